@@ -1,0 +1,2 @@
+// Not built yet.
+#include "authoring/writers/game_writers.h"

@@ -1,0 +1,87 @@
+// The one engine instance: every table of the engine and the platform it
+// runs on. Subsystems are free functions operating on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/engine_state.h"
+#include "core/palette.h"
+#include "interface/verb_panel.h"
+#include "resources/data_file_reader.h"
+#include "resources/game_paths.h"
+#include "resources/room.h"
+#include "script/actors.h"
+#include "script/script_slots.h"
+#include "support/platform.h"
+#include "support/store.h"
+#include "walking/walk_areas.h"
+
+namespace pointclick {
+
+// Options for game authors and tests that do not change behaviour.
+struct EngineOptions {
+  bool trace = false;  // print every script command on stderr
+};
+
+struct Engine {
+  explicit Engine(Platform& platform, GameDirectory game = GameDirectory{})
+      : platform(platform), game(std::move(game)) {}
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Platform& platform;
+  GameDirectory game;
+  EngineOptions options;
+
+  EngineState state;
+  OffscreenStore store;
+
+  // Ordinary-memory buffers.
+  std::array<std::uint8_t, kStagingBufferBytes> staging{};
+  std::array<std::uint8_t, kCursorImageBytes> cursorImage{};
+
+  // The palette and the palette effects of the Level.
+  PaletteArray palette{};
+  std::array<PaletteEffect, kMaxPaletteEffects> paletteEffects{};
+
+  Room room;
+  CostumeTables costumes;
+  WalkAreas walkAreas;
+  WalkState walk;
+  ActorTable actorTable;
+  ScriptTables scripts;
+  Inventory inventory;
+
+  // Text data files: the shared channel, the script file of the Level and
+  // the dialogue file while a dialogue runs.
+  DataFileReader sharedChannel;
+  DataFileReader scriptChannel;
+  DataFileReader dialogueChannel;
+
+  // The slot whose command is running, for messages (0 outside commands).
+  int runningSlot = 0;
+  // Frames presented so far.
+  std::uint64_t framesPresented = 0;
+
+  Actor& actor(int n) { return actorTable.actors[static_cast<std::size_t>(n)]; }
+  const Actor& actor(int n) const { return actorTable.actors[static_cast<std::size_t>(n)]; }
+  ScriptSlot& slot(int n) { return scripts.slots[static_cast<std::size_t>(n)]; }
+};
+
+// The SceneBuffer and DepthBuffer areas, and display memory, as blit targets.
+std::span<std::uint8_t, 65536> SceneBuffer(Engine& e);
+std::span<std::uint8_t, 65536> DepthBuffer(Engine& e);
+std::span<std::uint8_t, 65536> Display(Engine& e);
+// The clock as the engine reads it (seconds since midnight, 32-bit float).
+float Clock(Engine& e);
+
+// A warning for game authors on stderr: "warning: <text>".
+void Warn(Engine& e, const std::string& text);
+// Closes every open data file.
+void CloseAllDataFiles(Engine& e);
+
+}  // namespace pointclick

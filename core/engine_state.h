@@ -1,0 +1,81 @@
+// The one record of shared scalar state. Field names, types and initial
+// values are the engine's contract between subsystems: flags are 16-bit
+// -1/0, float flags -1.0/0.0, floats hold whole numbers except TopX.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pointclick {
+
+inline constexpr int kMaxChoiceTexts = 21;
+
+struct EngineState {
+  // Pointer and clicks.
+  std::int16_t clickState = 0;
+  std::int16_t mouseX = 0;
+  std::int16_t mouseY = 0;
+  std::int16_t mouseButtons = 0;
+  std::int16_t cursorShape = 0;
+  std::int16_t cursorHidden = 0;   // flag
+  std::int16_t egoAnimating = 0;   // flag (set)
+  // Verb and half-built sentence.
+  float currentVerb = 0;
+  float previousVerb = 0;
+  std::string firstObjectName;
+  std::int16_t selectedItem = 0;
+  std::int16_t awaitingSecondObject = 0;  // flag
+  // Hover results.
+  float hoveredObject = 0;
+  float hoveredActor = 0;
+  float hoveredActorId = 0;
+  std::int16_t hoveredEntry = 0;
+  // Command target.
+  float targetObject = 0;
+  float targetActorId = 0;
+  float targetEntry = 0;
+  // Inventory.
+  std::int16_t inventoryCount = 0;
+  std::int16_t firstVisibleEntry = 1;
+  // Walking.
+  std::int16_t walking = 0;  // flag
+  // Spoken line.
+  std::int16_t speechShowing = 0;  // flag
+  float speechStart = 0;
+  float speechDuration = 0;
+  std::int16_t speechX = 0;
+  std::int16_t speechY = 0;
+  std::int16_t speechActor = 0;
+  std::string speechText;
+  // Dialogue.
+  std::int16_t dialogueMode = 0;  // flag (set)
+  std::int16_t dialogueState = 1;
+  std::int16_t hoveredChoice = 0;
+  std::int16_t dialogueNumber = 0;
+  std::int16_t dialogueStart = 0;
+  std::int16_t nodeCount = 0;
+  std::int16_t choiceCount = 0;
+  std::array<std::string, kMaxChoiceTexts + 1> choiceText{};  // 1..21
+  // Level.
+  std::int16_t levelNumber = 0;
+  std::string levelName = "0";
+  // Camera.
+  float TopX = 0;
+  std::int16_t maxTopX = 0;
+  std::int16_t cameraTarget = 0;
+  std::int16_t scrolling = 0;  // flag
+  std::int16_t scrollDirection = 0;  // 1 left (TopX falls), 0 right
+  float cameraFollow = -1.0f;
+  // Palette.
+  float paletteEffectCount = 0;
+  float paletteFadedOut = 0.0f;
+  // Scripts.
+  float runToEnd = -1.0f;
+};
+
+// The name of a Level: the decimal form of the number without the blank
+// that stands before a non-negative number, or without the minus sign.
+std::string LevelNameFor(std::int16_t levelNumber);
+
+}  // namespace pointclick

@@ -1,0 +1,278 @@
+#include "resources/data_file_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "resources/game_paths.h"
+
+namespace pointclick {
+
+namespace {
+constexpr std::uint8_t kCR = '\r';
+constexpr std::uint8_t kLF = '\n';
+
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (static_cast<unsigned char>(c) < 32) {
+      out += '?';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+bool IsDecimalNumber(std::string_view t) {
+  std::size_t i = 0, n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t ed = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++ed;
+    if (ed == 0) return false;
+  }
+  return i == n;
+}
+
+void DataFileReader::Open(const GameDirectory& dir, const std::vector<std::string>& components) {
+  Close();
+  name_ = GameDirectory::DisplayName(components);
+  auto path = dir.Find(components);
+  if (!path) throw GameDataError(name_, 0, 0, "File not found");
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) throw GameDataError(name_, 0, 0, "File not found");
+  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  pos_ = 0;
+  itemStart_ = 0;
+  open_ = true;
+}
+
+void DataFileReader::OpenBytes(std::string displayName, std::vector<std::uint8_t> bytes) {
+  Close();
+  name_ = std::move(displayName);
+  data_ = std::move(bytes);
+  pos_ = 0;
+  itemStart_ = 0;
+  open_ = true;
+}
+
+void DataFileReader::Close() {
+  open_ = false;
+  data_.clear();
+  pos_ = 0;
+}
+
+void DataFileReader::EnsureOpen() const {
+  if (!open_) {
+    throw GameDataError(name_.empty() ? std::string("(no file)") : name_, 0, 0,
+                        "File not open: read after the file was closed at position " +
+                            std::to_string(pos_ + 1));
+  }
+}
+
+void DataFileReader::LineAndColumn(std::size_t offset, int& line, int& col) const {
+  line = 1;
+  std::size_t lineStart = 0;
+  const std::size_t end = std::min(offset, data_.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (data_[i] == kCR) {
+      ++line;
+      lineStart = i + 1;
+      if (i + 1 < end && data_[i + 1] == kLF) {
+        ++i;
+        lineStart = i + 1;
+      }
+    }
+  }
+  col = static_cast<int>(offset - lineStart) + 1;
+}
+
+void DataFileReader::FailAt(std::size_t offset, const std::string& message) const {
+  int line = 0, col = 0;
+  LineAndColumn(offset, line, col);
+  throw GameDataError(name_, line, col, message);
+}
+
+void DataFileReader::FailAtItem(const std::string& message) const { FailAt(itemStart_, message); }
+
+bool DataFileReader::AtEnd() const {
+  std::size_t p = pos_;
+  while (p < data_.size() && data_[p] == ' ') ++p;
+  return p >= data_.size();
+}
+
+void DataFileReader::Seek(std::int32_t position) {
+  EnsureOpen();
+  std::int64_t p = static_cast<std::int64_t>(position) - 1;
+  if (p < 0) p = 0;
+  if (p > static_cast<std::int64_t>(data_.size())) p = static_cast<std::int64_t>(data_.size());
+  pos_ = static_cast<std::size_t>(p);
+}
+
+std::string_view DataFileReader::NumberRun() {
+  EnsureOpen();
+  const std::size_t n = data_.size();
+  while (pos_ < n && data_[pos_] == ' ') ++pos_;
+  itemStart_ = pos_;
+  if (pos_ >= n) FailAt(pos_, "Input past end of file");
+  const std::size_t start = pos_;
+  while (pos_ < n) {
+    const std::uint8_t c = data_[pos_];
+    if (c == ',' || c == ' ' || c == kCR) break;
+    ++pos_;
+  }
+  std::string_view run(reinterpret_cast<const char*>(data_.data()) + start, pos_ - start);
+  while (pos_ < n && data_[pos_] == ' ') ++pos_;
+  if (pos_ < n) {
+    if (data_[pos_] == ',') {
+      ++pos_;
+    } else if (data_[pos_] == kCR) {
+      ++pos_;
+      if (pos_ < n && data_[pos_] == kLF) ++pos_;
+    }
+  }
+  return run;
+}
+
+double DataFileReader::ParseNumber(std::string_view run, bool& integral) const {
+  integral = true;
+  if (run.empty()) return 0.0;
+  // Fast path: a short run of digits with an optional sign.
+  std::size_t i = 0;
+  bool negative = false;
+  if (run[0] == '-' || run[0] == '+') {
+    negative = run[0] == '-';
+    i = 1;
+  }
+  if (i < run.size() && run.size() - i <= 9) {
+    std::int64_t v = 0;
+    std::size_t j = i;
+    for (; j < run.size(); ++j) {
+      const char c = run[j];
+      if (c < '0' || c > '9') break;
+      v = v * 10 + (c - '0');
+    }
+    if (j == run.size()) return static_cast<double>(negative ? -v : v);
+  }
+  if (!IsDecimalNumber(run)) {
+    std::string msg = "Number expected, found \"" + Printable(run) + "\"";
+    if (run.find('\n') != std::string_view::npos) {
+      msg += " (the file has LF line ends; data files need CR LF)";
+    }
+    FailAt(itemStart_, msg);
+  }
+  integral = false;
+  double value = 0.0;
+  const char* b = run.data();
+  const char* e = run.data() + run.size();
+  if (*b == '+') ++b;
+  auto res = std::from_chars(b, e, value);
+  if (res.ec == std::errc::result_out_of_range) {
+    value = (run[0] == '-') ? -HUGE_VAL : HUGE_VAL;
+  }
+  return value;
+}
+
+std::int16_t DataFileReader::ReadInt16() {
+  std::string_view run = NumberRun();
+  bool integral = false;
+  double v = ParseNumber(run, integral);
+  double r = roundHalfEven(v);
+  if (!(r >= -32768.0 && r <= 32767.0)) {
+    FailAt(itemStart_, "Number " + std::string(run) + " is outside -32768..32767 for a 16-bit field");
+  }
+  return static_cast<std::int16_t>(r);
+}
+
+float DataFileReader::ReadFloat() {
+  std::string_view run = NumberRun();
+  bool integral = false;
+  double v = ParseNumber(run, integral);
+  if (integral) return static_cast<float>(v);
+  float f = 0.0f;
+  const char* b = run.data();
+  const char* e = run.data() + run.size();
+  if (*b == '+') ++b;
+  auto res = std::from_chars(b, e, f);
+  if (res.ec == std::errc::result_out_of_range) return static_cast<float>(v);
+  return f;
+}
+
+double DataFileReader::ReadDouble() {
+  std::string_view run = NumberRun();
+  bool integral = false;
+  return ParseNumber(run, integral);
+}
+
+std::uint8_t DataFileReader::ReadByte() {
+  std::string_view run = NumberRun();
+  bool integral = false;
+  double v = ParseNumber(run, integral);
+  if (!integral) v = roundHalfEven(v);
+  if (!std::isfinite(v)) return 0;
+  double m = std::fmod(v, 256.0);
+  if (m < 0) m += 256.0;
+  return static_cast<std::uint8_t>(static_cast<int>(m));
+}
+
+std::string DataFileReader::ReadText() {
+  EnsureOpen();
+  const std::size_t n = data_.size();
+  while (pos_ < n && data_[pos_] == ' ') ++pos_;
+  itemStart_ = pos_;
+  if (pos_ >= n) FailAt(pos_, "Input past end of file");
+  std::string out;
+  if (data_[pos_] == '"') {
+    ++pos_;
+    while (pos_ < n && data_[pos_] != '"') {
+      const std::uint8_t c = data_[pos_];
+      if (c == kLF && !(pos_ > 0 && data_[pos_ - 1] == kCR)) {
+        ++pos_;
+        continue;
+      }
+      out.push_back(static_cast<char>(c));
+      ++pos_;
+    }
+    if (pos_ < n) ++pos_;  // the closing quote
+    while (pos_ < n && data_[pos_] == ' ') ++pos_;
+  } else {
+    while (pos_ < n) {
+      const std::uint8_t c = data_[pos_];
+      if (c == ',' || c == kCR) break;
+      if (c != kLF) out.push_back(static_cast<char>(c));
+      ++pos_;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+  }
+  if (pos_ < n) {
+    if (data_[pos_] == ',') {
+      ++pos_;
+    } else if (data_[pos_] == kCR) {
+      ++pos_;
+      if (pos_ < n && data_[pos_] == kLF) ++pos_;
+    }
+  }
+  return out;
+}
+
+void DataFileReader::ReadLabel() { (void)ReadText(); }
+
+}  // namespace pointclick

@@ -1,0 +1,81 @@
+// The reader of the text data files. A file is a sequence of items separated
+// by commas or line ends (CR, with an optional LF after it):
+//  1. spaces (only spaces) before an item are skipped;
+//  2. a number item runs to the next comma, space or line end; then spaces
+//     are skipped and one comma or one line end is consumed;
+//  3. a text item that begins with a double quote runs to the next double
+//     quote, then spaces are skipped and one comma or line end is consumed;
+//  4. any other text item runs to the next comma or line end, trailing
+//     spaces removed;
+//  5. an empty line is one empty item; a lone LF ends nothing (it is dropped
+//     in text items);
+//  6. items have no length limit.
+// The whole file is read into memory once; items are parsed from there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pointclick {
+
+class GameDirectory;
+
+class DataFileReader {
+ public:
+  // Opens a file of the game directory; a missing file stops the program
+  // with "File not found".
+  void Open(const GameDirectory& dir, const std::vector<std::string>& components);
+  // Opens bytes already in memory under a display name (tools and tests).
+  void OpenBytes(std::string displayName, std::vector<std::uint8_t> bytes);
+  void Close();
+  bool IsOpen() const { return open_; }
+  // The file's name relative to the game directory, as shown in messages.
+  const std::string& Name() const { return name_; }
+
+  // Number items for their targets. An empty item reads as 0. A number item
+  // that is not decimal text, or a whole number outside -32768..32767 for a
+  // 16-bit field, stops the program with a message showing the text.
+  std::int16_t ReadInt16();
+  float ReadFloat();
+  double ReadDouble();
+  // A byte of image data: rounded half to even, low 8 bits kept.
+  std::uint8_t ReadByte();
+  std::string ReadText();
+  // A label item: read as text and discarded.
+  void ReadLabel();
+
+  // 1-based byte position of the next item; a seek to position p makes the
+  // next item start at byte p.
+  std::int32_t Position() const { return static_cast<std::int32_t>(pos_) + 1; }
+  void Seek(std::int32_t position);
+
+  // Line and column (1-based) of a byte offset, for messages.
+  void LineAndColumn(std::size_t offset, int& line, int& col) const;
+  // Offset at which the last item read began.
+  std::size_t LastItemOffset() const { return itemStart_; }
+  // Stops the program with a message placed at the last item read.
+  [[noreturn]] void FailAtItem(const std::string& message) const;
+  std::size_t Size() const { return data_.size(); }
+  bool AtEnd() const;
+
+ private:
+  std::string_view NumberRun();
+  void EnsureOpen() const;
+  [[noreturn]] void FailAt(std::size_t offset, const std::string& message) const;
+  double ParseNumber(std::string_view run, bool& integral) const;
+
+  std::vector<std::uint8_t> data_;
+  std::string name_;
+  std::size_t pos_ = 0;
+  std::size_t itemStart_ = 0;
+  bool open_ = false;
+  std::string scratch_;
+};
+
+// Whether text is decimal number text: optional sign, digits, optional point
+// and fraction, optional exponent (at least one digit in all).
+bool IsDecimalNumber(std::string_view text);
+
+}  // namespace pointclick

@@ -1,0 +1,90 @@
+#include "resources/game_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace pointclick {
+
+namespace fs = std::filesystem;
+
+GameDirectory::GameDirectory(fs::path root) : root_(std::move(root)) {}
+
+namespace {
+bool SafeComponent(const std::string& c) {
+  if (c.empty() || c == "." || c == "..") return false;
+  return c.find('/') == std::string::npos && c.find('\\') == std::string::npos &&
+         c.find('\0') == std::string::npos;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// Whether `path` (made canonical) lies inside `root` (made canonical).
+bool Inside(const fs::path& root, const fs::path& path) {
+  std::error_code ec;
+  fs::path r = fs::weakly_canonical(root, ec);
+  if (ec) return false;
+  fs::path p = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto rb = r.begin(), re = r.end();
+  auto pb = p.begin(), pe = p.end();
+  for (; rb != re; ++rb, ++pb) {
+    if (rb->empty()) continue;  // trailing separator of the root
+    if (pb == pe || *rb != *pb) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<fs::path> GameDirectory::Find(const std::vector<std::string>& components) const {
+  fs::path current = root_.empty() ? fs::path(".") : root_;
+  std::error_code ec;
+  for (const auto& c : components) {
+    if (!SafeComponent(c)) return std::nullopt;
+    fs::path exact = current / c;
+    if (fs::exists(exact, ec)) {
+      current = exact;
+      continue;
+    }
+    std::optional<fs::path> match;
+    for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (EqualNoCase(name, c)) {
+        // Several entries differing only in case: take the first in name order.
+        if (!match || name < match->filename().string()) match = it->path();
+      }
+    }
+    if (!match) return std::nullopt;
+    current = *match;
+  }
+  if (!fs::is_regular_file(current, ec)) return std::nullopt;
+  if (!Inside(current.parent_path().empty() ? fs::path(".") : root_.empty() ? fs::path(".") : root_, current)) {
+    return std::nullopt;
+  }
+  return current;
+}
+
+std::string GameDirectory::DisplayName(const std::vector<std::string>& components) {
+  std::string s;
+  for (const auto& c : components) {
+    if (!s.empty()) s += '/';
+    s += c;
+  }
+  return s;
+}
+
+std::vector<std::string> LevelFilePath(const std::string& n) { return {"Levels", n + ".lvl"}; }
+std::vector<std::string> CostumeFilePath(const std::string& n) { return {"Costumes", n + ".cos"}; }
+std::vector<std::string> ScriptFilePath(const std::string& n) { return {"Scripts", n + ".scr"}; }
+std::vector<std::string> VerbFilePath(const std::string& n) { return {"Verbs", n + ".vrb"}; }
+std::vector<std::string> IVerbFilePath(const std::string& n) { return {"IVerbs", n + ".ivb"}; }
+std::vector<std::string> DialogueFilePath(const std::string& n) { return {"Dialogue", n + ".dia"}; }
+std::vector<std::string> InventoryFilePath() { return {"default.inv"}; }
+std::vector<std::string> ImageFilePath(const std::string& name) { return {name + ".bs2"}; }
+
+}  // namespace pointclick

@@ -1,0 +1,45 @@
+// The game directory and the paths of its files. Every path is a fixed part
+// (a folder such as "Levels" and a file name built from the Level name)
+// below the game directory. A component that does not exist as written is
+// matched case-insensitively among its directory's entries (exact match
+// first), since files copied from old disks often have upper-case names.
+// Nothing is ever opened outside the game directory.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pointclick {
+
+class GameDirectory {
+ public:
+  GameDirectory() = default;
+  explicit GameDirectory(std::filesystem::path root);
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Finds the file for the relative components (e.g. {"Levels", "3.lvl"}).
+  // Returns nothing when it does not exist or would lie outside the game
+  // directory (a component with a separator, "..", or a link leading out).
+  std::optional<std::filesystem::path> Find(const std::vector<std::string>& components) const;
+
+  // The name shown in messages: the components joined with '/'.
+  static std::string DisplayName(const std::vector<std::string>& components);
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The fixed parts of the per-Level files and the shared files.
+std::vector<std::string> LevelFilePath(const std::string& levelName);     // Levels/N.lvl
+std::vector<std::string> CostumeFilePath(const std::string& levelName);   // Costumes/N.cos
+std::vector<std::string> ScriptFilePath(const std::string& levelName);    // Scripts/N.scr
+std::vector<std::string> VerbFilePath(const std::string& levelName);      // Verbs/N.vrb
+std::vector<std::string> IVerbFilePath(const std::string& levelName);     // IVerbs/N.ivb
+std::vector<std::string> DialogueFilePath(const std::string& levelName);  // Dialogue/N.dia
+std::vector<std::string> InventoryFilePath();                             // default.inv
+std::vector<std::string> ImageFilePath(const std::string& imageName);     // NAME.bs2
+
+}  // namespace pointclick

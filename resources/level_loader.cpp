@@ -1,0 +1,11 @@
+// Not built yet.
+#include "resources/room.h"
+
+#include "core/engine.h"
+#include "core/errors.h"
+
+namespace pointclick {
+
+void LoadLevel(Engine&) {}
+
+}  // namespace pointclick

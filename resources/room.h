@@ -1,0 +1,61 @@
+// A Level's room: the RoomObject table and the names of its objects and
+// actors, and the loaders of Level, costume and item files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pointclick {
+
+struct Engine;
+
+inline constexpr int kMaxRoomObjects = 25;
+inline constexpr int kMaxActors = 25;  // actors 0..25
+inline constexpr int kFirstActorId = 3000;
+inline constexpr int kMinRoomWidth = 320;
+inline constexpr int kMaxRoomWidth = 960;
+
+struct RoomObject {
+  std::int16_t number = 0;
+  std::int16_t stateBinVar = 0;
+  std::int16_t spare = 0;
+  std::int16_t cursor = 0;
+  std::int16_t imageCount = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t width = 0;
+  std::int16_t height = 0;
+  std::int16_t imageOffset = 0;
+  std::int16_t walkToX = 0;
+  std::int16_t walkToY = 0;
+};
+
+struct Room {
+  std::int16_t width = 0;
+  std::int16_t objectCount = 0;
+  std::array<RoomObject, kMaxRoomObjects + 1> objects{};   // 1..25
+  std::array<std::string, kMaxRoomObjects + 1> objectNames{};
+  std::array<std::string, kMaxActors + 1> actorNames{};    // entry id - 3000
+};
+
+inline constexpr int kMaxCostumes = 25;
+inline constexpr int kMaxCostumeFrameBytes = 6788;
+
+struct CostumeTables {
+  std::int16_t costumeCount = 0;
+  std::array<float, kMaxCostumes + 1> costumeStart{};  // DataBlock offsets, 1..25
+  float frameBase = 0;
+};
+
+// Reads the Level file, the costume file and the head of the script file
+// of `levelName`, and draws the room objects.
+void LoadLevel(Engine& e);
+void LoadCostumes(Engine& e);
+// Loads \default.inv: item names and icons.
+void LoadInventoryIcons(Engine& e);
+// Loads a full-screen image: pixels to display memory, palette to the
+// PaletteArray (the display palette is not touched).
+void LoadFullScreenImage(Engine& e, const std::string& name);
+
+}  // namespace pointclick

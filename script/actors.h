@@ -1,0 +1,56 @@
+// The Actor table and the drawing of actors (bodies, heads, the Ego's depth
+// scaling), talking and blinking, and the facing rule.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pointclick {
+
+struct Engine;
+
+struct Actor {
+  std::int16_t kind = 0;  // -1 prop; 0 character with a separate head; other: no separate head
+  std::int16_t id = 0;
+  std::int16_t costume = 0;
+  std::int16_t frameSet = 0;
+  std::int16_t frame = 0;
+  std::int16_t direction = 0;  // 0 right, 1 left, 2 towards the viewer, 3 away
+  std::int16_t turnDirection = 0;
+  std::int16_t headDirection = 0;
+  std::int16_t headFrame = 0;
+  float headTime = 0;
+  std::int16_t height = 0;
+  std::int16_t width = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t zIndex = 0;
+  std::int16_t talking = 0;
+  std::int16_t walkArea = 0;
+  std::int16_t scriptSlot = 0;
+};
+
+inline constexpr int kEgo = 1;
+inline constexpr std::int16_t kPropKind = -1;
+inline constexpr float kMinEgoScale = 0.15f;
+
+struct ActorTable {
+  std::array<Actor, 26> actors{};  // 0..25
+  std::int16_t actorCount = 0;     // highest actor number of the Level
+  // Pace of the Ego's strides: 13, or 13 x its depth scale.
+  float walkPace = 13.0f;
+  // The depth-scale slope of the last ScaleEgoImage with a non-flat area.
+  float scaleSlope = 0;
+};
+
+void DrawActors(Engine& e);
+void FaceActor(Engine& e, int who, int target, float slope);
+void StopTalking(Engine& e);
+void UpdateHeadFrame(Engine& e, int actor);
+void ScaleEgoImage(Engine& e);
+// Looks up (costume, set, frame) in the CostumeIndex and fetches the image
+// into the fetch area of the StagingBuffer; returns false (fetch area and
+// sizes unchanged) when there is no such frame.
+bool FetchActorImage(Engine& e, int costume, int frameSet, int frame);
+
+}  // namespace pointclick

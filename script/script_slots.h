@@ -1,0 +1,51 @@
+// The script interpreter: up to 25 cooperative scripts in ScriptSlots, the
+// BinVars, and the animation slots that run inside them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pointclick {
+
+struct Engine;
+
+inline constexpr int kMaxScriptSlots = 25;
+inline constexpr int kMaxScripts = 25;
+inline constexpr int kMaxBinVar = 1000;
+
+struct ScriptSlot {
+  double startTime = 0;
+  double delay = 0;
+  std::int16_t waiting = 0;
+  std::int16_t actor = 0;
+  std::int16_t script = 0;  // 0: the slot is free
+  std::int16_t firstFrame = 0;
+  std::int16_t lastFrame = 0;
+  std::int16_t status = 0;
+  std::int16_t animating = 0;
+  std::int16_t animMode = 0;
+  std::int16_t active = 0;
+  std::int16_t filePos = 0;
+  std::int16_t skipNext = 0;
+  std::int16_t frameStep = 0;
+  std::int16_t walkWait = 0;
+};
+
+struct ScriptTables {
+  std::array<ScriptSlot, kMaxScriptSlots + 1> slots{};  // 1..25; 0 never allocated
+  float scriptCount = 0;
+  std::array<float, kMaxScripts + 1> scriptStart{};  // 1..25
+};
+
+void RunScripts(Engine& e);
+void StartScript(Engine& e, float actor, float script);
+float ReadBinVar(Engine& e, float n);
+void WriteBinVar(Engine& e, float n, float value);
+// Executes one command whose keyword was just read (skip = read its items only).
+// Returns false after "Load Level", "Close Files" and "Close Script", when the
+// slot's file position is not to be recorded.
+bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip);
+void StepAnimations(Engine& e);
+
+}  // namespace pointclick

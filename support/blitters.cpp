@@ -1,0 +1,165 @@
+#include "support/blitters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/platform.h"
+#include "support/store.h"
+
+namespace pointclick {
+
+namespace {
+constexpr int kStripOffset = 46080;
+constexpr int kStripBytes = 2880;
+
+inline std::uint16_t Offset16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+
+// Writes one pixel at a 16-bit offset, but never outside the 320 x 200
+// picture (bytes 64000..65535 of an area are not part of it).
+inline void PutPicture(Area dest, std::uint16_t at, std::uint8_t value) {
+  if (at < kScreenBytes) dest[at] = value;
+}
+}  // namespace
+
+int SpriteWidth(Image image) {
+  if (image.size() < 4) return 0;
+  return (image[0] | (image[1] << 8)) >> 3;
+}
+
+int SpriteHeight(Image image) {
+  if (image.size() < 4) return 0;
+  return image[2] | (image[3] << 8);
+}
+
+int SpriteHeightLow(Image image) {
+  if (image.size() < 4) return 0;
+  return image[2];
+}
+
+void DrawSprite(Area dest, std::uint16_t destOffset, Image image, int x, int y, int key) {
+  const int width = SpriteWidth(image);
+  const int rows = SpriteHeightLow(image);
+  const std::uint8_t k = static_cast<std::uint8_t>(key);
+  std::uint16_t d = Offset16(destOffset + y * 320 + x);
+  std::size_t s = 4;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < width; ++c) {
+      if (s >= image.size()) return;
+      const std::uint8_t p = image[s++];
+      if (p != k) PutPicture(dest, d, p);
+      d = Offset16(d + 1);
+    }
+    d = Offset16(d + 320 - width);
+  }
+}
+
+void DrawSpriteClipped(Area dest, std::uint16_t destOffset, Image image, int x, int y, int key) {
+  const int width = SpriteWidth(image);
+  const int height = SpriteHeight(image);
+  if (width <= 0 || height <= 0) return;
+  const std::uint8_t k = static_cast<std::uint8_t>(key);
+  std::size_t s = 4;
+  for (int r = 0; r < height; ++r) {
+    const int cy = y + r;
+    for (int c = 0; c < width; ++c) {
+      if (s >= image.size()) return;
+      const std::uint8_t p = image[s++];
+      const int cx = x + c;
+      if (p != k && cx >= 0 && cx <= 319 && cy >= 0 && cy <= 199) {
+        dest[Offset16(destOffset + cy * 320 + cx)] = p;
+      }
+    }
+  }
+}
+
+void DrawRecoloured(int colour, Area dest, std::uint16_t destOffset, Image image, int x, int y,
+                    int key) {
+  const int width = SpriteWidth(image);
+  const int rows = SpriteHeightLow(image);
+  const std::uint8_t k = static_cast<std::uint8_t>(key);
+  const std::uint8_t col = static_cast<std::uint8_t>(colour);
+  std::uint16_t d = Offset16(destOffset + y * 320 + x);
+  std::size_t s = 4;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < width; ++c) {
+      if (s >= image.size()) return;
+      const std::uint8_t p = image[s++];
+      if (p != k) PutPicture(dest, d, p == kOutlineColour ? kOutlineColour : col);
+      d = Offset16(d + 1);
+    }
+    d = Offset16(d + 320 - width);
+  }
+}
+
+void MaskSprite(OffscreenStore& store, Image source, std::span<std::uint8_t> destination, int x, int y,
+                int threshold) {
+  PagesMapWindow(store, kDepthWindowPage);
+  Area window = PageFrame(store);
+  if (source.size() >= 4 && destination.size() >= 4) {
+    std::memcpy(destination.data(), source.data(), 4);
+    const int width = SpriteWidth(source);
+    const int rows = SpriteHeightLow(source);
+    const auto limit = static_cast<std::int8_t>(static_cast<std::uint8_t>(threshold));
+    std::uint16_t m = Offset16(y * 320 + x);
+    std::size_t i = 4;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < width; ++c) {
+        if (i >= source.size() || i >= destination.size()) break;
+        const auto depth = static_cast<std::int8_t>(window[m]);
+        destination[i] = depth <= limit ? kTransparent : source[i];
+        ++i;
+        m = Offset16(m + 1);
+      }
+      m = Offset16(m + 320 - width);
+    }
+  }
+  PagesMapWindow(store, kSceneWindowPage);
+}
+
+void CopyRoomWindow(OffscreenStore& store, std::int32_t x, Area dest, StoreHandle handle) {
+  for (int r = 0; r < kSceneRows; ++r) {
+    const std::int32_t row = 320 * r;
+    std::int32_t off1, len1, off2, len2, dst2;
+    if (x <= 320) {
+      off1 = x + row;
+      len1 = 320 - x;
+      off2 = kPaneBytes + row;
+      len2 = x;
+      dst2 = row + (320 - x);
+    } else {
+      off1 = kPaneBytes + (x - 320) + row;
+      len1 = 640 - x;
+      off2 = 2 * kPaneBytes + row;
+      len2 = x - 320;
+      dst2 = row + (640 - x);
+    }
+    // The ordinary-memory side: the destination from the row start on,
+    // inside the 64 KB area.
+    if (len1 >= 0 && row >= 0 && row <= 65536) {
+      StoreRead(store, dest.subspan(static_cast<std::size_t>(row)), handle, off1, len1);
+    }
+    if (len2 >= 0 && dst2 >= 0 && dst2 <= 65536) {
+      StoreRead(store, dest.subspan(static_cast<std::size_t>(dst2)), handle, off2, len2);
+    }
+  }
+}
+
+void CopyScreen(Area dest, std::span<const std::uint8_t, 65536> source) {
+  std::memcpy(dest.data(), source.data(), kScreenBytes);
+}
+
+void OverlayScreen(std::span<const std::uint8_t, 65536> source, Area dest) {
+  for (int i = 0; i < kScreenBytes; ++i) {
+    if (source[static_cast<std::size_t>(i)] != kTransparent) dest[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
+  }
+}
+
+void FillScreen(Area buffer, int colour) {
+  std::memset(buffer.data(), static_cast<std::uint8_t>(colour), kScreenBytes);
+}
+
+void FillSentenceStrip(Area buffer, int colour) {
+  std::memset(buffer.data() + kStripOffset, static_cast<std::uint8_t>(colour), kStripBytes);
+}
+
+}  // namespace pointclick

@@ -1,0 +1,41 @@
+// Indexed PNG pictures: read any size (room panes, depth masks, sprites,
+// icons, full screens) and write (screenshots, exported images).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pointclick {
+
+struct Rgb8 {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb8&) const = default;
+};
+
+struct IndexedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // palette indices, row by row
+  std::vector<Rgb8> palette;         // up to 256 entries, 8-bit components
+};
+
+// Reads an indexed (palette) PNG with 1, 2, 4 or 8 bits per pixel. Returns
+// false with a message in `error` for a missing file, a broken PNG or a
+// picture that is not indexed.
+bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error);
+
+// Writes an 8-bit indexed PNG. Returns false with a message on failure.
+bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error);
+
+// Writes a 24-bit RGB PNG of width x height pixels (rgb holds 3 bytes a pixel).
+bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb, std::string& error);
+
+// Reads any PNG as 8-bit RGB (tests compare window captures with it).
+bool ReadRgbPng(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgb,
+                std::string& error);
+
+}  // namespace pointclick
