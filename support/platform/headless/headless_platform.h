@@ -1,0 +1,82 @@
+// The headless backend: no window, a virtual clock that starts at 10:00 and
+// advances only as the engine waits or polls, a display that tests can
+// inspect, and input given by the test or an input script. The same build,
+// data and input give bit-identical frames and state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/platform.h"
+
+namespace pointclick {
+
+class HeadlessPlatform : public Platform {
+ public:
+  // Virtual time in nanoseconds since midnight.
+  static constexpr std::int64_t kStartNs = 36000LL * 1000000000LL;
+  static constexpr std::int64_t kFrameNs = 1000000000LL / 70;
+  // Polls of keys or the clock without a presented frame in between before
+  // each further poll advances the virtual time (so no loop spins for ever).
+  static constexpr int kIdlePolls = 64;
+  static constexpr std::int64_t kIdlePollNs = 1000000;  // 1 ms
+
+  HeadlessPlatform();
+
+  // Platform.
+  void SetDisplayMode() override;
+  std::span<std::uint8_t, kAreaBytes> DisplayMemory() override;
+  void WritePaletteEntry(int index, int r, int g, int b) override;
+  PaletteEntry ReadPaletteEntry(int index) override;
+  void WaitRetrace() override;
+  void PrintLine(const std::string& text) override;
+  std::optional<KeyPress> ReadKey() override;
+  MouseDriverState ReadMouse() override;
+  void SetMouseRangeX(int min, int max) override;
+  void SetMouseRangeY(int min, int max) override;
+  void SetMousePosition(int x, int y) override;
+  float ClockSeconds() override;
+  void SeedRandom(float seed) override;
+  double Random() override;
+
+  // --- For tests and the input script ---
+  void PressKey(KeyPress key) { keys_.push_back(key); }
+  // Moves the pointer to screen pixel (x, y), that is driver position (2x, y),
+  // kept within the current range.
+  void MovePointer(int screenX, int screenY);
+  void SetButtons(int buttons) { buttons_ = buttons; }
+  std::int64_t NowNs() const { return nowNs_; }
+  void AdvanceNs(std::int64_t ns);
+  std::uint64_t FramesPresented() const { return frames_; }
+  const std::array<PaletteEntry, 256>& Palette() const { return palette_; }
+  const std::vector<std::string>& PrintedLines() const { return printed_; }
+  // The display through the palette, 6-bit components scaled to 8 bits:
+  // 320 x 200 x 3 bytes.
+  std::vector<std::uint8_t> RenderRgb() const;
+  // Called at every poll with the current time; the input script hooks in
+  // here to deliver its commands at their time.
+  std::function<void(HeadlessPlatform&)> onPoll;
+
+ private:
+  void Poll();
+  void IdlePoll(bool clock);
+
+  std::array<std::uint8_t, kAreaBytes> display_{};
+  std::array<PaletteEntry, 256> palette_{};
+  std::deque<KeyPress> keys_;
+  int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
+  int rangeMinX_ = 0, rangeMaxX_ = 638, rangeMinY_ = 0, rangeMaxY_ = 199;
+  std::int64_t nowNs_ = kStartNs;
+  std::uint64_t frames_ = 0;
+  int pollsSinceFrame_ = 0;
+  std::mt19937 random_;
+  std::vector<std::string> printed_;
+  bool inPoll_ = false;
+};
+
+}  // namespace pointclick
