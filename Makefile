@@ -1,0 +1,10 @@
+# The two set-up commands. Both install the Debian packages they need.
+.PHONY: test play bench format
+test:
+	scripts/test.sh
+play:
+	scripts/play.sh
+bench:
+	cmake --preset bench >/dev/null && cmake --build --preset bench -j$$(nproc) && build/bench/bench/pointclick_bench
+format:
+	scripts/format.sh
