@@ -1,11 +1,141 @@
-// Not built yet.
-#include "core/frame.h"
+// Start-up: the display mode, the off-screen store, the shared images of
+// every room, the title sequence, Level 0 and its opening script.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/frame.h"
+#include "core/numeric.h"
+#include "interface/text.h"
+#include "interface/verb_panel.h"
+#include "resources/room.h"
+#include "script/actors.h"
+#include "script/script_slots.h"
+#include "support/blitters.h"
+#include "support/mouse.h"
+#include "support/store.h"
+#include "support/store_layout.h"
 
 namespace pointclick {
 
-void StartUp(Engine&) {}
+namespace {
+
+constexpr std::uint8_t kPanelBorderColour = 1;
+
+[[noreturn]] void FailStartUp(Engine& e, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) e.platform.PrintLine(line);
+  throw ProgramEnd{1};
+}
+
+// The blocks go back in this order when the expanded memory fails; the
+// quit path uses another order (see QuitProgram).
+void ReleaseBlocksAfterPageFailure(Engine& e) {
+  StoreFree(e.store, e.platform, e.store.pictureBlock);
+  StoreFree(e.store, e.platform, e.store.dataBlock);
+  StoreFree(e.store, e.platform, e.store.depthBlock);
+  StoreFree(e.store, e.platform, e.store.objectBlock);
+}
+
+// The one-pixel frame around the panel rows, drawn straight into display
+// memory (the rest of the screen is black after the mode set).
+void DrawPanelOutline(std::span<std::uint8_t, kAreaBytes> display) {
+  constexpr int x1 = 0, y1 = kPanelTopRow, x2 = kScreenWidth - 1, y2 = kScreenHeight - 1;
+  for (int x = x1; x <= x2; ++x) {
+    display[static_cast<std::size_t>(y1 * kScreenWidth + x)] = kPanelBorderColour;
+    display[static_cast<std::size_t>(y2 * kScreenWidth + x)] = kPanelBorderColour;
+  }
+  for (int y = y1; y <= y2; ++y) {
+    display[static_cast<std::size_t>(y * kScreenWidth + x1)] = kPanelBorderColour;
+    display[static_cast<std::size_t>(y * kScreenWidth + x2)] = kPanelBorderColour;
+  }
+}
+
+}  // namespace
+
+void StartUp(Engine& e) {
+  OffscreenStore& store = e.store;
+  Platform& platform = e.platform;
+
+  e.state.cameraFollow = kOnF;
+  platform.SetDisplayMode();
+
+  if (StoreDetect(store, platform) == 0) FailStartUp(e, {"Fatal Error:", "No XMS memory available"});
+  // All four requests are made before any result is looked at; blocks that
+  // were granted stay allocated on the failure path.
+  store.dataBlock = StoreAllocate(store, platform, kDataBlockKb);
+  store.pictureBlock = StoreAllocate(store, platform, kPictureBlockKb);
+  store.depthBlock = StoreAllocate(store, platform, kDepthBlockKb);
+  store.objectBlock = StoreAllocate(store, platform, kObjectBlockKb);
+  for (StoreHandle h : {store.dataBlock, store.pictureBlock, store.depthBlock, store.objectBlock}) {
+    if (h == kNoBlock) FailStartUp(e, {"Fatal Error:", "Could not allocate XMS handle"});
+  }
+
+  if (PagesDetect(store, platform) == 0) {
+    platform.PrintLine("EMS NOT Installed");
+    ReleaseBlocksAfterPageFailure(e);
+    throw ProgramEnd{1};
+  }
+  if (PagesAllocate(store, platform, kPageCount) == 0) {
+    platform.PrintLine("Could NOT Allocate EMS Hanlde");
+    ReleaseBlocksAfterPageFailure(e);
+    throw ProgramEnd{1};
+  }
+  // The page frame (the SceneBuffer) is reached through PageFrame().
+  PagesMapWindow(store, kSceneWindowPage);
+
+  auto display = Display(e);
+  DrawPanelOutline(display);
+  const auto panelRows = std::span<const std::uint8_t>(display).subspan(kPanelOffset, kPanelBytes);
+  StoreWrite(store, panelRows, store.pictureBlock, kDialoguePanelOffset, kPanelBytes);
+  StoreWrite(store, panelRows, store.pictureBlock, kBlankPanelOffset, kPanelBytes);
+
+  LoadFullScreenImage(e, "Pause");
+  StoreWrite(store, std::span<const std::uint8_t>(Display(e)).first(kScreenBytes), store.pictureBlock,
+             kPausePictureOffset, kScreenBytes);
+
+  LoadFont(e);
+  LoadInventoryIcons(e);
+
+  e.state.TopX = 0;
+  const std::array<std::uint8_t, 4> zero{};  // a 32-bit float 0.0
+  for (int n = 0; n <= kMaxBinVar; ++n) StoreWrite(store, zero, store.dataBlock, kBinVarOffset + 4 * n, 4);
+
+  EngineState& s = e.state;
+  s.hoveredObject = 0;
+  s.previousVerb = 0;
+  s.currentVerb = 0;
+  s.inventoryCount = 0;
+  s.firstVisibleEntry = 1;
+  s.cursorShape = 0;
+  s.dialogueState = 1;
+  e.actor(kEgo).turnDirection = -1;
+
+  TitleSequence(e);
+
+  s.levelNumber = 0;
+  s.levelName = LevelNameFor(s.levelNumber);
+  LoadLevel(e);
+  ComposeSentence(e, "", kTextColour);
+  MouseConfineScreen(platform);
+  LoadCursorImage(e);
+
+  // The background of the first frame, as the frame presentation rebuilds it.
+  const std::int32_t topX = toInt32(s.TopX);
+  CopyRoomWindow(store, topX, SceneBuffer(e), store.pictureBlock);
+  PagesMapWindow(store, kDepthWindowPage);
+  CopyRoomWindow(store, topX, PageFrame(store), store.depthBlock);
+  PagesMapWindow(store, kSceneWindowPage);
+  PresentFrame(e);
+
+  // The Level's opening commands all run before the player gets control.
+  StartScript(e, kEgo, 1);
+  s.runToEnd = kOnF;
+  RunScripts(e);
+  e.walk.walkPhase = 1;
+}
 
 }  // namespace pointclick

@@ -1,14 +1,147 @@
-// Not built yet.
-#include "core/frame.h"
+// The title sequence, the title menu, the pause screen and the one way the
+// program ends normally.
+#include <cstdint>
+#include <span>
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/frame.h"
+#include "core/numeric.h"
+#include "core/palette.h"
+#include "interface/verb_panel.h"
+#include "resources/room.h"
+#include "script/actors.h"
+#include "script/script_slots.h"
+#include "support/blitters.h"
+#include "support/mouse.h"
+#include "support/store.h"
+#include "support/store_layout.h"
 
 namespace pointclick {
 
-void TitleSequence(Engine&) {}
-void TitleMenu(Engine&) {}
-void PauseScreen(Engine&) {}
-void QuitProgram(Engine&) { throw ProgramEnd{0}; }
+namespace {
+
+struct ButtonRect {
+  float x1, y1, x2, y2;
+};
+// Exclusive bounds, as every panel rectangle.
+constexpr ButtonRect kStartButton{104, 54, 199, 70};
+constexpr ButtonRect kQuitButton{131, 152, 180, 166};
+
+constexpr float kLogoSeconds = 3.0f;
+constexpr float kBlackSeconds = 2.0f;
+
+bool PointerIn(const Engine& e, const ButtonRect& r) { return PointInRect(e, r.x1, r.y1, r.x2, r.y2); }
+
+void ReadMouseIntoState(Engine& e) {
+  const MouseReading m = MouseRead(e.platform);
+  e.state.mouseX = m.x;
+  e.state.mouseY = m.y;
+  e.state.mouseButtons = m.buttons;
+}
+
+std::span<const std::uint8_t> Screen(std::span<std::uint8_t, kAreaBytes> area) {
+  return std::span<const std::uint8_t>(area).first(kScreenBytes);
+}
+
+void DrawCursorAtPointer(Engine& e) {
+  DrawSpriteClipped(SceneBuffer(e), 0, e.cursorImage, e.state.mouseX - 5, e.state.mouseY - 5, kTransparent);
+}
+
+bool IsF5(const KeyPress& k) { return k.code == 0 && k.scan == kScanF5; }
+
+}  // namespace
+
+void TitleSequence(Engine& e) {
+  LoadFullScreenImage(e, "logo");
+  FadeIn(e);
+  UpdatePalette(e);
+
+  // Esc cuts the logo short; every other key is read and dropped. The
+  // platform clock is monotonic, so a wait across midnight still ends.
+  const float logoStart = Clock(e);
+  while (Clock(e) - logoStart < kLogoSeconds) {
+    const auto key = e.platform.ReadKey();
+    if (key && key->code == kKeyEsc) break;
+  }
+
+  FadeOut(e);
+  const float blackStart = Clock(e);
+  while (Clock(e) - blackStart < kBlackSeconds) {
+  }
+
+  TitleMenu(e);
+  SetPaletteBlack(e);
+  // The first pass of the main loop must not see the start click as a
+  // fresh press; it reads the mouse again in its second pass.
+  e.state.mouseButtons = 0;
+}
+
+void TitleMenu(Engine& e) {
+  LoadFullScreenImage(e, "menu");
+  FadeIn(e);
+  UpdatePalette(e);
+
+  OffscreenStore& store = e.store;
+  StoreWrite(store, Screen(Display(e)), store.pictureBlock, kMenuPictureOffset, kScreenBytes);
+  StoreRead(store, SceneBuffer(e), store.pictureBlock, kMenuPictureOffset, kScreenBytes);
+  LoadCursorImage(e);
+
+  for (;;) {
+    ReadMouseIntoState(e);
+    // The raw button state counts here, not a click: a button held while
+    // the pointer moves onto start starts the game.
+    if (e.state.mouseButtons == 1) {
+      if (PointerIn(e, kStartButton)) return;
+      if (PointerIn(e, kQuitButton)) QuitProgram(e);
+    }
+    DrawCursorAtPointer(e);
+    // Paced by the display refresh like every other loop, so the menu does
+    // not spin the processor.
+    e.platform.WaitRetrace();
+    CopyScreen(Display(e), SceneBuffer(e));
+    StoreRead(store, SceneBuffer(e), store.pictureBlock, kMenuPictureOffset, kScreenBytes);
+  }
+}
+
+void PauseScreen(Engine& e) {
+  OffscreenStore& store = e.store;
+  e.state.cursorHidden = kOn;
+  DrawActors(e);
+  RunScripts(e);
+  PresentFrame(e);
+
+  StoreRead(store, SceneBuffer(e), store.pictureBlock, kPausePictureOffset, kScreenBytes);
+  OverlayScreen(SceneBuffer(e), Display(e));
+  StoreWrite(store, Screen(Display(e)), store.pictureBlock, kPausedScreenOffset, kScreenBytes);
+
+  for (;;) {
+    ReadMouseIntoState(e);
+    StoreRead(store, SceneBuffer(e), store.pictureBlock, kPausedScreenOffset, kScreenBytes);
+    DrawCursorAtPointer(e);
+    if (e.state.mouseButtons == 1 && PointerIn(e, kQuitButton)) QuitProgram(e);
+    e.platform.WaitRetrace();
+    CopyScreen(Display(e), SceneBuffer(e));
+    const auto key = e.platform.ReadKey();
+    if (key && IsF5(*key)) break;
+  }
+
+  e.state.cursorHidden = kOff;
+  // Only the scene rows: the next presentation replaces the panel rows, and
+  // the depth window still matches TopX.
+  CopyRoomWindow(store, toInt32(e.state.TopX), SceneBuffer(e), store.pictureBlock);
+  DrawRoomObjects(e);
+}
+
+void QuitProgram(Engine& e) {
+  CloseAllDataFiles(e);
+  OffscreenStore& store = e.store;
+  PagesFree(store, e.platform);
+  StoreFree(store, e.platform, store.dataBlock);
+  StoreFree(store, e.platform, store.pictureBlock);
+  StoreFree(store, e.platform, store.depthBlock);
+  StoreFree(store, e.platform, store.objectBlock);
+  throw ProgramEnd{0};
+}
 
 }  // namespace pointclick

@@ -23,10 +23,19 @@ struct Inventory {
 const char* VerbWord(int verb);
 
 bool PointInRect(const Engine& e, float x1, float y1, float x2, float y2);
+// The sentence for currentVerb and a name; empty for a verb outside 0..9
+// (every verb inside gives a non-empty text).
+std::string ComposeSentenceText(const Engine& e, const std::string& name);
 void ComposeSentence(Engine& e, const std::string& name, float colour);
 void ShowWalkingSentence(Engine& e);
 void UpdateSceneHover(Engine& e);
 void UpdateInventoryHover(Engine& e);
+
+// The item number at an inventory list position (0 when the position is
+// outside 1..inventoryCount), and the name of an item number ("" when it has
+// no entry in the ItemNameTable).
+float InventoryItemAt(const Engine& e, int position);
+std::string ItemName(const Engine& e, float item);
 
 void DrawInventory(Engine& e);
 // "Add To Inventory": appends and redraws; refuses a 31st item or an item

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -29,6 +30,32 @@ std::string Printable(std::string_view s) {
     }
   }
   return out;
+}
+// The value of decimal text that from_chars finds out of range: infinity
+// when too large, zero (or the nearest denormal) when too small. from_chars
+// leaves its result untouched in both cases, so strtod decides.
+double OutOfRange(std::string_view run) {
+  const std::string copy(run);
+  return std::strtod(copy.c_str(), nullptr);
+}
+// A short run of digits with an optional sign (the common case of pixel
+// data): converted without the general decimal parser.
+inline bool ShortInteger(std::string_view run, std::int32_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (!run.empty() && (run[0] == '-' || run[0] == '+')) {
+    negative = run[0] == '-';
+    i = 1;
+  }
+  if (i >= run.size() || run.size() - i > 9) return false;
+  std::int32_t v = 0;
+  for (; i < run.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(run[i]) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(d);
+  }
+  value = negative ? -v : v;
+  return true;
 }
 }  // namespace
 
@@ -155,23 +182,8 @@ std::string_view DataFileReader::NumberRun() {
 double DataFileReader::ParseNumber(std::string_view run, bool& integral) const {
   integral = true;
   if (run.empty()) return 0.0;
-  // Fast path: a short run of digits with an optional sign.
-  std::size_t i = 0;
-  bool negative = false;
-  if (run[0] == '-' || run[0] == '+') {
-    negative = run[0] == '-';
-    i = 1;
-  }
-  if (i < run.size() && run.size() - i <= 9) {
-    std::int64_t v = 0;
-    std::size_t j = i;
-    for (; j < run.size(); ++j) {
-      const char c = run[j];
-      if (c < '0' || c > '9') break;
-      v = v * 10 + (c - '0');
-    }
-    if (j == run.size()) return static_cast<double>(negative ? -v : v);
-  }
+  std::int32_t whole = 0;
+  if (ShortInteger(run, whole)) return whole == 0 && run[0] == '-' ? -0.0 : static_cast<double>(whole);
   if (!IsDecimalNumber(run)) {
     std::string msg = "Number expected, found \"" + Printable(run) + "\"";
     if (run.find('\n') != std::string_view::npos) {
@@ -185,14 +197,14 @@ double DataFileReader::ParseNumber(std::string_view run, bool& integral) const {
   const char* e = run.data() + run.size();
   if (*b == '+') ++b;
   auto res = std::from_chars(b, e, value);
-  if (res.ec == std::errc::result_out_of_range) {
-    value = (run[0] == '-') ? -HUGE_VAL : HUGE_VAL;
-  }
+  if (res.ec == std::errc::result_out_of_range) value = OutOfRange(run);
   return value;
 }
 
 std::int16_t DataFileReader::ReadInt16() {
   std::string_view run = NumberRun();
+  std::int32_t whole = 0;
+  if (ShortInteger(run, whole) && whole >= -32768 && whole <= 32767) return static_cast<std::int16_t>(whole);
   bool integral = false;
   double v = ParseNumber(run, integral);
   double r = roundHalfEven(v);
@@ -212,6 +224,7 @@ float DataFileReader::ReadFloat() {
   const char* e = run.data() + run.size();
   if (*b == '+') ++b;
   auto res = std::from_chars(b, e, f);
+  // Too large gives infinity, too small zero, as the double does.
   if (res.ec == std::errc::result_out_of_range) return static_cast<float>(v);
   return f;
 }
@@ -224,6 +237,8 @@ double DataFileReader::ReadDouble() {
 
 std::uint8_t DataFileReader::ReadByte() {
   std::string_view run = NumberRun();
+  std::int32_t whole = 0;
+  if (ShortInteger(run, whole)) return static_cast<std::uint8_t>(whole & 0xFF);
   bool integral = false;
   double v = ParseNumber(run, integral);
   if (!integral) v = roundHalfEven(v);

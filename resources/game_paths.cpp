@@ -63,9 +63,8 @@ std::optional<fs::path> GameDirectory::Find(const std::vector<std::string>& comp
     current = *match;
   }
   if (!fs::is_regular_file(current, ec)) return std::nullopt;
-  if (!Inside(current.parent_path().empty() ? fs::path(".") : root_.empty() ? fs::path(".") : root_, current)) {
-    return std::nullopt;
-  }
+  // A symbolic link anywhere on the way may lead out of the game directory.
+  if (!Inside(root_.empty() ? fs::path(".") : root_, current)) return std::nullopt;
   return current;
 }
 

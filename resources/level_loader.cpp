@@ -1,11 +1,238 @@
-// Not built yet.
-#include "resources/room.h"
+// The Level loader: one front-to-back pass over \Levels\<name>.lvl that puts
+// every part of the room where its user expects it, then the costumes, the
+// head of the script file and the room objects.
+//
+// The tables and store areas a Level fills have fixed sizes, so every count,
+// size and offset that decides where a later item is written is checked the
+// moment it is read: a file that breaks a limit stops the program with a
+// message at that item, before anything lands past a table or outside the
+// store area it belongs to.
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/frame.h"
+#include "core/numeric.h"
+#include "resources/room.h"
 
 namespace pointclick {
 
-void LoadLevel(Engine&) {}
+namespace {
+
+// Counted loops over a float count run from 1 to the count inclusive, and
+// not at all when the count is below 1.
+inline int PassesOf(float count) { return count < 1.0f ? 0 : intFloor(count); }
+
+// A float count as the file wrote it (6, not 6.000000).
+std::string Shown(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+void ReadPane(Engine& e, DataFileReader& in, StoreHandle block, int pane) {
+  // The pane is staged in the SceneBuffer (its rows 0..143 are scratch space
+  // while a Level loads) and moved to the store in one copy.
+  auto scene = SceneBuffer(e);
+  for (std::int32_t i = 0; i < kPaneBytes; ++i) scene[static_cast<std::size_t>(i)] = in.ReadByte();
+  StoreWrite(e.store, scene.first(static_cast<std::size_t>(kPaneBytes)), block, kPaneBytes * pane,
+             kPaneBytes);
+}
+
+void ReadObject(Engine& e, DataFileReader& in, int o) {
+  in.ReadLabel();
+  RoomObject& obj = e.room.objects[static_cast<std::size_t>(o)];
+  obj.number = in.ReadInt16();
+  obj.stateBinVar = in.ReadInt16();
+  obj.spare = in.ReadInt16();
+  obj.cursor = in.ReadInt16();
+  obj.imageCount = in.ReadInt16();
+  obj.x = in.ReadInt16();
+  obj.y = in.ReadInt16();
+  obj.width = in.ReadInt16();
+  obj.height = in.ReadInt16();
+  // Each image passes through the StagingBuffer, here and whenever the
+  // object is drawn; a larger one would run past its end. An object without
+  // images (a bare hot rectangle) may be of any size.
+  const std::int32_t pixels = std::int32_t{obj.width} * obj.height;
+  if (obj.imageCount >= 1 && pixels + 6 > kStagingBufferBytes) {
+    in.FailAtItem("object " + std::to_string(o) + " image of " + std::to_string(obj.width) + " x " +
+                  std::to_string(obj.height) + " pixels needs " + std::to_string(pixels + 6) +
+                  " bytes; an object image (width x height + 6) may take at most " +
+                  std::to_string(kStagingBufferBytes));
+  }
+  obj.imageOffset = in.ReadInt16();
+  if (obj.imageOffset < 0) {
+    in.FailAtItem("object " + std::to_string(o) + " image offset " + std::to_string(obj.imageOffset) +
+                  " is outside 0..32767");
+  }
+  // The images follow each other from imageOffset, one every
+  // width x height + 5 bytes; the last must end inside the ObjectBlock.
+  const std::int32_t size = pixels + 5;
+  if (obj.imageCount >= 1 && size > 0) {
+    const std::int64_t end =
+        std::int64_t{obj.imageOffset} + std::int64_t{obj.imageCount - 1} * size + (size & ~1);
+    if (end > kObjectBlockBytes) {
+      in.FailAtItem("object " + std::to_string(o) + " images end at ObjectBlock offset " +
+                    std::to_string(end) + ", past its " + std::to_string(kObjectBlockBytes) + " bytes");
+    }
+  }
+  obj.walkToX = in.ReadInt16();
+  obj.walkToY = in.ReadInt16();
+  e.room.objectNames[static_cast<std::size_t>(o)] = in.ReadText();
+
+  std::int32_t s = obj.imageOffset;
+  const std::span<std::uint8_t> staging(e.staging);
+  for (int i = 1; i <= obj.imageCount; ++i) {
+    in.ReadLabel();
+    // width x height + 6 items: the SpriteImage and two padding values. The
+    // copy of width x height + 5 bytes moves an even length, so the record
+    // lands complete and at most one padding byte is stored.
+    for (std::int32_t b = 0; b < pixels + 6; ++b) staging[static_cast<std::size_t>(b)] = in.ReadByte();
+    StoreWrite(e.store, staging, e.store.objectBlock, s, size);
+    s += size;
+  }
+}
+
+}  // namespace
+
+void LoadLevel(Engine& e) {
+  DataFileReader& in = e.sharedChannel;
+  in.Open(e.game, LevelFilePath(e.state.levelName));
+
+  in.ReadLabel();                             // 1
+  e.state.levelNumber = in.ReadInt16();       // 2
+  in.ReadLabel();                             // 3
+  in.ReadLabel();                             // 4
+  (void)in.ReadInt16();                       // 5, not used
+  const std::int16_t width = in.ReadInt16();  // 6
+  // The picture is one to three panes; the window copy serves 320..960 columns.
+  if (width < kMinRoomWidth || width > kMaxRoomWidth) {
+    in.FailAtItem("room width " + std::to_string(width) + " is outside " + std::to_string(kMinRoomWidth) +
+                  ".." + std::to_string(kMaxRoomWidth));
+  }
+  e.room.width = width;
+  e.state.maxTopX = static_cast<std::int16_t>(width - 320);
+
+  const std::int16_t objectCount = in.ReadInt16();  // 7
+  if (objectCount > kMaxRoomObjects) {
+    in.FailAtItem("object count " + std::to_string(objectCount) + " is above the " +
+                  std::to_string(kMaxRoomObjects) + " room objects a Level may have");
+  }
+  e.room.objectCount = objectCount;
+
+  const std::int16_t actorCount = in.ReadInt16();  // 8
+  if (actorCount > kMaxActors) {
+    in.FailAtItem("actor count " + std::to_string(actorCount) + " is above the highest actor number " +
+                  std::to_string(kMaxActors));
+  }
+  e.actorTable.actorCount = actorCount;
+  for (int a = 2; a <= actorCount; ++a) {  // 9
+    const std::int16_t id = in.ReadInt16();
+    if (id < kFirstActorId || id > kFirstActorId + kMaxActors) {
+      in.FailAtItem("actor " + std::to_string(a) + " id " + std::to_string(id) + " is outside " +
+                    std::to_string(kFirstActorId) + ".." + std::to_string(kFirstActorId + kMaxActors));
+    }
+    std::string name = in.ReadText();
+    const std::int16_t kind = in.ReadInt16();
+    e.actor(a).id = id;
+    e.actor(a).kind = kind;
+    e.room.actorNames[static_cast<std::size_t>(id - kFirstActorId)] = std::move(name);
+  }
+
+  in.ReadLabel();                                 // 10
+  const std::int16_t polyCount = in.ReadInt16();  // 11
+  if (polyCount > kMaxPolys) {
+    in.FailAtItem("Poly count " + std::to_string(polyCount) + " is above the " + std::to_string(kMaxPolys) +
+                  " walk areas a Level may have");
+  }
+  WalkAreas& walk = e.walkAreas;
+  walk.polyCount = polyCount;
+  for (int p = 1; p <= polyCount; ++p) {  // 12
+    Poly& poly = walk.polys[static_cast<std::size_t>(p)];
+    for (auto& corner : poly.corners) {
+      corner.x = in.ReadInt16();
+      corner.y = in.ReadInt16();
+    }
+    poly.bottomScale = in.ReadFloat();
+    poly.topScale = in.ReadFloat();
+    poly.zIndex = in.ReadInt16();
+  }
+  in.ReadLabel();                            // 13
+  for (int to = 1; to <= polyCount; ++to) {  // 14
+    for (int from = 1; from <= polyCount; ++from) {
+      walk.nextPoly[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)] = in.ReadFloat();
+    }
+  }
+  in.ReadLabel();                            // 15
+  for (int to = 1; to <= polyCount; ++to) {  // 16
+    for (int from = 1; from <= polyCount; ++from) {
+      PolyCorner& gate = walk.polyGate[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+      gate.x = in.ReadInt16();
+      gate.y = in.ReadInt16();
+    }
+  }
+
+  in.ReadLabel();                   // 17
+  for (auto& colour : e.palette) {  // 18
+    colour.r = in.ReadInt16();
+    colour.g = in.ReadInt16();
+    colour.b = in.ReadInt16();
+  }
+  in.ReadLabel();                            // 19
+  const float effectCount = in.ReadFloat();  // 20
+  if (!(effectCount >= 0.0f && effectCount <= static_cast<float>(kMaxPaletteEffects))) {
+    in.FailAtItem("palette-effect count " + Shown(effectCount) + " is outside 0.." +
+                  std::to_string(kMaxPaletteEffects));
+  }
+  e.state.paletteEffectCount = effectCount;
+  // Every effect of the Level starts its timer at the same clock reading.
+  const float now = Clock(e);
+  for (int k = 0; k < PassesOf(effectCount); ++k) {  // 21
+    const std::int16_t index = in.ReadInt16();
+    const std::int16_t sr = in.ReadInt16(), sg = in.ReadInt16(), sb = in.ReadInt16();
+    const std::int16_t tr = in.ReadInt16(), tg = in.ReadInt16(), tb = in.ReadInt16();
+    const float tenths = in.ReadFloat();
+    e.paletteEffects[static_cast<std::size_t>(k)] =
+        MakePaletteEffect(index, sr, sg, sb, tr, tg, tb, tenths, now);
+  }
+  in.ReadLabel();        // 22
+  in.ReadLabel();        // 23
+  (void)in.ReadInt16();  // 24, not used
+  in.ReadLabel();        // 25
+
+  // 26..29: picture pane 0 (its label is item 25), then each depth pane and
+  // further pair behind its own label.
+  const int panes = width > 640 ? 3 : (width > 320 ? 2 : 1);
+  for (int k = 0; k < panes; ++k) {
+    if (k > 0) in.ReadLabel();
+    ReadPane(e, in, e.store.pictureBlock, k);
+    in.ReadLabel();
+    ReadPane(e, in, e.store.depthBlock, k);
+  }
+
+  for (int o = 1; o <= objectCount; ++o) ReadObject(e, in, o);  // 30
+  in.Close();
+
+  LoadCostumes(e);
+
+  // The script file stays open on its own channel while the Level runs.
+  DataFileReader& scripts = e.scriptChannel;
+  scripts.Open(e.game, ScriptFilePath(e.state.levelName));
+  const float scriptCount = scripts.ReadFloat();
+  if (!(scriptCount >= 0.0f && scriptCount <= static_cast<float>(kMaxScripts))) {
+    scripts.FailAtItem("script count " + Shown(scriptCount) + " is outside 0.." +
+                       std::to_string(kMaxScripts));
+  }
+  e.scripts.scriptCount = scriptCount;
+  for (int k = 1; k <= PassesOf(scriptCount); ++k) {
+    e.scripts.scriptStart[static_cast<std::size_t>(k)] = scripts.ReadFloat();
+  }
+
+  DrawRoomObjects(e);
+}
 
 }  // namespace pointclick

@@ -12,5 +12,9 @@ void ListChoices(Engine& e);
 void HoverChoices(Engine& e);
 void PlayChoice(Engine& e, float k);
 void EndDialogue(Engine& e);
+// "Load Level" while a dialogue is open: ends it (pointer released, dialogue
+// mode off, file closed) so that the new Level does not run with a closed
+// dialogue file in dialogue mode. Does nothing outside a dialogue.
+void EndDialogueForLevelChange(Engine& e);
 
 }  // namespace pointclick

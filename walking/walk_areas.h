@@ -45,6 +45,9 @@ struct WalkState {
   float walkSlope = 0;
   std::int16_t walkTick = 0;
   std::int16_t walkPhase = 0;
+  // Legs planned since the route began; a route longer than the room has
+  // Polys comes from route tables that loop, and is ended.
+  std::int16_t routeLegs = 0;
 };
 
 inline constexpr float kVerticalSlope = 9000.0f;
@@ -58,5 +61,20 @@ void StartLeg(Engine& e, float x0, float y0, float x1, float y1);
 void WalkToNearestEdge(Engine& e, std::int16_t px, std::int16_t py);
 void WalkStep(Engine& e);
 void FaceBySlope(Engine& e);
+
+// The end of a walk at (destX, destY): walking and walkTick 0, the Ego shown
+// standing there in currentPoly, every slot waiting for the walk released.
+void FinishWalk(Engine& e);
+// Ends the walk as an arrival where the Ego's walking position is, for
+// routes that can not go on.
+void StopWalkWhereEgoStands(Engine& e);
+
+// "Walk To Object": walks the Ego to the walk-to point of the first room
+// object 1..objectCount whose number is objectNumber. The caller sets the
+// running slot's walkWait to -1 first, as for "Actor Walk To" (a walk that
+// ends at once clears it again). When no room object has that number, no
+// walk starts, a warning names the script position, the running slot's
+// walkWait is cleared (the slot does not wait) and the result is false.
+bool WalkToObject(Engine& e, int objectNumber);
 
 }  // namespace pointclick

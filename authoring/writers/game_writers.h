@@ -36,9 +36,16 @@ struct Item {
   static Item Number(double n) { return Item{false, {}, n}; }
 };
 
-// Formats one text item (quoted when needed) and one number item.
+// Formats one text item (quoted when it is empty, holds a comma or a line
+// end, or has leading or trailing spaces) and one number item (shortest
+// decimal text that reads back to the same value). A text holding a double
+// quote, or a line feed without a carriage return before it, cannot be read
+// back as written: std::invalid_argument.
 std::string FormatText(const std::string& text);
 std::string FormatNumber(double value);
+// A number for a 32-bit float field: the shortest text that reads back to
+// the same float.
+std::string FormatFloat(float value);
 
 // --- Level file ---
 struct LevelActorEntry {

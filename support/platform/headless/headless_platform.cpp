@@ -4,16 +4,22 @@
 #include <cmath>
 #include <iostream>
 
+#include "support/png/png_file.h"
+
 namespace pointclick {
 
 HeadlessPlatform::HeadlessPlatform() : random_(0) {}
 
 void HeadlessPlatform::Poll() {
-  if (onPoll && !inPoll_) {
-    inPoll_ = true;
-    onPoll(*this);
-    inPoll_ = false;
-  }
+  if (!onPoll || inPoll_) return;
+  // The hook may throw QuitRequested; the guard must not stay set then, or
+  // the quit path would run without input.
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{inPoll_};
+  inPoll_ = true;
+  onPoll(*this);
 }
 
 void HeadlessPlatform::IdlePoll(bool clock) {
@@ -93,6 +99,10 @@ void HeadlessPlatform::MovePointer(int screenX, int screenY) { SetMousePosition(
 float HeadlessPlatform::ClockSeconds() {
   IdlePoll(true);
   Poll();
+  return PeekClock();
+}
+
+float HeadlessPlatform::PeekClock() const {
   const double seconds = static_cast<double>(nowNs_) / 1e9;
   const double ticks = std::floor(seconds / kClockTickSeconds);
   return static_cast<float>(ticks * kClockTickSeconds);
@@ -118,6 +128,10 @@ std::vector<std::uint8_t> HeadlessPlatform::RenderRgb() const {
     rgb[static_cast<std::size_t>(i) * 3 + 2] = static_cast<std::uint8_t>((p.b * 255 + 31) / 63);
   }
   return rgb;
+}
+
+bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {
+  return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);
 }
 
 }  // namespace pointclick

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -58,9 +59,18 @@ class HeadlessPlatform : public Platform {
   // The display through the palette, 6-bit components scaled to 8 bits:
   // 320 x 200 x 3 bytes.
   std::vector<std::uint8_t> RenderRgb() const;
+  // Writes RenderRgb() as a 320 x 200 PNG; false with a message on failure.
+  bool WriteScreenshot(const std::filesystem::path& path, std::string& error) const;
+  // The clock reading as the engine would get it now, without counting as a
+  // poll (state dumps read it).
+  float PeekClock() const;
   // Called at every poll with the current time; the input script hooks in
-  // here to deliver its commands at their time.
+  // here to deliver its commands at their time. It may throw QuitRequested,
+  // which leaves the platform call that polled.
   std::function<void(HeadlessPlatform&)> onPoll;
+  // Set by the program: the engine state as JSON text (the input script's
+  // "state" command). The engine itself installs nothing here.
+  std::function<std::string()> stateDumper;
 
  private:
   void Poll();

@@ -1,0 +1,197 @@
+#include "app/program.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "app/subcommands.h"
+#include "core/engine.h"
+#include "core/errors.h"
+#include "core/frame.h"
+#include "core/state_dump.h"
+#include "support/platform/headless/headless_platform.h"
+#include "support/platform/headless/input_script.h"
+#ifdef POINTCLICK_HAVE_WINDOW
+#include "support/platform/window/window_platform.h"
+#endif
+
+namespace pointclick {
+
+namespace {
+
+struct RunOptions {
+  std::string gameDir;
+  bool headless = false;
+  std::string input;
+  std::optional<std::uint64_t> frames;
+  std::string record;
+  std::string screenshot;
+  int scale = 0;
+  bool fullscreen = false;
+  bool aspect = false;
+  bool trace = false;
+};
+
+// Runs the quit path after a quit request; it ends with ProgramEnd.
+int TakeQuitPath(Engine& e) {
+  try {
+    QuitProgram(e);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const QuitRequested&) {
+    return 0;
+  }
+  return 0;
+}
+
+template <typename Screen>
+int Finish(int status, const RunOptions& o, const Screen& platform) {
+  if (o.screenshot.empty()) return status;
+  std::string error;
+  if (!platform.WriteScreenshot(o.screenshot, error)) {
+    std::cerr << "error: " << error << '\n';
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
+int RunHeadless(const RunOptions& o) {
+  std::optional<InputScript> script;
+  if (!o.input.empty()) {
+    try {
+      script = LoadInputScript(o.input);
+    } catch (const InputScriptError& err) {
+      std::cerr << err.what() << '\n';
+      return 2;
+    }
+  }
+  HeadlessPlatform platform;
+  Engine e(platform, GameDirectory(o.gameDir));
+  e.options.trace = o.trace;
+  platform.stateDumper = [&e, &platform] {
+    return DumpStateJson(e, platform.FramesPresented(), platform.PeekClock()).dump(2);
+  };
+  InputScriptPlayer player(platform, std::move(script), o.frames);
+  const int status = RunEngine(e);
+  return Finish(status, o, platform);
+}
+
+#ifdef POINTCLICK_HAVE_WINDOW
+int RunWindow(const RunOptions& o) {
+  WindowOptions w;
+  w.scale = o.scale;
+  w.fullscreen = o.fullscreen;
+  w.aspect43 = o.aspect;
+  w.frameLimit = o.frames;
+  w.recordPath = o.record;
+  std::unique_ptr<WindowPlatform> platform;
+  try {
+    platform = std::make_unique<WindowPlatform>(w);
+  } catch (const std::runtime_error& err) {
+    std::cerr << "pointclick: " << err.what() << " (--headless runs without a window)\n";
+    return 1;
+  }
+  Engine e(*platform, GameDirectory(o.gameDir));
+  e.options.trace = o.trace;
+  const int status = RunEngine(e);
+  return Finish(status, o, *platform);
+}
+#endif
+
+}  // namespace
+
+std::filesystem::path FindDefaultGameDirectory() { return std::filesystem::current_path(); }
+
+int RunEngine(Engine& e) {
+  try {
+    try {
+      e.platform.SeedRandom(Clock(e));
+      StartUp(e);
+      RunMainLoop(e);
+    } catch (const QuitRequested&) {
+      return TakeQuitPath(e);
+    }
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const GameDataError& err) {
+    std::cerr << FormatDataError(err) << '\n';
+    return 1;
+  } catch (const InputScriptError& err) {
+    std::cerr << err.what() << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+int RunProgram(int argc, char** argv, const char* version) {
+  CLI::App app{"Runs a point-and-click adventure game from its directory.", "pointclick"};
+  RunOptions o;
+  app.add_option("GAME_DIR", o.gameDir, "the game directory (default: the current directory)");
+  app.add_flag("--headless", o.headless, "run without a window, on a virtual clock");
+  app.add_option("--input", o.input, "play an input script (runs headless)");
+  app.add_option("--frames", o.frames, "quit after N frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--record", o.record, "write the player's input as an input script");
+  app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
+  app.add_option("--scale", o.scale, "window scale factor (default: the largest that fits)")
+      ->check(CLI::Range(1, 32));
+  app.add_flag("--fullscreen", o.fullscreen, "start full screen (Alt+Enter toggles)");
+  app.add_flag("--aspect-ratio", o.aspect, "show the picture as on a 4:3 monitor");
+  app.add_flag("--trace", o.trace, "print every script command on stderr");
+  app.set_version_flag("--version", std::string("pointclick ") + version);
+
+  std::string src, out, dir, png, bs2;
+  CLI::App* build = app.add_subcommand("build", "build a game directory from its sources");
+  build->add_option("SOURCE_DIR", src, "the game's sources")->required();
+  build->add_option("OUT_DIR", out, "where the game files go")->required();
+  CLI::App* check = app.add_subcommand("check", "check a game directory");
+  check->add_option("GAME_DIR", dir, "the game directory")->required();
+  CLI::App* image = app.add_subcommand("image", "convert full-screen images");
+  image->require_subcommand(1);
+  CLI::App* import = image->add_subcommand("import", "a PNG to a .bs2 image");
+  import->add_option("PNG", png, "the picture")->required();
+  import->add_option("OUT.bs2", bs2, "the image to write")->required();
+  CLI::App* exportImage = image->add_subcommand("export", "a .bs2 image to a PNG");
+  exportImage->add_option("IN.bs2", bs2, "the image")->required();
+  exportImage->add_option("OUT.png", png, "the picture to write")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& err) {
+    if (err.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(err);
+    std::cerr << "pointclick: " << err.what() << " (see --help)\n";
+    return 2;
+  }
+
+  if (build->parsed()) return RunBuildCommand(src, out);
+  if (check->parsed()) return RunCheckCommand(dir);
+  if (import->parsed()) return RunImageImport(png, bs2);
+  if (exportImage->parsed()) return RunImageExport(bs2, png);
+
+  if (o.gameDir.empty()) {
+    o.gameDir = FindDefaultGameDirectory().string();
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.gameDir, ec)) {
+      std::cerr << "pointclick: no game directory named " << o.gameDir << '\n';
+      return 2;
+    }
+  }
+  const bool headless = o.headless || !o.input.empty();
+  if (headless && !o.record.empty()) {
+    std::cerr << "pointclick: --record records play in the window; it cannot be used with "
+              << (o.headless ? "--headless" : "--input") << '\n';
+    return 2;
+  }
+  if (headless) return RunHeadless(o);
+#ifdef POINTCLICK_HAVE_WINDOW
+  return RunWindow(o);
+#else
+  std::cerr << "pointclick: this build has no window; use --headless\n";
+  return 2;
+#endif
+}
+
+}  // namespace pointclick

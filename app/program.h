@@ -1,0 +1,25 @@
+// The program: its command line, the choice of platform, and the one engine
+// run with its ending (quit path, start-up failure, bad game data).
+#pragma once
+
+#include <filesystem>
+
+namespace pointclick {
+
+struct Engine;
+
+// The game to run when none is named: the current directory for now (a
+// bundled demo game is to be found here when the current directory holds
+// no game).
+std::filesystem::path FindDefaultGameDirectory();
+
+// Seeds the random numbers from the clock, runs start-up and the main loop,
+// and turns how the run ended into the exit status: ProgramEnd gives its
+// status, a quit request (window closed, signal, end of an input script)
+// takes the quit path, bad game data prints its one line and gives 1.
+int RunEngine(Engine& e);
+
+// The whole program; returns the exit status (2 for a bad command line).
+int RunProgram(int argc, char** argv, const char* version);
+
+}  // namespace pointclick

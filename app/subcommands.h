@@ -1,0 +1,15 @@
+// The authoring subcommands of the program: building a game from its
+// sources, checking a game directory, and converting images. Each returns
+// the program's exit status.
+#pragma once
+
+#include <string>
+
+namespace pointclick {
+
+int RunBuildCommand(const std::string& src, const std::string& out);
+int RunCheckCommand(const std::string& dir);
+int RunImageImport(const std::string& png, const std::string& bs2);
+int RunImageExport(const std::string& bs2, const std::string& png);
+
+}  // namespace pointclick

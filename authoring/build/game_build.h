@@ -1,0 +1,22 @@
+// `pointclick build`: turns a game source (TOML manifests, indexed PNGs and
+// script text, described in authoring/README.md) into a game directory.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "authoring/check/findings.h"
+#include "authoring/writers/game_writers.h"
+
+namespace pointclick::authoring {
+
+// Reads the whole source below `sourceDir` (its game.toml and the Level
+// manifests it lists). Returns nothing when there are errors.
+std::optional<GameFiles> ReadGameSource(const std::filesystem::path& sourceDir, Findings& findings);
+
+// Reads the source, writes the game into a fresh folder beside `outDir`,
+// checks it, and only then puts it in place of `outDir`. On any error
+// `outDir` is left as it was. Returns whether the build succeeded.
+bool BuildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir, Findings& findings);
+
+}  // namespace pointclick::authoring

@@ -1,0 +1,234 @@
+#include "authoring/build/manifest.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace pointclick::authoring {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadAll(const fs::path& p, bool& ok) {
+  std::ifstream in(p, std::ios::binary);
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TypeName(const toml::node& n) {
+  switch (n.type()) {
+    case toml::node_type::string:
+      return "a text";
+    case toml::node_type::integer:
+      return "a whole number";
+    case toml::node_type::floating_point:
+      return "a number";
+    case toml::node_type::boolean:
+      return "true or false";
+    case toml::node_type::array:
+      return "a list";
+    case toml::node_type::table:
+      return "a table";
+    default:
+      return "a date or time";
+  }
+}
+}  // namespace
+
+int LineOf(const toml::node* n) { return n ? static_cast<int>(n->source().begin.line) : 0; }
+
+Manifest::Manifest(const fs::path& root, const fs::path& path, Findings& findings)
+    : root_(root), dir_(path.parent_path()), findings_(findings) {
+  file_ = Shown(path);
+  bool readOk = false;
+  const std::string text = ReadAll(path, readOk);
+  if (!readOk) {
+    findings_.Error(file_, 0, 0, "cannot read the file");
+    return;
+  }
+  try {
+    table_ = toml::parse(text, file_);
+    ok_ = true;
+  } catch (const toml::parse_error& e) {
+    findings_.Error(file_, static_cast<int>(e.source().begin.line), static_cast<int>(e.source().begin.column),
+                    std::string(e.description()));
+  }
+}
+
+void Manifest::Error(const toml::source_region& at, const std::string& message) {
+  findings_.Error(file_, static_cast<int>(at.begin.line), static_cast<int>(at.begin.column), message);
+}
+
+void Manifest::Error(const toml::node* at, const std::string& message) {
+  if (at) {
+    Error(at->source(), message);
+  } else {
+    findings_.Error(file_, 0, 0, message);
+  }
+}
+
+void Manifest::Keys(const toml::table& t, std::initializer_list<std::string_view> allowed) {
+  for (const auto& [key, value] : t) {
+    bool known = false;
+    for (auto a : allowed) known = known || key.str() == a;
+    if (!known) {
+      std::string list;
+      for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+      Error(key.source(), "unknown key \"" + std::string(key.str()) + "\" (known here: " + list + ")");
+    }
+  }
+}
+
+std::optional<long long> Manifest::Int(const toml::table& t, std::string_view key, long long lo, long long hi,
+                                       std::optional<long long> fallback) {
+  const toml::node* n = t.get(key);
+  if (!n) {
+    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    return fallback;
+  }
+  std::optional<long long> v;
+  if (auto i = n->as_integer()) {
+    v = i->get();
+  } else if (auto f = n->as_floating_point(); f && f->get() == std::floor(f->get()) && std::abs(f->get()) < 1e15) {
+    v = static_cast<long long>(f->get());
+  }
+  if (!v) {
+    Error(n, "\"" + std::string(key) + "\" must be a whole number, not " + TypeName(*n));
+    return std::nullopt;
+  }
+  if (*v < lo || *v > hi) {
+    Error(n, "\"" + std::string(key) + "\" is " + std::to_string(*v) + ", outside " + std::to_string(lo) + ".." +
+                 std::to_string(hi));
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<double> Manifest::Float(const toml::table& t, std::string_view key, std::optional<double> fallback) {
+  const toml::node* n = t.get(key);
+  if (!n) {
+    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    return fallback;
+  }
+  if (auto i = n->as_integer()) return static_cast<double>(i->get());
+  if (auto f = n->as_floating_point()) return f->get();
+  Error(n, "\"" + std::string(key) + "\" must be a number, not " + TypeName(*n));
+  return std::nullopt;
+}
+
+std::optional<std::string> Manifest::String(const toml::table& t, std::string_view key,
+                                            std::optional<std::string> fallback) {
+  const toml::node* n = t.get(key);
+  if (!n) {
+    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    return fallback;
+  }
+  if (auto s = n->as_string()) {
+    if (s->get().find('"') != std::string::npos) {
+      Error(n, "a text that holds a double quote cannot be stored in a data file");
+      return std::nullopt;
+    }
+    return s->get();
+  }
+  Error(n, "\"" + std::string(key) + "\" must be a text, not " + TypeName(*n));
+  return std::nullopt;
+}
+
+std::optional<double> Manifest::Number(const toml::table& t, std::string_view key, const Symbols& symbols,
+                                       SymbolUse use, std::optional<double> fallback) {
+  const toml::node* n = t.get(key);
+  if (!n) {
+    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    return fallback;
+  }
+  if (auto i = n->as_integer()) return static_cast<double>(i->get());
+  if (auto f = n->as_floating_point()) return f->get();
+  if (auto s = n->as_string(); s && Symbols::IsSymbol(s->get())) {
+    std::string why;
+    auto v = symbols.Resolve(s->get(), use, why);
+    if (!v) Error(n, why);
+    return v;
+  }
+  Error(n, "\"" + std::string(key) + "\" must be a number or a symbol (@object, %actor, $item, &binvar)");
+  return std::nullopt;
+}
+
+std::optional<PolyCorner> Manifest::Point(const toml::node* n) {
+  const toml::array* a = n ? n->as_array() : nullptr;
+  if (!a || a->size() != 2 || !(*a)[0].as_integer() || !(*a)[1].as_integer()) {
+    Error(n, "a point is written [x, y] with two whole numbers");
+    return std::nullopt;
+  }
+  const long long x = (*a)[0].as_integer()->get();
+  const long long y = (*a)[1].as_integer()->get();
+  if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+    Error(n, "the point lies outside the 16-bit range");
+    return std::nullopt;
+  }
+  return PolyCorner{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+std::optional<std::array<int, 3>> Manifest::Triple(const toml::table& t, std::string_view key, int lo, int hi) {
+  const toml::node* n = t.get(key);
+  if (!n) {
+    Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    return std::nullopt;
+  }
+  const toml::array* a = n->as_array();
+  std::array<int, 3> out{};
+  bool good = a && a->size() == 3;
+  for (std::size_t i = 0; good && i < 3; ++i) {
+    auto v = (*a)[i].as_integer();
+    good = v && v->get() >= lo && v->get() <= hi;
+    if (good) out[i] = static_cast<int>(v->get());
+  }
+  if (!good) {
+    Error(n, "\"" + std::string(key) + "\" must be three whole numbers in " + std::to_string(lo) + ".." +
+                 std::to_string(hi));
+    return std::nullopt;
+  }
+  return out;
+}
+
+fs::path Manifest::Resolve(const std::string& relative) const { return (dir_ / relative).lexically_normal(); }
+
+std::string Manifest::Shown(const fs::path& p) const {
+  fs::path rel = p.lexically_normal().lexically_relative(root_.lexically_normal());
+  if (rel.empty()) rel = p;
+  return rel.generic_string();
+}
+
+std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::string& relative) {
+  IndexedPicture pic;
+  std::string error;
+  const fs::path p = Resolve(relative);
+  if (!ReadIndexedPng(p, pic, error)) {
+    Error(at, Shown(p) + ": " + error);
+    return std::nullopt;
+  }
+  return pic;
+}
+
+std::optional<IndexedPicture> Manifest::Png(const toml::table& t, std::string_view key) {
+  auto name = String(t, key);
+  if (!name) return std::nullopt;
+  return PngAt(t.get(key), *name);
+}
+
+std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_view key, std::string& shownName) {
+  auto name = String(t, key);
+  if (!name) return std::nullopt;
+  const fs::path p = Resolve(*name);
+  shownName = Shown(p);
+  bool ok = false;
+  std::string text = ReadAll(p, ok);
+  if (!ok) {
+    Error(t.get(key), shownName + ": cannot read the file");
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace pointclick::authoring

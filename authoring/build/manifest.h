@@ -1,0 +1,74 @@
+// Reading the TOML manifests of a game source: typed values with their
+// place in the file for every error, unknown keys refused, paths relative
+// to the manifest's folder.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <toml++/toml.h>
+
+#include "authoring/build/symbols.h"
+#include "authoring/check/findings.h"
+#include "support/png/png_file.h"
+#include "walking/walk_areas.h"
+
+namespace pointclick::authoring {
+
+class Manifest {
+ public:
+  // Parses `path` (shown relative to `root`); a syntax error is added to
+  // `findings` and leaves ok() false.
+  Manifest(const std::filesystem::path& root, const std::filesystem::path& path, Findings& findings);
+
+  bool ok() const { return ok_; }
+  const toml::table& table() const { return table_; }
+  const std::string& file() const { return file_; }
+  const std::filesystem::path& root() const { return root_; }
+  Findings& findings() { return findings_; }
+
+  void Error(const toml::node* at, const std::string& message);
+  void Error(const toml::source_region& at, const std::string& message);
+
+  // Refuses keys other than `allowed`.
+  void Keys(const toml::table& t, std::initializer_list<std::string_view> allowed);
+
+  std::optional<long long> Int(const toml::table& t, std::string_view key, long long lo, long long hi,
+                               std::optional<long long> fallback = std::nullopt);
+  std::optional<double> Float(const toml::table& t, std::string_view key, std::optional<double> fallback);
+  std::optional<std::string> String(const toml::table& t, std::string_view key,
+                                    std::optional<std::string> fallback = std::nullopt);
+  // A number, or a symbol resolved for `use`.
+  std::optional<double> Number(const toml::table& t, std::string_view key, const Symbols& symbols,
+                               SymbolUse use, std::optional<double> fallback);
+  // [x, y] of 16-bit whole numbers.
+  std::optional<PolyCorner> Point(const toml::node* n);
+  // Three whole numbers in lo..hi.
+  std::optional<std::array<int, 3>> Triple(const toml::table& t, std::string_view key, int lo, int hi);
+
+  // A file named relative to this manifest's folder, and its name as shown.
+  std::filesystem::path Resolve(const std::string& relative) const;
+  std::string Shown(const std::filesystem::path& p) const;
+
+  // Reads an indexed PNG named by key `key` of `t`; errors placed at the key.
+  std::optional<IndexedPicture> Png(const toml::table& t, std::string_view key);
+  std::optional<IndexedPicture> PngAt(const toml::node* at, const std::string& relative);
+  // Reads a text file named by key `key`.
+  std::optional<std::string> TextFile(const toml::table& t, std::string_view key, std::string& shownName);
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path dir_;
+  std::string file_;
+  Findings& findings_;
+  toml::table table_;
+  bool ok_ = false;
+};
+
+// Where a node begins, for messages.
+int LineOf(const toml::node* n);
+
+}  // namespace pointclick::authoring

@@ -1,0 +1,369 @@
+#include "authoring/build/script_compiler.h"
+
+#include <cmath>
+#include <map>
+
+#include "authoring/build/script_keywords.h"
+#include "resources/data_file_reader.h"
+
+namespace pointclick::authoring {
+
+namespace {
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+  int line = 0;
+  int col = 0;
+};
+
+struct SourceScript {
+  int number = 0;
+  int line = 0;
+  int col = 0;
+  std::vector<Token> tokens;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A "script N" heading: returns N, or -1 for another line.
+int Heading(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (line.substr(i, 6) != "script") return -1;
+  i += 6;
+  if (i >= line.size() || !IsBlank(line[i])) return -1;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  std::size_t start = i;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i == start || i - start > 4) return -1;
+  const int n = std::stoi(std::string(line.substr(start, i - start)));
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i < line.size() && line[i] != '#') return -1;
+  return n;
+}
+
+class Compiler {
+ public:
+  Compiler(const std::string& file, const ScriptScope& scope, Findings& findings)
+      : file_(file), scope_(scope), findings_(findings) {}
+
+  std::optional<ScriptFile> Run(std::string_view text) {
+    Split(text);
+    if (scripts_.empty()) {
+      Error(1, 1, "no scripts: the file needs at least a \"script 1\" heading");
+      return std::nullopt;
+    }
+    std::map<int, const SourceScript*> byNumber;
+    for (const auto& s : scripts_) {
+      if (s.number < 1 || s.number > 25) {
+        Error(s.line, s.col, "script number " + std::to_string(s.number) + " is outside 1..25");
+      } else if (byNumber.count(s.number)) {
+        Error(s.line, s.col, "script " + std::to_string(s.number) + " is given twice");
+      } else {
+        byNumber[s.number] = &s;
+      }
+    }
+    const int count = byNumber.empty() ? 0 : byNumber.rbegin()->first;
+    for (int k = 1; k <= count; ++k) {
+      if (!byNumber.count(k)) {
+        Error(byNumber.rbegin()->second->line, byNumber.rbegin()->second->col,
+              "script " + std::to_string(k) + " is missing (scripts are numbered 1.." +
+                  std::to_string(count) + " without gaps)");
+      }
+    }
+    scriptCount_ = count;
+    ScriptFile out;
+    out.scripts.resize(static_cast<std::size_t>(count));
+    for (const auto& [number, s] : byNumber) out.scripts[static_cast<std::size_t>(number - 1)] = Compile(*s);
+    if (failed_) return std::nullopt;
+    return out;
+  }
+
+ private:
+  void Error(int line, int col, std::string message) {
+    findings_.Error(file_, line, col, std::move(message));
+    failed_ = true;
+  }
+
+  void Split(std::string_view text) {
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(pos, end - pos);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      ++lineNo;
+      Line(line, lineNo);
+      if (end == text.size()) break;
+      pos = end + 1;
+    }
+  }
+
+  void Line(std::string_view line, int lineNo) {
+    const int n = Heading(line);
+    if (n >= 0) {
+      std::size_t i = 0;
+      while (i < line.size() && IsBlank(line[i])) ++i;
+      scripts_.push_back(SourceScript{n, lineNo, static_cast<int>(i) + 1, {}});
+      return;
+    }
+    std::size_t i = 0;
+    for (;;) {
+      while (i < line.size() && IsBlank(line[i])) ++i;
+      if (i >= line.size() || line[i] == '#') return;
+      Token t;
+      t.line = lineNo;
+      t.col = static_cast<int>(i) + 1;
+      if (line[i] == '"') {
+        const std::size_t close = line.find('"', i + 1);
+        if (close == std::string_view::npos) {
+          Error(lineNo, t.col, "quoted text has no closing quote on its line");
+          return;
+        }
+        t.text = std::string(line.substr(i + 1, close - i - 1));
+        t.quoted = true;
+        i = close + 1;
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        if (i < line.size() && line[i] != ',' && line[i] != '#') {
+          Error(lineNo, static_cast<int>(i) + 1, "a comma or the line end must follow quoted text");
+          return;
+        }
+      } else {
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ',') ++j;
+        std::string_view item = line.substr(i, j - i);
+        while (!item.empty() && IsBlank(item.back())) item.remove_suffix(1);
+        t.text = std::string(item);
+        i = j;
+        if (t.text.empty()) {
+          Error(lineNo, t.col, "empty item (write an empty text as \"\")");
+          return;
+        }
+        if (t.text.find('"') != std::string::npos) {
+          Error(lineNo, t.col, "a text that holds a double quote cannot be stored in a data file");
+          return;
+        }
+      }
+      for (char c : t.text) {
+        if (c == '\t') {
+          Error(lineNo, t.col, "a tab inside an item (the engine keeps it as part of the item)");
+          return;
+        }
+      }
+      if (scripts_.empty()) {
+        Error(lineNo, t.col, "command before the first \"script N\" heading");
+        return;
+      }
+      scripts_.back().tokens.push_back(std::move(t));
+      if (i < line.size() && line[i] == ',') {
+        ++i;
+        std::size_t k = i;
+        while (k < line.size() && IsBlank(line[k])) ++k;
+        if (k >= line.size() || line[k] == '#') {
+          Error(lineNo, static_cast<int>(i), "a comma at the end of a line leaves an empty item");
+          return;
+        }
+      }
+    }
+  }
+
+  std::optional<double> Number(const Token& t, const KeywordItem& item) {
+    double v = 0;
+    if (Symbols::IsSymbol(t.text) && !t.quoted) {
+      std::string why;
+      auto r = scope_.symbols ? scope_.symbols->Resolve(t.text, SymbolUse::kScript, why) : std::nullopt;
+      if (!r) {
+        Error(t.line, t.col, why.empty() ? "unknown symbol \"" + t.text + "\"" : why);
+        return std::nullopt;
+      }
+      v = *r;
+    } else if (!t.quoted && IsDecimalNumber(t.text)) {
+      v = std::stod(t.text);
+    } else {
+      Error(t.line, t.col, "the " + std::string(item.name) + " must be a number, found \"" + t.text + "\"");
+      return std::nullopt;
+    }
+    if (item.type == ItemType::kInt && (v != std::floor(v) || v < -32768 || v > 32767)) {
+      Error(t.line, t.col, "the " + std::string(item.name) + " must be a whole number in -32768..32767");
+      return std::nullopt;
+    }
+    auto range = [&](double lo, double hi, const std::string& what) {
+      if (std::nearbyint(v) < lo || std::nearbyint(v) > hi) {
+        Error(t.line, t.col, what + " " + t.text + " is outside " + std::to_string(static_cast<int>(lo)) + ".." +
+                                 std::to_string(static_cast<int>(hi)));
+        return false;
+      }
+      return true;
+    };
+    bool ok = true;
+    switch (item.role) {
+      case ItemRole::kActor:
+        ok = range(0, 25, "actor");
+        break;
+      case ItemRole::kBinVar:
+        ok = range(0, 1000, "BinVar");
+        break;
+      case ItemRole::kObject:
+        if (!scope_.objectNumbers.count(static_cast<int>(v))) {
+          Error(t.line, t.col, "no room object of the Level has the number " + t.text);
+          ok = false;
+        }
+        break;
+      case ItemRole::kItem:
+        if (scope_.itemCount == 0) {
+          Error(t.line, t.col, "the game has no items");
+          ok = false;
+        } else {
+          ok = range(4001, 4000 + scope_.itemCount, "item");
+        }
+        break;
+      case ItemRole::kPoly:
+        if (scope_.polyCount == 0) {
+          Error(t.line, t.col, "the Level has no Polys");
+          ok = false;
+        } else {
+          ok = range(1, scope_.polyCount, "Poly");
+        }
+        break;
+      case ItemRole::kDirection:
+        ok = range(0, 3, "direction");
+        break;
+      case ItemRole::kAnimMode:
+        ok = range(-2, 3, "animation mode");
+        break;
+      case ItemRole::kFlag:
+        if (v != 0 && v != -1) {
+          Error(t.line, t.col, "the flag must be -1 (on) or 0 (off)");
+          ok = false;
+        }
+        break;
+      case ItemRole::kLevel:
+        if (!scope_.levels.count(static_cast<int>(v))) {
+          Error(t.line, t.col, "the game has no Level " + t.text);
+          ok = false;
+        }
+        break;
+      case ItemRole::kScript:
+        pendingScripts_.push_back({t, static_cast<int>(std::nearbyint(v))});
+        break;
+      default:
+        break;
+    }
+    if (!ok) return std::nullopt;
+    return v;
+  }
+
+  bool FrameExists(int c, int s, int f) const {
+    if (c < 1 || c > static_cast<int>(scope_.frames.size())) return false;
+    const auto& sets = scope_.frames[static_cast<std::size_t>(c - 1)];
+    if (s < 1 || s > static_cast<int>(sets.size())) return false;
+    return f >= 1 && f <= sets[static_cast<std::size_t>(s - 1)];
+  }
+
+  void CheckFrames(const Token& at, int c, int s, int first, int last) {
+    const int lo = std::min(first, last), hi = std::max(first, last);
+    for (int f = lo; f <= hi; ++f) {
+      if (!FrameExists(c, s, f)) {
+        Error(at.line, at.col, "costume " + std::to_string(c) + " has no frame " + std::to_string(f) +
+                                   " in frame set " + std::to_string(s));
+        return;
+      }
+    }
+  }
+
+  std::vector<Item> Compile(const SourceScript& s) {
+    std::vector<Item> items;
+    std::size_t i = 0;
+    std::string last, beforeLast;
+    const auto& tk = s.tokens;
+    if (tk.empty()) {
+      Error(s.line, s.col, "script " + std::to_string(s.number) + " has no commands");
+      return items;
+    }
+    while (i < tk.size()) {
+      const Token& kw = tk[i++];
+      if (last == "Say" && kw.text != "Say" && kw.text != "End Dialogue" && kw.text != "End Script") {
+        Error(kw.line, kw.col,
+              "a \"Say\" block goes on with \"Say\" and ends with \"End Dialogue\" or \"End Script\"; the "
+              "engine would read \"" + kw.text + "\" as another spoken line");
+        return items;
+      }
+      const ScriptKeyword* k = kw.quoted ? nullptr : FindKeyword(kw.text);
+      if (!k) {
+        Error(kw.line, kw.col, "unknown command \"" + kw.text + "\"");
+        return items;
+      }
+      items.push_back(Item::Text(kw.text));
+      std::vector<double> values;
+      for (const KeywordItem& it : k->items) {
+        if (i >= tk.size()) {
+          Error(kw.line, kw.col, "\"" + kw.text + "\" needs " + std::to_string(k->items.size()) + " items; the " +
+                                     std::string(it.name) + " is missing");
+          return items;
+        }
+        const Token& t = tk[i++];
+        if (it.type == ItemType::kStr) {
+          items.push_back(Item::Text(t.text));
+          values.push_back(0);
+          continue;
+        }
+        auto v = Number(t, it);
+        values.push_back(v.value_or(0));
+        items.push_back(Item::Number(v.value_or(0)));
+      }
+      if (kw.text == "Load Costume" && !failed_) {
+        CheckFrames(kw, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                    static_cast<int>(values[2]));
+      } else if (kw.text == "Set Frames" && !failed_) {
+        CheckFrames(kw, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                    static_cast<int>(values[3]));
+      }
+      beforeLast = last;
+      last = kw.text;
+    }
+    if (!EndsScript(last)) {
+      Error(s.line, s.col,
+            "script " + std::to_string(s.number) +
+                " does not end with \"End Script\", \"Close Script\" or \"Load Level\"");
+    } else if (IsCondition(beforeLast)) {
+      Error(s.line, s.col,
+            "script " + std::to_string(s.number) + " ends with a command that \"" + beforeLast +
+                "\" can skip; the script would run on into the next one");
+    }
+    return items;
+  }
+
+ public:
+  void CheckScriptNumbers() {
+    for (const auto& [t, n] : pendingScripts_) {
+      if (n < 1 || n > scriptCount_) {
+        Error(t.line, t.col, "there is no script " + t.text + " (scripts 1.." + std::to_string(scriptCount_) + ")");
+      }
+    }
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  const std::string& file_;
+  const ScriptScope& scope_;
+  Findings& findings_;
+  std::vector<SourceScript> scripts_;
+  std::vector<std::pair<Token, int>> pendingScripts_;
+  int scriptCount_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::optional<ScriptFile> CompileScripts(const std::string& file, std::string_view text,
+                                         const ScriptScope& scope, Findings& findings) {
+  Compiler c(file, scope, findings);
+  auto out = c.Run(text);
+  c.CheckScriptNumbers();
+  if (c.failed()) return std::nullopt;
+  return out;
+}
+
+}  // namespace pointclick::authoring

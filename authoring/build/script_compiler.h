@@ -1,0 +1,39 @@
+// Compiles a Level's script source into the script file's bodies.
+//
+// The source holds the scripts under "script N" headings. Each command is
+// its keyword followed by its items, separated by commas or line ends, in
+// the engine's own command syntax; texts may be written between double
+// quotes (they must be when they hold a comma). "#" at the start of an item
+// begins a comment that runs to the end of the line. Number items may be
+// symbols (see symbols.h).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/build/symbols.h"
+#include "authoring/check/findings.h"
+#include "authoring/writers/game_writers.h"
+
+namespace pointclick::authoring {
+
+// What the scripts of a Level may name.
+struct ScriptScope {
+  const Symbols* symbols = nullptr;
+  std::set<int> objectNumbers;
+  int polyCount = 0;
+  int itemCount = 0;
+  std::set<int> levels;
+  // Frame counts: frames[c - 1][s - 1] is the number of frames of set s of costume c.
+  std::vector<std::vector<int>> frames;
+};
+
+// Compiles `text` (shown in messages as `file`); returns nothing when it has
+// errors, which are added to `findings`.
+std::optional<ScriptFile> CompileScripts(const std::string& file, std::string_view text,
+                                         const ScriptScope& scope, Findings& findings);
+
+}  // namespace pointclick::authoring

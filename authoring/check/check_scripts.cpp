@@ -1,0 +1,465 @@
+// The check of script, dialogue, verb and IVerb files, and of the costume
+// frames that scripts and the engine's own frame rules ask for.
+#include <cmath>
+
+#include "authoring/build/script_keywords.h"
+#include "authoring/check/check_internal.h"
+#include "authoring/writers/game_writers.h"
+#include "script/actors.h"
+#include "script/script_slots.h"
+
+namespace pointclick::authoring::check {
+
+namespace {
+constexpr int kMaxPositionedFile = 32767;  // positions are 16-bit
+constexpr int kMaxChoices = 7;
+
+bool Whole(double v) { return v == std::floor(v); }
+
+std::string Range(double v, int lo, int hi) {
+  return FormatNumber(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi);
+}
+
+std::string WhereText(const std::string& file, Where w) {
+  return file + ":" + std::to_string(w.line) + ":" + std::to_string(w.col);
+}
+
+const char* const kVerbWords[] = {"Walk to", "Give", "Open", "Close", "Pick up",
+                                  "Look at", "Talk to", "Use",  "Push",  "Pull"};
+}  // namespace
+
+void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Findings& findings) {
+  CheckedReader r(game.dir, ScriptFilePath(L.name), findings);
+  out.file = r.file();
+  if (!r.found()) {
+    findings.Error(r.file(), 0, 0, "File not found (every Level load opens it)");
+    return;
+  }
+  if (r.size() > kMaxPositionedFile) {
+    findings.Error(r.file(), 0, 0, "the file is " + std::to_string(r.size()) +
+                                       " bytes; script positions are 16-bit, so at most 32767");
+  }
+  std::vector<std::pair<int, Where>> starts;
+  Guarded(findings, [&] {
+    const float count = r.Float("script count");
+    if (!Whole(count) || count < 1 || count > kMaxScripts) {
+      r.Error("the script count " + Range(count, 1, kMaxScripts));
+      return;
+    }
+    for (int k = 1; k <= static_cast<int>(count); ++k) {
+      const float p = r.Float("script position");
+      int start = static_cast<int>(p);
+      if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
+        r.Error("the position of script " + std::to_string(k) + " " + Range(p, 1, static_cast<int>(r.size())));
+        start = 0;
+      }
+      starts.emplace_back(start, r.Here());
+    }
+    L.scriptCount = static_cast<int>(count);
+    L.scriptsRead = true;
+  });
+  if (!L.scriptsRead) return;
+  L.starters[1].insert(kEgo);  // start-up and "Load Level"
+  if (L.number == 0) {
+    if (L.scriptCount < 3) {
+      findings.Warning(r.file(), 0, 0, "Level 0 has no script 3, which the Esc key starts");
+    } else {
+      L.starters[3].insert(0);
+    }
+  }
+  out.scripts.resize(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    if (starts[k].first == 0) continue;
+    Guarded(findings, [&] {
+      auto& commands = out.scripts[k];
+      const std::string name = "script " + std::to_string(k + 1);
+      r.reader().Seek(starts[k].first);
+      std::string previous;
+      for (int guard = 0; guard < 100000; ++guard) {
+        if (r.reader().AtEnd()) {
+          r.Error(starts[k].second, name + " runs to the end of the file without \"End Script\", \"Close Script\" "
+                                           "or \"Load Level\"");
+          return;
+        }
+        ScriptCommand c;
+        c.keyword = r.Text();
+        c.where = r.Here();
+        const ScriptKeyword* kw = FindKeyword(c.keyword);
+        if (previous == "Say" && c.keyword != "Say" && c.keyword != "End Dialogue" && c.keyword != "End Script") {
+          r.Error("\"" + c.keyword + "\" follows a \"Say\" line: the engine reads it as another spoken line; end "
+                  "the block with \"End Dialogue\" or \"End Script\"");
+        }
+        if (!kw) {
+          r.Warning("unknown command \"" + c.keyword + "\" in " + name + " (the engine passes over it)");
+          previous = c.keyword;
+          continue;
+        }
+        for (const KeywordItem& item : kw->items) {
+          if (item.type == ItemType::kStr) {
+            (void)r.Text();
+            continue;
+          }
+          const std::string what(item.name);
+          const double v = item.type == ItemType::kInt ? r.Int(what.c_str()) : r.Float(what.c_str());
+          c.numbers.push_back(v);
+          const double n = std::nearbyint(v);
+          switch (item.role) {
+            case ItemRole::kActor:
+              if (n < 0 || n > kMaxActors) r.Error("actor " + Range(v, 0, kMaxActors));
+              break;
+            case ItemRole::kBinVar:
+              if (n < 0 || n > kMaxBinVar) r.Error("BinVar " + Range(v, 0, kMaxBinVar));
+              break;
+            case ItemRole::kObject:
+              if (L.levelRead && !L.HasObjectNumber(static_cast<int>(n))) {
+                r.Error("no room object of the Level has the number " + FormatNumber(v));
+              }
+              break;
+            case ItemRole::kItem:
+              if (game.itemsRead && (n < 4001 || n > 4000 + game.itemCount)) {
+                r.Error("item " + Range(v, 4001, 4000 + game.itemCount));
+              }
+              break;
+            case ItemRole::kScript:
+              if (n < 1 || n > L.scriptCount) {
+                r.Error("script " + Range(v, 1, L.scriptCount));
+              } else if (c.keyword == "Load Script") {
+                L.starters[static_cast<int>(n)].insert(static_cast<int>(std::nearbyint(c.numbers[0])));
+              }
+              break;
+            case ItemRole::kLevel:
+              if (!game.levels.count(static_cast<int>(n))) {
+                r.Error("there is no Level " + FormatNumber(v) + " (Levels/" + FormatNumber(v) + ".lvl)");
+              }
+              break;
+            case ItemRole::kPoly:
+              if (L.levelRead && (n < 1 || n > static_cast<double>(L.polys.size()))) {
+                r.Error("Poly " + Range(v, 1, static_cast<int>(L.polys.size())));
+              }
+              break;
+            case ItemRole::kDirection:
+              if (n < 0 || n > 3) r.Error("direction " + Range(v, 0, 3));
+              break;
+            case ItemRole::kAnimMode:
+              if (n < -2 || n > 3) r.Warning("animation mode " + Range(v, -2, 3) + ": the animation never ends");
+              break;
+            case ItemRole::kFlag:
+              if (n != 0 && n != -1) r.Warning("the flag is -1 (on) or 0 (off), found " + FormatNumber(v));
+              break;
+            default:
+              break;
+          }
+        }
+        commands.push_back(c);
+        if (EndsScript(c.keyword) && !IsCondition(previous)) return;
+        previous = c.keyword;
+      }
+    });
+  }
+}
+
+void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
+  CheckedReader r(game.dir, DialogueFilePath(L.name), findings);
+  if (!r.found()) return;
+  L.dialogueFileExists = true;
+  if (r.size() > kMaxPositionedFile) {
+    findings.Error(r.file(), 0, 0, "the file is " + std::to_string(r.size()) +
+                                       " bytes; dialogue positions are 16-bit, so at most 32767");
+  }
+  std::vector<std::pair<int, Where>> starts;
+  Guarded(findings, [&] {
+    const float n = r.Float("dialogue count");
+    if (!Whole(n) || n < 0) {
+      r.Error("the dialogue count " + FormatNumber(n) + " must be a whole number, 0 or more");
+      return;
+    }
+    for (int d = 1; d <= static_cast<int>(n); ++d) {
+      const float p = r.Float("dialogue position");
+      int start = static_cast<int>(p);
+      if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
+        r.Error("the position of dialogue " + std::to_string(d) + " " + Range(p, 1, static_cast<int>(r.size())));
+        start = 0;
+      }
+      starts.emplace_back(start, r.Here());
+    }
+    L.dialogueCount = static_cast<int>(n);
+  });
+  for (std::size_t d = 0; d < starts.size(); ++d) {
+    if (starts[d].first == 0) continue;
+    Guarded(findings, [&] {
+      const std::string name = "dialogue " + std::to_string(d + 1);
+      r.reader().Seek(starts[d].first);
+      const int nodeCount = r.Int("node count");
+      std::map<int, Where> nodes;
+      std::map<int, std::vector<int>> edges;
+      std::vector<std::pair<int, Where>> nexts;
+      for (int i = 1; i <= nodeCount; ++i) {
+        const float number = r.Float("node number");
+        const Where nodeAt = r.Here();
+        const float count = r.Float("choice count");
+        if (!Whole(count) || count < 0 || count > kMaxChoices) {
+          r.Error("node " + FormatNumber(number) + " of " + name + " has " + FormatNumber(count) +
+                  " choices; a node offers 0..7 (rows below the screen otherwise)");
+          if (!Whole(count) || count < 0 || count > 21) return;
+        }
+        const int node = static_cast<int>(std::nearbyint(number));
+        const bool first = nodes.emplace(node, nodeAt).second;
+        if (!first) r.Warning(nodeAt, "node " + std::to_string(node) + " of " + name + " is given twice; the first is used");
+        for (int k = 0; k < static_cast<int>(count); ++k) (void)r.Text();
+        for (int k = 0; k < static_cast<int>(count); ++k) {
+          (void)r.Text();
+          (void)r.Text();
+          for (const char* who : {"first speaker", "second speaker"}) {
+            const float a = r.Float(who);
+            if (!Whole(a) || a < 0 || a > kMaxActors) {
+              r.Error(std::string("the ") + who + " " + Range(a, 0, kMaxActors));
+            } else if (L.levelRead && a > L.actorCount) {
+              r.Warning(std::string("the ") + who + " is actor " + FormatNumber(a) + " but the Level has actors 1.." +
+                        std::to_string(L.actorCount));
+            }
+          }
+          const float next = r.Float("next node");
+          if (next != -1) {
+            nexts.emplace_back(static_cast<int>(std::nearbyint(next)), r.Here());
+            if (first) edges[node].push_back(static_cast<int>(std::nearbyint(next)));
+          }
+          const float script = r.Float("script");
+          if (script != 0) {
+            if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
+              r.Error("script " + Range(script, 0, L.scriptCount));
+            } else {
+              L.starters[static_cast<int>(script)].insert(kEgo);
+            }
+          }
+        }
+      }
+      if (!nodes.count(1)) {
+        r.Error(starts[d].second, name + " has no node 1, where every conversation starts");
+        return;
+      }
+      for (auto [n, at] : nexts) {
+        if (!nodes.count(n)) r.Error(at, name + " has no node " + std::to_string(n) + " (the next node here)");
+      }
+      std::set<int> seen{1};
+      std::vector<int> todo{1};
+      while (!todo.empty()) {
+        const int p = todo.back();
+        todo.pop_back();
+        for (int q : edges[p]) {
+          if (nodes.count(q) && seen.insert(q).second) todo.push_back(q);
+        }
+      }
+      for (const auto& [n, at] : nodes) {
+        if (!seen.count(n)) r.Warning(at, "node " + std::to_string(n) + " of " + name + " is reached from no choice");
+      }
+    });
+  }
+}
+
+void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
+  CheckedReader r(game.dir, VerbFilePath(L.name), findings);
+  L.verbFile = r.file();
+  if (!r.found()) {
+    findings.Error(r.file(), 0, 0, "File not found (every command on a room object or actor reads it)");
+    return;
+  }
+  int walkToObject = 0;
+  for (std::size_t o = 0; o < L.objects.size(); ++o) {
+    if (L.objects[o].cursor != 0 && walkToObject == 0) walkToObject = static_cast<int>(o) + 1;
+  }
+  Guarded(findings, [&] {
+    for (int s = 2; s <= 10; ++s) {
+      const std::string section = std::string("the \"") + kVerbWords[s == 10 ? 0 : s] + "\" section";
+      if (s == 10 && r.reader().AtEnd()) {
+        if (walkToObject) {
+          r.Error("the file ends before the Walk-to section 10, which Walk to on object " +
+                  std::to_string(walkToObject) + " (cursor kind " +
+                  std::to_string(L.objects[walkToObject - 1].cursor) + ") reads");
+        }
+        return;
+      }
+      r.Label();
+      const float count = r.Float("entry count");
+      if (!Whole(count) || count < 0) {
+        r.Error("the entry count of " + section + " must be a whole number, 0 or more");
+        return;
+      }
+      if (s <= 9 && count < 1) {
+        r.Error(section + " has no entries; it needs at least its default entry (the last)");
+      }
+      for (int i = 1; i <= static_cast<int>(count); ++i) {
+        const bool conditional = s == 10 || i < static_cast<int>(count);
+        const float target = r.Float("target");
+        const Where targetAt = r.Here();
+        const float binVar = r.Float("BinVar number");
+        const Where binVarAt = r.Here();
+        (void)r.Float("value");
+        (void)r.Text();
+        const float script = r.Float("script");
+        if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
+          r.Error("script " + Range(script, 0, L.scriptCount));
+        } else if (script != 0) {
+          L.starters[static_cast<int>(script)].insert(0);
+        }
+        float dialogue = 0;
+        if (s == 6) dialogue = r.Float("dialogue");
+        if (!conditional) continue;
+        if (L.levelRead && !(Whole(target) && (L.HasObjectNumber(static_cast<int>(target)) ||
+                                                L.HasActorId(static_cast<int>(target))))) {
+          r.Error(targetAt, "entry " + std::to_string(i) + " of " + section + " names target " +
+                                FormatNumber(target) + ", which is no room object number or actor id of the Level");
+        }
+        if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar) r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
+        if (dialogue != 0) {
+          if (!Whole(dialogue) || dialogue < 0) {
+            r.Error("the dialogue number " + FormatNumber(dialogue) + " must be a whole number");
+          } else {
+            L.dialoguesNamed.emplace_back(static_cast<int>(dialogue), r.Here());
+          }
+        }
+      }
+    }
+    r.ExpectEnd("the Walk-to section");
+  });
+  for (auto [d, at] : L.dialoguesNamed) {
+    if (!L.dialogueFileExists) {
+      findings.Error(L.verbFile, at.line, at.col,
+                     "names dialogue " + std::to_string(d) + " but Dialogue/" + L.name + ".dia is missing");
+    } else if (L.dialogueCount >= 0 && d > L.dialogueCount) {
+      findings.Error(L.verbFile, at.line, at.col,
+                     "names dialogue " + std::to_string(d) + "; the dialogue file holds " +
+                         std::to_string(L.dialogueCount));
+    }
+  }
+}
+
+void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
+  CheckedReader r(game.dir, IVerbFilePath(L.name), findings);
+  if (!r.found()) {
+    findings.Error(r.file(), 0, 0, "File not found (every command with an item reads it)");
+    return;
+  }
+  auto exists = [&](float v) {
+    if (!Whole(v)) return false;
+    const int n = static_cast<int>(v);
+    return (n >= 4001 && n <= 4000 + game.itemCount) || (n >= 1 && n <= static_cast<int>(L.objects.size())) ||
+           L.HasActorId(n);
+  };
+  Guarded(findings, [&] {
+    for (int s = 1; s <= 9; ++s) {
+      const std::string section = std::string("the \"") + kVerbWords[s] + "\" section";
+      r.Label();
+      const float count = r.Float("entry count");
+      if (!Whole(count) || count < 0) {
+        r.Error("the entry count of " + section + " must be a whole number, 0 or more");
+        return;
+      }
+      if (count < 1 && game.itemCount > 0) {
+        r.Error(section + " has no entries; it needs at least its default entry (the last)");
+      }
+      for (int i = 1; i <= static_cast<int>(count); ++i) {
+        const bool conditional = i < static_cast<int>(count);
+        std::array<std::pair<float, Where>, 2> names;
+        for (auto& n : names) {
+          n.first = r.Float("item, object or actor");
+          n.second = r.Here();
+        }
+        const float binVar = r.Float("BinVar number");
+        const Where binVarAt = r.Here();
+        (void)r.Float("value");
+        (void)r.Text();
+        const float script = r.Float("script");
+        if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
+          r.Error("script " + Range(script, 0, L.scriptCount));
+        } else if (script != 0) {
+          L.starters[static_cast<int>(script)].insert(kEgo);
+        }
+        if (!conditional) continue;
+        for (auto [v, at] : names) {
+          if (L.levelRead && game.itemsRead && !exists(v)) {
+            r.Error(at, "entry " + std::to_string(i) + " of " + section + " names " + FormatNumber(v) +
+                            ", which is no item number, room object index or actor id of the Level");
+          }
+        }
+        if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar) r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
+      }
+    }
+    r.ExpectEnd("the \"Pull\" section");
+  });
+}
+
+void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, CostumeUse& uses, Findings& findings) {
+  for (std::size_t k = 0; k < scripts.scripts.size(); ++k) {
+    std::set<int> actors;
+    if (auto it = L.starters.find(static_cast<int>(k) + 1); it != L.starters.end()) actors = it->second;
+    int lastCostume = 0, lastSet = 0, lastFirst = 0, lastLast = 0;
+    for (const ScriptCommand& c : scripts.scripts[k]) {
+      auto need = [&](int costume, int set, int lo, int hi) {
+        if (!L.costumesRead) return;
+        for (int f = std::min(lo, hi); f <= std::max(lo, hi); ++f) {
+          if (!L.FrameExists(costume, set, f)) {
+            findings.Error(scripts.file, c.where.line, c.where.col,
+                           "\"" + c.keyword + "\" asks for frame " + std::to_string(f) + " of set " +
+                               std::to_string(set) + " of costume " + std::to_string(costume) +
+                               ", which Costumes/" + L.name + ".cos lacks");
+            return;
+          }
+        }
+      };
+      auto n = [&](std::size_t i) { return static_cast<int>(std::nearbyint(c.numbers[i])); };
+      if (c.keyword == "Choose Actor") {
+        actors = {n(0)};
+      } else if (c.keyword == "Load Costume") {
+        need(n(0), n(1), n(2), n(2));
+        for (int a : actors) uses[a].emplace(n(0), std::pair{scripts.file, c.where});
+      } else if (c.keyword == "Set Frames") {
+        need(n(0), n(1), n(2), n(3));
+        for (int a : actors) uses[a].emplace(n(0), std::pair{scripts.file, c.where});
+        lastCostume = n(0), lastSet = n(1), lastFirst = n(2), lastLast = n(3);
+      } else if (c.keyword == "Do Animation" && n(0) == 2 && lastCostume && lastFirst <= lastLast) {
+        need(lastCostume, lastSet, lastLast + 1, lastLast + 1);  // mode 2 holds the frame after the range
+      }
+    }
+  }
+}
+
+void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const CostumeUse& elsewhere, Findings& findings) {
+  if (!L.costumesRead) return;
+  struct Rule {
+    int set, frames;
+    const char* what;
+  };
+  static constexpr Rule kEgoRules[] = {
+      {1, 16, "walking"}, {2, 4, "standing"}, {3, 16, "heads while talking"}, {4, 8, "heads"}};
+  static constexpr Rule kHeadRules[] = {{3, 16, "heads while talking"}, {4, 8, "heads"}};
+  const std::string file = "Costumes/" + L.name + ".cos";
+  auto apply = [&](int actor, const std::map<int, std::pair<std::string, Where>>& costumes,
+                   std::span<const Rule> rules) {
+    for (const auto& [c, where] : costumes) {
+      for (const Rule& rule : rules) {
+        for (int f = 1; f <= rule.frames; ++f) {
+          if (!L.FrameExists(c, rule.set, f)) {
+            findings.Error(file, 0, 0,
+                           "costume " + std::to_string(c) + " of actor " + std::to_string(actor) + " (given at " +
+                               WhereText(where.first, where.second) + ") lacks frame " + std::to_string(f) +
+                               " of set " + std::to_string(rule.set) + " (" + rule.what + ", frames 1.." +
+                               std::to_string(rule.frames) + ")");
+            break;
+          }
+        }
+      }
+    }
+  };
+  auto ego = uses.find(kEgo);
+  if (ego != uses.end() && !ego->second.empty()) {
+    apply(kEgo, ego->second, kEgoRules);
+  } else if (auto e = elsewhere.find(kEgo); e != elsewhere.end()) {
+    apply(kEgo, e->second, kEgoRules);
+  }
+  for (int a = 2; a <= L.actorCount && a - 2 < static_cast<int>(L.actors.size()); ++a) {
+    if (L.actors[static_cast<std::size_t>(a - 2)].kind != 0) continue;
+    if (auto it = uses.find(a); it != uses.end()) apply(a, it->second, kHeadRules);
+  }
+}
+
+}  // namespace pointclick::authoring::check

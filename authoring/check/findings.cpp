@@ -1,0 +1,39 @@
+#include "authoring/check/findings.h"
+
+namespace pointclick::authoring {
+
+std::string FormatFinding(const Finding& f) {
+  std::string s = f.file;
+  if (f.line > 0) {
+    s += ":" + std::to_string(f.line);
+    if (f.col > 0) s += ":" + std::to_string(f.col);
+  }
+  s += f.error ? ": error: " : ": warning: ";
+  s += f.message;
+  return s;
+}
+
+void Findings::Error(std::string file, int line, int col, std::string message) {
+  list_.push_back(Finding{std::move(file), line, col, true, std::move(message)});
+}
+
+void Findings::Warning(std::string file, int line, int col, std::string message) {
+  list_.push_back(Finding{std::move(file), line, col, false, std::move(message)});
+}
+
+int Findings::ErrorCount() const {
+  int n = 0;
+  for (const auto& f : list_) n += f.error ? 1 : 0;
+  return n;
+}
+
+int Findings::WarningCount() const { return static_cast<int>(list_.size()) - ErrorCount(); }
+
+std::string SummaryLine(const std::string& tool, const Findings& f) {
+  const int e = f.ErrorCount();
+  const int w = f.WarningCount();
+  return tool + ": " + std::to_string(e) + (e == 1 ? " error, " : " errors, ") + std::to_string(w) +
+         (w == 1 ? " warning" : " warnings");
+}
+
+}  // namespace pointclick::authoring

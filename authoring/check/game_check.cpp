@@ -1,0 +1,248 @@
+#include "authoring/check/game_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "authoring/check/check_internal.h"
+#include "authoring/writers/game_writers.h"
+#include "core/numeric.h"
+#include "script/actors.h"
+#include "support/store_layout.h"
+
+namespace pointclick::authoring {
+
+namespace fs = std::filesystem;
+
+namespace check {
+
+CheckedReader::CheckedReader(const GameDirectory& dir, const std::vector<std::string>& path, Findings& findings)
+    : file_(GameDirectory::DisplayName(path)), findings_(findings) {
+  auto p = dir.Find(path);
+  if (!p) return;
+  std::ifstream in(*p, std::ios::binary);
+  if (!in) return;
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  found_ = true;
+  reader_.OpenBytes(file_, bytes_);
+}
+
+Where CheckedReader::Here() const {
+  Where w;
+  reader_.LineAndColumn(reader_.LastItemOffset(), w.line, w.col);
+  return w;
+}
+
+bool CheckedReader::EmptyItem() const {
+  const std::size_t o = reader_.LastItemOffset();
+  return o >= bytes_.size() || bytes_[o] == ',' || bytes_[o] == '\r';
+}
+
+float CheckedReader::Float(const char* what) {
+  const float v = reader_.ReadFloat();
+  if (EmptyItem()) Warning(std::string("empty item where the ") + what + " belongs (it reads as 0)");
+  return v;
+}
+
+std::int16_t CheckedReader::Int(const char* what) {
+  const double v = reader_.ReadDouble();
+  if (EmptyItem()) Warning(std::string("empty item where the ") + what + " belongs (it reads as 0)");
+  if (v != std::floor(v)) {
+    Error(std::string("the ") + what + " must be a whole number (a 16-bit field), found " + FormatNumber(v));
+  } else if (v < -32768 || v > 32767) {
+    Error(std::string("the ") + what + " " + FormatNumber(v) + " is outside -32768..32767 (a 16-bit field)");
+    return 0;
+  }
+  return toInt16(v);
+}
+
+std::uint8_t CheckedReader::Byte(bool& reported) {
+  const double v = reader_.ReadDouble();
+  if (!reported && (v != std::floor(v) || v < 0 || v > 255 || EmptyItem())) {
+    Error("a byte of image data is a whole number 0..255, found \"" +
+          (EmptyItem() ? std::string() : FormatNumber(v)) + "\"");
+    reported = true;
+  }
+  if (!std::isfinite(v)) return 0;
+  double m = std::fmod(roundHalfEven(v), 256.0);
+  if (m < 0) m += 256.0;
+  return static_cast<std::uint8_t>(m);
+}
+
+void CheckedReader::ExpectEnd(const std::string& after) {
+  if (!reader_.AtEnd()) {
+    const std::string next = reader_.ReadText();
+    Warning("items after " + after + " (\"" + next.substr(0, 20) + "\"...); the engine reads no further");
+  }
+}
+
+bool LevelInfo::FrameExists(int c, int s, int f) const {
+  if (c < 1 || c > static_cast<int>(frames.size())) return false;
+  const auto& sets = frames[static_cast<std::size_t>(c - 1)];
+  if (s < 1 || s > static_cast<int>(sets.size())) return false;
+  return f >= 1 && f <= sets[static_cast<std::size_t>(s - 1)];
+}
+
+bool LevelInfo::HasActorId(int id) const {
+  return std::any_of(actors.begin(), actors.end(), [&](const ActorEntry& a) { return a.id == id; });
+}
+
+bool LevelInfo::HasObjectNumber(int n) const {
+  return std::any_of(objects.begin(), objects.end(), [&](const RoomObject& o) { return o.number == n; });
+}
+
+void CheckImages(const GameInfo& game, Findings& findings) {
+  for (const char* name : {"logo", "menu", "Pause", "Font"}) {
+    const auto path = ImageFilePath(name);
+    const std::string shown = GameDirectory::DisplayName(path);
+    auto p = game.dir.Find(path);
+    if (!p) {
+      findings.Error(shown, 0, 0, "File not found (the engine loads this picture at start-up)");
+      continue;
+    }
+    std::ifstream in(*p, std::ios::binary);
+    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 7 || b[0] != 0xFD) {
+      findings.Error(shown, 0, 0, "not a picture file: the first byte must be 0xFD, then a 7-byte header");
+      continue;
+    }
+    const std::size_t length = b[5] | (b[6] << 8);
+    if (b.size() - 7 < length) {
+      findings.Error(shown, 0, 0, "the header announces " + std::to_string(length) + " bytes but only " +
+                                      std::to_string(b.size() - 7) + " follow");
+      continue;
+    }
+    if (length < 64768) {
+      findings.Warning(shown, 0, 0, "holds " + std::to_string(length) +
+                                        " of the 64768 bytes of pixels and palette; the rest of the palette "
+                                        "comes from whatever the display held");
+      continue;
+    }
+    for (std::size_t i = 7 + 64000; i < 7 + 64768; ++i) {
+      if (b[i] > 63) {
+        findings.Warning(shown, 0, 0, "palette entry " + std::to_string((i - 64007) / 3) + " has a component of " +
+                                          std::to_string(b[i]) + "; only the low 6 bits reach the display");
+        break;
+      }
+    }
+  }
+}
+
+void CheckInventory(GameInfo& game, Findings& findings) {
+  CheckedReader r(game.dir, InventoryFilePath(), findings);
+  if (!r.found()) {
+    findings.Error(r.file(), 0, 0, "File not found (the engine loads the items at start-up)");
+    return;
+  }
+  Guarded(findings, [&] {
+    const float n = r.Float("item count");
+    if (n != std::floor(n) || n < 0 || n > 30) {
+      r.Error("the item count " + FormatNumber(n) + " must be a whole number 0..30");
+      return;
+    }
+    game.itemCount = static_cast<int>(n);
+    for (int k = 1; k <= game.itemCount; ++k) (void)r.Text();
+    for (int k = 1; k <= game.itemCount; ++k) {
+      bool reported = false;
+      std::array<std::uint8_t, 4> header{};
+      for (int i = 0; i < 4; ++i) header[static_cast<std::size_t>(i)] = r.Byte(reported);
+      const Where at = r.Here();
+      for (int i = 4; i < 709; ++i) (void)r.Byte(reported);
+      const int w = (header[0] | (header[1] << 8)) / 8;
+      const int h = header[2] | (header[3] << 8);
+      if (w * h != 704) {
+        r.Error(at, "the icon of item " + std::to_string(k) + " is " + std::to_string(w) + " x " +
+                        std::to_string(h) + "; an icon record holds exactly 704 pixels (32 x 22)");
+      }
+    }
+    game.itemsRead = true;
+    r.ExpectEnd("the last icon");
+  });
+}
+
+}  // namespace check
+
+namespace {
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The Level names: every Levels/N.lvl, N the number in decimal.
+std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
+  std::vector<int> out;
+  std::error_code ec;
+  fs::path levels;
+  for (const auto& e : fs::directory_iterator(root, ec)) {
+    if (Lower(e.path().filename().string()) == "levels" && e.is_directory(ec)) {
+      if (levels.empty() || e.path().filename().string() == "Levels") levels = e.path();
+    }
+  }
+  if (levels.empty()) return out;
+  for (const auto& e : fs::directory_iterator(levels, ec)) {
+    const std::string name = e.path().filename().string();
+    if (Lower(e.path().extension().string()) != ".lvl") continue;
+    const std::string stem = e.path().stem().string();
+    const bool digits = !stem.empty() && stem.size() <= 5 &&
+                        std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (stem.size() > 1 && stem[0] == '0') || std::stoi(stem) > 32767) {
+      findings.Warning("Levels/" + name, 0, 0,
+                       "the engine never opens this file: Level files are named by the Level number");
+      continue;
+    }
+    out.push_back(std::stoi(stem));
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+}  // namespace
+
+void CheckGame(const fs::path& dir, Findings& findings) {
+  using namespace check;
+  GameInfo game;
+  game.dir = GameDirectory(dir);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    findings.Error(dir.generic_string(), 0, 0, "not a directory");
+    return;
+  }
+  const std::vector<int> numbers = FindLevels(dir, findings);
+  game.levels.insert(numbers.begin(), numbers.end());
+  CheckImages(game, findings);
+  CheckInventory(game, findings);
+  if (!game.levels.count(0)) findings.Error("Levels/0.lvl", 0, 0, "File not found (start-up loads Level 0)");
+
+  std::vector<LevelInfo> levels;
+  std::vector<ScriptsOfLevel> scripts;
+  for (int n : numbers) {
+    LevelInfo level;
+    level.number = n;
+    level.name = std::to_string(n);
+    CheckLevelFile(game, level, findings);
+    CheckCostumeFile(game, level, findings);
+    ScriptsOfLevel s;
+    ReadScriptFile(game, level, s, findings);
+    CheckDialogueFile(game, level, findings);
+    CheckVerbFile(game, level, findings);
+    CheckIVerbFile(game, level, findings);
+    levels.push_back(std::move(level));
+    scripts.push_back(std::move(s));
+  }
+  // Actors keep their costumes across Levels: a Level whose scripts give the
+  // Ego no costume shows the one an earlier Level gave.
+  std::vector<CostumeUse> uses(levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) CheckScriptFrames(levels[i], scripts[i], uses[i], findings);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    CostumeUse elsewhere;
+    for (std::size_t j = 0; j < levels.size(); ++j) {
+      if (j == i) continue;
+      for (const auto& [c, where] : uses[j][kEgo]) elsewhere[kEgo].emplace(c, where);
+    }
+    CheckEngineFrames(levels[i], uses[i], elsewhere, findings);
+  }
+}
+
+}  // namespace pointclick::authoring

@@ -1,0 +1,56 @@
+// The authoring subcommands: build, check, image import and export.
+#include <filesystem>
+#include <iostream>
+
+#include "app/subcommands.h"
+#include "authoring/build/game_build.h"
+#include "authoring/check/game_check.h"
+#include "authoring/images.h"
+
+namespace pointclick {
+
+namespace {
+void Print(const authoring::Findings& f) {
+  for (const auto& finding : f.list()) std::cerr << authoring::FormatFinding(finding) << '\n';
+}
+}  // namespace
+
+int RunBuildCommand(const std::string& src, const std::string& out) {
+  authoring::Findings findings;
+  const bool ok = authoring::BuildGame(src, out, findings);
+  Print(findings);
+  if (!ok || findings.HasErrors()) {
+    std::cerr << authoring::SummaryLine("build", findings) << "; nothing written to " << out << '\n';
+    return 1;
+  }
+  if (findings.WarningCount() > 0) std::cerr << authoring::SummaryLine("build", findings) << '\n';
+  return 0;
+}
+
+int RunCheckCommand(const std::string& dir) {
+  authoring::Findings findings;
+  authoring::CheckGame(dir, findings);
+  for (const auto& finding : findings.list()) std::cout << authoring::FormatFinding(finding) << '\n';
+  std::cout << authoring::SummaryLine("check", findings) << '\n';
+  return findings.HasErrors() ? 1 : 0;
+}
+
+int RunImageImport(const std::string& png, const std::string& bs2) {
+  std::string error;
+  if (!authoring::ImportBs2(png, bs2, error)) {
+    std::cerr << "error: " << png << ": " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+int RunImageExport(const std::string& bs2, const std::string& png) {
+  std::string error;
+  if (!authoring::ExportBs2(bs2, png, error)) {
+    std::cerr << "error: " << bs2 << ": " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace pointclick

@@ -1,0 +1,262 @@
+#include "support/platform/headless/input_script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "core/errors.h"
+#include "support/platform/headless/headless_platform.h"
+
+namespace pointclick {
+
+namespace {
+
+std::string ErrorText(const std::string& file, int line, const std::string& message) {
+  std::string s = "error: " + file;
+  if (line > 0) s += ":" + std::to_string(line);
+  return s + ": " + message;
+}
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ParseInt(const std::string& word, int& value) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+int ParseButton(const std::string& word, const std::string& file, int line) {
+  if (word == "left") return 1;
+  if (word == "right") return 2;
+  throw InputScriptError(file, line, "expected \"left\" or \"right\", got \"" + word + "\"");
+}
+
+std::optional<KeyPress> ParseKey(const std::string& word) {
+  if (word == "esc") return KeyPress{kKeyEsc, 0};
+  if (word == "f5") return KeyPress{0, kScanF5};
+  if (word == "space") return KeyPress{' ', 0};
+  if (word.size() == 1 && word[0] > ' ' && word[0] <= '~') {
+    return KeyPress{static_cast<std::uint8_t>(word[0]), 0};
+  }
+  return std::nullopt;
+}
+
+InputCommand ParseLine(const std::vector<std::string>& w, const std::string& file, int line) {
+  InputCommand c;
+  c.line = line;
+  const std::string& name = w[0];
+  auto expect = [&](std::size_t min, std::size_t max, const char* usage) {
+    if (w.size() < min || w.size() > max) throw InputScriptError(file, line, std::string("usage: ") + usage);
+  };
+  auto coordinates = [&](const char* usage) {
+    if (!ParseInt(w[1], c.x) || !ParseInt(w[2], c.y)) {
+      throw InputScriptError(file, line, std::string("usage: ") + usage);
+    }
+    if (c.x < 0 || c.x >= kScreenWidth || c.y < 0 || c.y >= kScreenHeight) {
+      throw InputScriptError(file, line, "position (" + w[1] + ", " + w[2] + ") is off the 320 x 200 screen");
+    }
+  };
+  if (name == "wait") {
+    c.kind = InputCommandKind::kWait;
+    expect(2, 2, "wait N");
+    if (!ParseInt(w[1], c.frames) || c.frames < 0) {
+      throw InputScriptError(file, line, "wait needs a frame count of 0 or more, got \"" + w[1] + "\"");
+    }
+  } else if (name == "move") {
+    c.kind = InputCommandKind::kMove;
+    expect(3, 3, "move X Y");
+    coordinates("move X Y");
+  } else if (name == "down" || name == "up") {
+    c.kind = name == "down" ? InputCommandKind::kDown : InputCommandKind::kUp;
+    expect(2, 2, name == "down" ? "down left|right" : "up left|right");
+    c.button = ParseButton(w[1], file, line);
+  } else if (name == "click") {
+    c.kind = InputCommandKind::kClick;
+    expect(3, 4, "click X Y [right]");
+    coordinates("click X Y [right]");
+    c.button = 1;
+    if (w.size() == 4) {
+      if (w[3] != "right") throw InputScriptError(file, line, "usage: click X Y [right]");
+      c.button = 2;
+    }
+  } else if (name == "key") {
+    c.kind = InputCommandKind::kKey;
+    expect(2, 2, "key K (a printable character, space, esc or f5)");
+    auto key = ParseKey(w[1]);
+    if (!key) throw InputScriptError(file, line, "unknown key \"" + w[1] + "\"");
+    c.key = *key;
+  } else if (name == "screenshot" || name == "state") {
+    c.kind = name == "screenshot" ? InputCommandKind::kScreenshot : InputCommandKind::kState;
+    expect(2, 2, name == "screenshot" ? "screenshot FILE" : "state FILE");
+    c.file = w[1];
+  } else if (name == "quit") {
+    c.kind = InputCommandKind::kQuit;
+    expect(1, 1, "quit");
+  } else {
+    throw InputScriptError(file, line, "unknown command \"" + name + "\"");
+  }
+  return c;
+}
+
+}  // namespace
+
+InputScriptError::InputScriptError(const std::string& file, int line, const std::string& message)
+    : std::runtime_error(ErrorText(file, line, message)) {}
+
+InputScript ParseInputScript(std::string_view text, const std::string& fileName) {
+  InputScript script;
+  script.fileName = fileName;
+  int lineNumber = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    ++lineNumber;
+    std::vector<std::string> words = Words(text.substr(pos, end - pos));
+    pos = end + 1;
+    // "key #" names the key; anywhere else a word starting with '#' begins a comment.
+    const std::size_t keep = (words.size() >= 2 && words[0] == "key" && words[1] == "#") ? 2 : 0;
+    for (std::size_t i = keep; i < words.size(); ++i) {
+      if (words[i][0] == '#') {
+        words.resize(i);
+        break;
+      }
+    }
+    if (words.empty()) continue;
+    script.commands.push_back(ParseLine(words, fileName, lineNumber));
+  }
+  return script;
+}
+
+InputScript LoadInputScript(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputScriptError(path.string(), 0, "cannot read the input script");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), path.string());
+}
+
+std::optional<std::string> KeyName(KeyPress key) {
+  if (key.code == kKeyEsc) return "esc";
+  if (key.code == 0 && key.scan == kScanF5) return "f5";
+  if (key.code == ' ') return "space";
+  if (key.code > ' ' && key.code <= '~') return std::string(1, static_cast<char>(key.code));
+  return std::nullopt;
+}
+
+std::string FormatInputCommand(const InputCommand& c) {
+  const char* button = c.button == 2 ? "right" : "left";
+  switch (c.kind) {
+    case InputCommandKind::kWait: return "wait " + std::to_string(c.frames);
+    case InputCommandKind::kMove: return "move " + std::to_string(c.x) + " " + std::to_string(c.y);
+    case InputCommandKind::kDown: return std::string("down ") + button;
+    case InputCommandKind::kUp: return std::string("up ") + button;
+    case InputCommandKind::kClick:
+      return "click " + std::to_string(c.x) + " " + std::to_string(c.y) + (c.button == 2 ? " right" : "");
+    case InputCommandKind::kKey: return "key " + KeyName(c.key).value_or("?");
+    case InputCommandKind::kScreenshot: return "screenshot " + c.file;
+    case InputCommandKind::kState: return "state " + c.file;
+    case InputCommandKind::kQuit: return "quit";
+  }
+  return {};
+}
+
+InputScriptPlayer::InputScriptPlayer(HeadlessPlatform& platform, std::optional<InputScript> script,
+                                     std::optional<std::uint64_t> frameLimit)
+    : platform_(platform), script_(std::move(script)), frameLimit_(frameLimit) {
+  // Lay the commands out on the virtual time line from now on.
+  const std::int64_t start = platform_.NowNs();
+  std::int64_t frames = 0;
+  if (script_) {
+    for (const InputCommand& c : script_->commands) {
+      const std::int64_t at = start + frames * HeadlessPlatform::kFrameNs;
+      switch (c.kind) {
+        case InputCommandKind::kWait: frames += c.frames; break;
+        case InputCommandKind::kClick:
+          events_.push_back({at, &c, false});
+          frames += kClickHoldFrames;
+          events_.push_back({start + frames * HeadlessPlatform::kFrameNs, &c, true});
+          break;
+        default: events_.push_back({at, &c, false}); break;
+      }
+    }
+  }
+  endNs_ = start + frames * HeadlessPlatform::kFrameNs;
+  platform_.onPoll = [this](HeadlessPlatform& p) { OnPoll(p); };
+}
+
+InputScriptPlayer::~InputScriptPlayer() { platform_.onPoll = nullptr; }
+
+void InputScriptPlayer::Quit() {
+  quitRaised_ = true;
+  throw QuitRequested{};
+}
+
+void InputScriptPlayer::OnPoll(HeadlessPlatform& p) {
+  // After the quit request the quit path runs on without further input.
+  if (quitRaised_) return;
+  while (next_ < events_.size() && events_[next_].due <= p.NowNs()) {
+    const Event& event = events_[next_++];
+    deliveries_.push_back({event.command->line, p.FramesPresented(), p.NowNs()});
+    Perform(p, event);
+  }
+  // The run ends when the script has run out, but not before the engine has
+  // had one frame to see the last commands.
+  if (script_ && next_ == events_.size() && p.NowNs() >= endNs_ &&
+      (deliveries_.empty() || deliveries_.back().frame < p.FramesPresented())) {
+    Quit();
+  }
+  if (frameLimit_ && p.FramesPresented() >= *frameLimit_) Quit();
+}
+
+void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
+  const InputCommand& c = *event.command;
+  const std::string& file = script_->fileName;
+  switch (c.kind) {
+    case InputCommandKind::kWait: break;
+    case InputCommandKind::kMove: p.MovePointer(c.x, c.y); break;
+    case InputCommandKind::kDown:
+      buttons_ |= c.button;
+      p.SetButtons(buttons_);
+      break;
+    case InputCommandKind::kUp:
+      buttons_ &= ~c.button;
+      p.SetButtons(buttons_);
+      break;
+    case InputCommandKind::kClick:
+      if (event.release) {
+        buttons_ &= ~c.button;
+      } else {
+        p.MovePointer(c.x, c.y);
+        buttons_ |= c.button;
+      }
+      p.SetButtons(buttons_);
+      break;
+    case InputCommandKind::kKey: p.PressKey(c.key); break;
+    case InputCommandKind::kScreenshot: {
+      std::string error;
+      if (!p.WriteScreenshot(c.file, error)) throw InputScriptError(file, c.line, error);
+      break;
+    }
+    case InputCommandKind::kState: {
+      if (!p.stateDumper) throw InputScriptError(file, c.line, "no engine state to write in this run");
+      std::ofstream out(c.file, std::ios::binary);
+      out << p.stateDumper() << '\n';
+      if (!out) throw InputScriptError(file, c.line, "cannot write " + c.file);
+      break;
+    }
+    case InputCommandKind::kQuit: Quit();
+  }
+}
+
+}  // namespace pointclick

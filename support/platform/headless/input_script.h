@@ -1,0 +1,114 @@
+// Input scripts: the player's input for a headless run, one command a line.
+//
+//   wait N              N frames (N/70 s of virtual time) pass before the next command
+//   move X Y            pointer to screen pixel (X, Y), driver position (2X, Y)
+//   down left|right     press a button        up left|right     release it
+//   click X Y [right]   move, press, hold for 3 frames, release; the next
+//                       command comes after the release
+//   key K               one key: a printable character, "space", "esc" or "f5"
+//   screenshot FILE     the display through the palette as a 320 x 200 PNG
+//   state FILE          the engine state as JSON
+//   quit                end the program through the quit path
+//
+// A line whose first non-blank character is '#' is a comment, and so is the
+// rest of a line from a word starting with '#' ("key #" presses '#'). Blank
+// lines are ignored. A command reaches the engine at its first poll at or
+// after its time; when the script has run out (and the engine has presented
+// one more frame if a command came at the very end), the run ends through
+// the quit path. The same script, data and build give the same frames every time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/platform.h"
+
+namespace pointclick {
+
+class HeadlessPlatform;
+
+// A malformed script line, or a command that cannot be carried out (a
+// screenshot that cannot be written): "error: FILE:LINE: message".
+class InputScriptError : public std::runtime_error {
+ public:
+  InputScriptError(const std::string& file, int line, const std::string& message);
+};
+
+enum class InputCommandKind { kWait, kMove, kDown, kUp, kClick, kKey, kScreenshot, kState, kQuit };
+
+inline constexpr int kClickHoldFrames = 3;
+
+struct InputCommand {
+  InputCommandKind kind = InputCommandKind::kWait;
+  int line = 0;      // line in the script file, from 1
+  int frames = 0;    // wait
+  int x = 0, y = 0;  // move, click: screen pixel
+  int button = 1;    // down, up, click: 1 left, 2 right
+  KeyPress key;      // key
+  std::string file;  // screenshot, state
+};
+
+struct InputScript {
+  std::string fileName;  // as given, for messages
+  std::vector<InputCommand> commands;
+};
+
+InputScript ParseInputScript(std::string_view text, const std::string& fileName);
+// Reads and parses a script file; a file that cannot be read is an error
+// naming it (line 0).
+InputScript LoadInputScript(const std::filesystem::path& path);
+// The script line of a command (what a recorder writes).
+std::string FormatInputCommand(const InputCommand& command);
+// The key name of a key press as "key" takes it ("a", "space", "esc", "f5");
+// nothing for keys that a script cannot give.
+std::optional<std::string> KeyName(KeyPress key);
+
+// Plays a script into a headless platform through its poll hook, and ends
+// the run (QuitRequested from the polling platform call) when the script has
+// run out, on "quit", or when `frameLimit` frames have been presented.
+class InputScriptPlayer {
+ public:
+  struct Delivery {
+    int line = 0;
+    std::uint64_t frame = 0;  // frames presented when it reached the engine
+    std::int64_t ns = 0;      // virtual time then
+    bool operator==(const Delivery&) const = default;
+  };
+
+  // A player without a script ends the run only at the frame limit.
+  InputScriptPlayer(HeadlessPlatform& platform, std::optional<InputScript> script,
+                    std::optional<std::uint64_t> frameLimit);
+  InputScriptPlayer(const InputScriptPlayer&) = delete;
+  InputScriptPlayer& operator=(const InputScriptPlayer&) = delete;
+  ~InputScriptPlayer();
+
+  const std::vector<Delivery>& deliveries() const { return deliveries_; }
+  bool quitRaised() const { return quitRaised_; }
+
+ private:
+  struct Event {
+    std::int64_t due = 0;
+    const InputCommand* command = nullptr;
+    bool release = false;  // the release half of a click
+  };
+  void OnPoll(HeadlessPlatform& p);
+  void Perform(HeadlessPlatform& p, const Event& event);
+  [[noreturn]] void Quit();
+
+  HeadlessPlatform& platform_;
+  std::optional<InputScript> script_;
+  std::optional<std::uint64_t> frameLimit_;
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  std::int64_t endNs_ = 0;
+  int buttons_ = 0;
+  bool quitRaised_ = false;
+  std::vector<Delivery> deliveries_;
+};
+
+}  // namespace pointclick

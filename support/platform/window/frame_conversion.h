@@ -1,0 +1,46 @@
+// The window backend's picture arithmetic, free of any windowing library so
+// that tests and benchmarks can use it: palette to 32-bit colours, display
+// memory to a texture, and where the 320 x 200 picture lies in the window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "support/platform.h"
+
+namespace pointclick {
+
+// A 6-bit component scaled to 8 bits (0 -> 0, 63 -> 255).
+inline constexpr std::uint8_t Scale6To8(std::uint8_t c) {
+  return static_cast<std::uint8_t>(((c & 63) * 255 + 31) / 63);
+}
+
+// 0xFFRRGGBB for every palette entry.
+using ColourTable = std::array<std::uint32_t, 256>;
+ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette);
+
+// Converts the 64000 visible pixels through the table into rows of 320
+// 32-bit pixels, `pitchPixels` apart.
+void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colours, std::uint32_t* out,
+                  int pitchPixels);
+
+// Where the picture lies in an output of width x height pixels: square
+// pixels (or 320 x 240 logical with the 4:3 option), a whole scale factor
+// when at least 1 fits, centred with black bars around it.
+struct Viewport {
+  int x = 0, y = 0, w = kScreenWidth, h = kScreenHeight;
+  bool operator==(const Viewport&) const = default;
+};
+Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43);
+// The logical height of the picture: 200, or 240 when shown as on a 4:3 monitor.
+inline constexpr int LogicalHeight(bool aspect43) { return aspect43 ? 240 : kScreenHeight; }
+
+// A position in output pixels as mouse-driver units (x 0..639 in half
+// pixels, y 0..199), clamped to the range the engine set.
+struct DriverRange {
+  int minX = 0, maxX = 638, minY = 0, maxY = 199;
+};
+MouseDriverState MapToDriver(int outputX, int outputY, const Viewport& viewport, const DriverRange& range);
+
+}  // namespace pointclick

@@ -1,0 +1,474 @@
+#include "support/platform/window/window_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "core/errors.h"
+#include "support/png/png_file.h"
+
+namespace pointclick {
+
+namespace {
+
+// A signal handler can only set a flag; the next platform call turns it into
+// the quit request. This is the one process-wide variable of the backend.
+volatile std::sig_atomic_t gQuitSignal = 0;
+extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
+
+struct SavedSignals {
+  struct sigaction intAction {}, termAction{};
+};
+SavedSignals gSaved;
+
+double LocalSecondsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const double fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
+constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+
+// The name of a key in an input script, as the headless player reads it.
+std::optional<std::string> ScriptKeyName(KeyPress key) {
+  if (key.code == kKeyEsc) return "esc";
+  if (key.code == 0 && key.scan == kScanF5) return "f5";
+  if (key.code == ' ') return "space";
+  if (key.code > ' ' && key.code <= '~') return std::string(1, static_cast<char>(key.code));
+  return std::nullopt;
+}
+
+std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+}  // namespace
+
+WindowPlatform::WindowPlatform(const WindowOptions& options)
+    : options_(options), fullscreen_(options.fullscreen), random_(0) {
+  // The backend installs its own SIGINT/SIGTERM handlers so that both take
+  // the program's quit path.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SdlError("cannot open a window"));
+  gQuitSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &gSaved.intAction);
+  sigaction(SIGTERM, &action, &gSaved.termAction);
+
+  const int logicalH = LogicalHeight(options.aspect43);
+  scale_ = options.scale;
+  if (scale_ <= 0) {
+    SDL_Rect usable{0, 0, 1280, 800};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    // Leave room for the window's title bar.
+    scale_ = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 40) / logicalH));
+  }
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale_, logicalH * scale_, flags);
+  if (window_ == nullptr) {
+    const std::string message = SdlError("cannot open a window");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(message);
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+  }
+  if (renderer_ == nullptr || texture_ == nullptr) {
+    const std::string message = SdlError("cannot draw into the window");
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(message);
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
+  SDL_StartTextInput();
+
+  start_ = Clock::now();
+  startSeconds_ = LocalSecondsSinceMidnight();
+  nextRetrace_ = start_ + kFrame;
+  if (!options.recordPath.empty()) {
+    record_.open(options.recordPath, std::ios::binary);
+    if (!record_) {
+      SDL_DestroyTexture(texture_);
+      SDL_DestroyRenderer(renderer_);
+      SDL_DestroyWindow(window_);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error("cannot write " + options.recordPath.string());
+    }
+    record_ << "# pointclick input, recorded at 70 frames a second\n";
+  }
+  PresentIfChanged(true);
+}
+
+WindowPlatform::~WindowPlatform() {
+  if (record_.is_open()) {
+    // The replay runs as long as the session did.
+    const std::uint64_t now = RecordFrame();
+    if (now > lastRecordFrame_) record_ << "wait " << (now - lastRecordFrame_) << '\n';
+  }
+  SDL_StopTextInput();
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sigaction(SIGINT, &gSaved.intAction, nullptr);
+  sigaction(SIGTERM, &gSaved.termAction, nullptr);
+}
+
+// --- Events ---
+
+void WindowPlatform::Service(bool force) {
+  const auto now = Clock::now();
+  if (force || now - lastPump_ >= kPumpInterval) {
+    lastPump_ = now;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+  }
+  if (gQuitSignal != 0 && !quitRaised_) {
+    quitRaised_ = true;
+    throw QuitRequested{};
+  }
+}
+
+void WindowPlatform::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: gQuitSignal = 1; break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        needPresent_ = true;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = event.key.keysym;
+      if ((k.mod & KMOD_ALT) != 0) {
+        // Alt combinations belong to the window, never to the game.
+        if (event.key.repeat == 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
+        if (event.key.repeat == 0 && k.sym == SDLK_s) SaveAltScreenshot();
+      } else if (k.sym == SDLK_ESCAPE) {
+        keys_.push_back({kKeyEsc, 0});
+      } else if (k.sym == SDLK_F5) {
+        keys_.push_back({0, kScanF5});
+      }
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      if ((SDL_GetModState() & KMOD_ALT) != 0) break;
+      for (const char* c = event.text.text; *c != 0; ++c) {
+        const auto ch = static_cast<unsigned char>(*c);
+        if (ch >= ' ' && ch <= '~') keys_.push_back({ch, 0});
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      // Window coordinates to output pixels (they differ on high-density screens).
+      int ww = 1, wh = 1, ow = 1, oh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+      outputX_ = event.motion.x * ow / std::max(1, ww);
+      outputY_ = event.motion.y * oh / std::max(1, wh);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      if (bit == 0) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        buttons_ |= bit;
+        pressedSinceRead_ |= bit;
+        releasePending_ &= ~bit;
+      } else if ((pressedSinceRead_ & bit) != 0) {
+        // A click shorter than one poll still shows as pressed once.
+        releasePending_ |= bit;
+      } else {
+        buttons_ &= ~bit;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowPlatform::IdleSleep(bool clock) {
+  if (++pollsSinceFrame_ <= kIdlePolls) return;
+  if (clock) {
+    // A loop waiting for the clock to change: sleep to the next tick.
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    const double seconds = startSeconds_ + elapsed;
+    const double next = (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(next - seconds, 0.0) + 1e-5));
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // A palette written in such a loop (a fade) must show while it waits.
+  PresentIfChanged(false);
+}
+
+// --- Display ---
+
+void WindowPlatform::SetDisplayMode() {
+  Service(false);
+  display_.fill(0);
+}
+
+std::span<std::uint8_t, kAreaBytes> WindowPlatform::DisplayMemory() {
+  Service(false);
+  return std::span<std::uint8_t, kAreaBytes>(display_);
+}
+
+void WindowPlatform::WritePaletteEntry(int index, int r, int g, int b) {
+  Service(false);
+  palette_[static_cast<std::size_t>(index & 255)] = {static_cast<std::uint8_t>(r & 63),
+                                                     static_cast<std::uint8_t>(g & 63),
+                                                     static_cast<std::uint8_t>(b & 63)};
+}
+
+PaletteEntry WindowPlatform::ReadPaletteEntry(int index) {
+  Service(false);
+  return palette_[static_cast<std::size_t>(index & 255)];
+}
+
+void WindowPlatform::WaitRetrace() {
+  Service(true);
+  // Sleep to the next 70 Hz deadline; after a stall start afresh rather than
+  // rushing through the missed frames.
+  const auto now = Clock::now();
+  if (now < nextRetrace_) {
+    std::this_thread::sleep_until(nextRetrace_);
+    nextRetrace_ += kFrame;
+  } else {
+    nextRetrace_ = now > nextRetrace_ + kFrame ? now + kFrame : nextRetrace_ + kFrame;
+  }
+  ++frames_;
+  pollsSinceFrame_ = 0;
+  PresentIfChanged(true);
+  Service(true);
+  if (options_.frameLimit && frames_ >= *options_.frameLimit && !quitRaised_) {
+    quitRaised_ = true;
+    throw QuitRequested{};
+  }
+}
+
+void WindowPlatform::PrintLine(const std::string& text) { std::cout << text << std::endl; }
+
+void WindowPlatform::PresentIfChanged(bool force) {
+  const auto now = Clock::now();
+  // Outside the retrace wait, look at most once a frame.
+  if (!force && now - lastCheck_ < kFrame) return;
+  lastCheck_ = now;
+  if (!needPresent_ && std::memcmp(shown_.data(), display_.data(), kScreenBytes) == 0 &&
+      shownPalette_ == palette_) {
+    return;
+  }
+  std::memcpy(shown_.data(), display_.data(), kScreenBytes);
+  shownPalette_ = palette_;
+  needPresent_ = false;
+  Render();
+  SDL_RenderPresent(renderer_);
+  ++picturesPresented_;
+}
+
+void WindowPlatform::Render() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  const ColourTable colours = MakeColourTable(shownPalette_);
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    ConvertFrame(shown_, colours, static_cast<std::uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture_);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Viewport v = CurrentViewport();
+  const SDL_Rect dst{v.x, v.y, v.w, v.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+Viewport WindowPlatform::CurrentViewport() const {
+  int ow = kScreenWidth, oh = kScreenHeight;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  return ComputeViewport(ow, oh, options_.aspect43);
+}
+
+std::vector<std::uint32_t> WindowPlatform::ReadRenderedPixels(int& w, int& h) {
+  std::memcpy(shown_.data(), display_.data(), kScreenBytes);
+  shownPalette_ = palette_;
+  Render();
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) != 0) out.clear();
+  SDL_RenderPresent(renderer_);
+  return out;
+}
+
+std::vector<std::uint8_t> WindowPlatform::RenderRgb() const {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenBytes) * 3);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kScreenBytes); ++i) {
+    const PaletteEntry& p = palette_[display_[i]];
+    rgb[i * 3] = Scale6To8(p.r);
+    rgb[i * 3 + 1] = Scale6To8(p.g);
+    rgb[i * 3 + 2] = Scale6To8(p.b);
+  }
+  return rgb;
+}
+
+bool WindowPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {
+  return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);
+}
+
+void WindowPlatform::SaveAltScreenshot() {
+  // The picture as shown, under the first free name.
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenBytes) * 3);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kScreenBytes); ++i) {
+    const PaletteEntry& p = shownPalette_[shown_[i]];
+    rgb[i * 3] = Scale6To8(p.r);
+    rgb[i * 3 + 1] = Scale6To8(p.g);
+    rgb[i * 3 + 2] = Scale6To8(p.b);
+  }
+  for (int n = 0; n < 100000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "pointclick-%05d.png", n);
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec)) continue;
+    std::string error;
+    if (WriteRgbPng(name, kScreenWidth, kScreenHeight, rgb, error)) {
+      std::cout << "screenshot saved as " << name << std::endl;
+    } else {
+      std::cerr << "error: " << error << std::endl;
+    }
+    return;
+  }
+}
+
+void WindowPlatform::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  needPresent_ = true;
+}
+
+// --- Keyboard ---
+
+std::optional<KeyPress> WindowPlatform::ReadKey() {
+  Service(true);
+  if (keys_.empty()) {
+    IdleSleep(false);
+    return std::nullopt;
+  }
+  const KeyPress k = keys_.front();
+  keys_.pop_front();
+  if (auto name = ScriptKeyName(k)) Record("key " + *name);
+  return k;
+}
+
+// --- Mouse ---
+
+MouseDriverState WindowPlatform::ReadMouse() {
+  Service(true);
+  IdleSleep(false);
+  const MouseDriverState s = MapToDriver(outputX_, outputY_, CurrentViewport(), range_);
+  driver_.x = s.x;
+  driver_.y = s.y;
+  driver_.buttons = buttons_;
+  // Releases that came with their press in one poll show from the next one.
+  buttons_ &= ~releasePending_;
+  releasePending_ = 0;
+  pressedSinceRead_ = 0;
+  RecordMouse(driver_);
+  return driver_;
+}
+
+void WindowPlatform::SetMouseRangeX(int min, int max) {
+  Service(false);
+  range_.minX = min;
+  range_.maxX = max;
+}
+
+void WindowPlatform::SetMouseRangeY(int min, int max) {
+  Service(false);
+  range_.minY = min;
+  range_.maxY = max;
+}
+
+void WindowPlatform::SetMousePosition(int x, int y) {
+  Service(false);
+  x = std::clamp(x, range_.minX, std::max(range_.minX, range_.maxX));
+  y = std::clamp(y, range_.minY, std::max(range_.minY, range_.maxY));
+  // Move the system pointer too, so that the next reading starts there.
+  const Viewport v = CurrentViewport();
+  outputX_ = v.x + (x * v.w + v.w / 2) / 640;
+  outputY_ = v.y + (y * v.h + v.h / 2) / 200;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_WarpMouseInWindow(window_, outputX_ * ww / std::max(1, ow), outputY_ * wh / std::max(1, oh));
+  }
+}
+
+// --- Clock and random numbers ---
+
+float WindowPlatform::ClockSeconds() {
+  Service(true);
+  IdleSleep(true);
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+  const double ticks = std::floor((startSeconds_ + elapsed) / kClockTickSeconds);
+  return static_cast<float>(ticks * kClockTickSeconds);
+}
+
+void WindowPlatform::SeedRandom(float seed) {
+  random_.seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(seed * 1000.0f)));
+}
+
+double WindowPlatform::Random() {
+  const std::uint64_t a = random_() >> 5, b = random_() >> 6;
+  return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) / 9007199254740992.0;
+}
+
+// --- Recording ---
+
+std::uint64_t WindowPlatform::RecordFrame() const {
+  // The 70 Hz frame counter of the run, the time base of "wait".
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+  return static_cast<std::uint64_t>(elapsed * 70.0);
+}
+
+void WindowPlatform::Record(const std::string& line) {
+  if (!record_.is_open()) return;
+  const std::uint64_t now = RecordFrame();
+  if (now > lastRecordFrame_) record_ << "wait " << (now - lastRecordFrame_) << '\n';
+  lastRecordFrame_ = std::max(now, lastRecordFrame_);
+  record_ << line << '\n';
+  record_.flush();
+}
+
+void WindowPlatform::RecordMouse(const MouseDriverState& s) {
+  if (!record_.is_open()) return;
+  if (s.x / 2 != recordedMouse_.x / 2 || s.y != recordedMouse_.y) {
+    Record("move " + std::to_string(s.x / 2) + " " + std::to_string(s.y));
+  }
+  for (int bit : {1, 2}) {
+    if ((s.buttons & bit) != (recordedMouse_.buttons & bit)) {
+      Record(std::string((s.buttons & bit) ? "down " : "up ") + (bit == 1 ? "left" : "right"));
+    }
+  }
+  recordedMouse_ = s;
+}
+
+}  // namespace pointclick

@@ -1,0 +1,135 @@
+// The window backend: the 320 x 200 display in a desktop window (or full
+// screen), scaled by a whole factor, with a software palette, a 70 Hz retrace
+// and the clock taken from a monotonic clock. Every platform call pumps the
+// window's events, so the window stays responsive inside every engine loop;
+// no engine loop spins a core (polls without a presented frame sleep).
+// Closing the window or SIGINT/SIGTERM makes the next platform call throw
+// QuitRequested.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/platform.h"
+#include "support/platform/window/frame_conversion.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace pointclick {
+
+struct WindowOptions {
+  int scale = 0;  // 0: the largest whole factor that fits the desktop
+  bool fullscreen = false;
+  bool aspect43 = false;  // show 320 x 200 as on a 4:3 monitor (320 x 240 logical)
+  std::optional<std::uint64_t> frameLimit;  // quit after this many frames
+  std::filesystem::path recordPath;         // write the player's input as an input script
+  std::string title = "pointclick";
+};
+
+class WindowPlatform : public Platform {
+ public:
+  // Polls of keys, the mouse or the clock without a presented frame in
+  // between before each further poll sleeps (about 1 ms, or to the next tick
+  // for the clock).
+  static constexpr int kIdlePolls = 64;
+
+  // Opens the window; throws std::runtime_error when that fails.
+  explicit WindowPlatform(const WindowOptions& options);
+  ~WindowPlatform() override;
+  WindowPlatform(const WindowPlatform&) = delete;
+  WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+  // Platform.
+  void SetDisplayMode() override;
+  std::span<std::uint8_t, kAreaBytes> DisplayMemory() override;
+  void WritePaletteEntry(int index, int r, int g, int b) override;
+  PaletteEntry ReadPaletteEntry(int index) override;
+  void WaitRetrace() override;
+  void PrintLine(const std::string& text) override;
+  std::optional<KeyPress> ReadKey() override;
+  MouseDriverState ReadMouse() override;
+  void SetMouseRangeX(int min, int max) override;
+  void SetMouseRangeY(int min, int max) override;
+  void SetMousePosition(int x, int y) override;
+  float ClockSeconds() override;
+  void SeedRandom(float seed) override;
+  double Random() override;
+
+  // --- For the program and tests ---
+  // The display through the palette as 320 x 200 x 3 bytes (8-bit components).
+  std::vector<std::uint8_t> RenderRgb() const;
+  bool WriteScreenshot(const std::filesystem::path& path, std::string& error) const;
+  // Renders the current display and palette and reads the window's pixels
+  // back (0xAARRGGBB, row by row); the size of the output in w and h.
+  std::vector<std::uint32_t> ReadRenderedPixels(int& w, int& h);
+  // Pictures presented so far (a still picture is presented once).
+  std::uint64_t PicturesPresented() const { return picturesPresented_; }
+  std::uint64_t FramesCounted() const { return frames_; }
+  Viewport CurrentViewport() const;
+  int scale() const { return scale_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Pumps events (at most every millisecond unless forced) and raises the
+  // quit request.
+  void Service(bool force);
+  void HandleEvent(const SDL_Event& event);
+  void IdleSleep(bool clock);
+  void PresentIfChanged(bool force);
+  void Render();
+  void SaveAltScreenshot();
+  void ToggleFullscreen();
+  void Record(const std::string& line);
+  std::uint64_t RecordFrame() const;
+  void RecordMouse(const MouseDriverState& s);
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int scale_ = 1;
+  bool fullscreen_ = false;
+
+  std::array<std::uint8_t, kAreaBytes> display_{};
+  std::array<PaletteEntry, 256> palette_{};
+  // The picture last presented, to present only what changed.
+  std::array<std::uint8_t, kScreenBytes> shown_{};
+  std::array<PaletteEntry, 256> shownPalette_{};
+  bool needPresent_ = true;
+  std::uint64_t picturesPresented_ = 0;
+  Clock::time_point lastCheck_{};
+
+  std::deque<KeyPress> keys_;
+  int outputX_ = 0, outputY_ = 0;  // pointer in output pixels
+  int buttons_ = 0, pressedSinceRead_ = 0, releasePending_ = 0;
+  DriverRange range_;
+  MouseDriverState driver_;
+
+  Clock::time_point start_;
+  double startSeconds_ = 0;  // local time of day at start
+  Clock::time_point nextRetrace_;
+  Clock::time_point lastPump_{};
+  std::uint64_t frames_ = 0;
+  int pollsSinceFrame_ = 0;
+  bool quitRaised_ = false;
+
+  std::mt19937 random_;
+
+  std::ofstream record_;
+  std::uint64_t lastRecordFrame_ = 0;
+  MouseDriverState recordedMouse_{-1, -1, 0};
+};
+
+}  // namespace pointclick

@@ -1,0 +1,228 @@
+// The build: the example source, routes, corner order, errors with their
+// places, an output folder replaced only by a whole successful build, and
+// identical bytes for a rebuild.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "authoring/build/game_build.h"
+#include "authoring/build/routes.h"
+#include "authoring/check/game_check.h"
+#include "tests/authoring/authoring_fixture.h"
+#include "tests/support/test_paths.h"
+
+namespace pointclick::testing {
+
+namespace fs = std::filesystem;
+using authoring::Corners;
+using authoring::Findings;
+
+fs::path ExampleSource() { return TestDataDir() / "authoring" / "example"; }
+
+void CopyExample(const fs::path& dir) {
+  fs::copy(ExampleSource(), dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void ReplaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
+  std::ifstream in(file, std::ios::binary);
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const auto at = s.find(from);
+  ASSERT_NE(at, std::string::npos) << file << " has no \"" << from << "\"";
+  s.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::binary) << s;
+}
+
+std::map<std::string, std::string> ReadTree(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().lexically_relative(dir).generic_string()] =
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const Findings& f) {
+  std::vector<std::string> out;
+  for (const auto& x : f.list()) out.push_back(authoring::FormatFinding(x));
+  return out;
+}
+
+namespace {
+
+std::string Joined(const Findings& f) {
+  std::string s;
+  for (const auto& l : Lines(f)) s += l + "\n";
+  return s;
+}
+
+TEST(BuildTest, ExampleBuildsChecksCleanAndPlays) {
+  TempDir t;
+  const fs::path out = t.path() / "game";
+  Findings f;
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), out, f)) << Joined(f);
+  EXPECT_TRUE(f.list().empty()) << Joined(f);
+  Findings checked;
+  authoring::CheckGame(out, checked);
+  EXPECT_TRUE(checked.list().empty()) << Joined(checked);
+  for (const char* file : {"logo.bs2", "menu.bs2", "Pause.bs2", "Font.bs2", "default.inv", "Levels/0.lvl",
+                           "Levels/1.lvl", "Costumes/0.cos", "Scripts/0.scr", "Verbs/0.vrb", "IVerbs/0.ivb",
+                           "Dialogue/0.dia"}) {
+    EXPECT_TRUE(fs::exists(out / file)) << file;
+  }
+  const std::string command =
+      "'" + ProgramPath() + "' '" + out.string() + "' --headless --frames 300 >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+Corners Rect(int x0, int y0, int x1, int y1) {
+  using C = PolyCorner;
+  auto s = [](int v) { return static_cast<std::int16_t>(v); };
+  return Corners{C{s(x0), s(y0)}, C{s(x1), s(y0)}, C{s(x1), s(y1)}, C{s(x0), s(y1)}};
+}
+
+TEST(BuildTest, RoutesOfAnLShapedFloor) {
+  // 1 | 2 side by side, 3 on top of the right end of 2: 1 and 3 meet only through 2.
+  const std::vector<Corners> polys = {Rect(0, 100, 300, 143), Rect(300, 100, 639, 143), Rect(500, 60, 639, 100)};
+  const auto r = authoring::ComputeRoutes(polys);
+  EXPECT_TRUE(r.unreachable.empty());
+  struct Case {
+    int from, to, next;
+    PolyCorner gate;  // PolyGate(from, next)
+  } cases[] = {
+      {1, 2, 2, {300, 121}}, {1, 3, 2, {300, 121}}, {2, 1, 1, {300, 122}},
+      {2, 3, 3, {569, 100}}, {3, 2, 2, {570, 100}}, {3, 1, 2, {570, 100}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(r.next[c.from][c.to], c.next) << "NextPoly(" << c.from << ", " << c.to << ")";
+    const PolyCorner g = r.gate[c.from][c.next];
+    EXPECT_EQ(g, c.gate) << "PolyGate(" << c.from << ", " << c.next << ") is (" << g.x << ", " << g.y << ")";
+    EXPECT_TRUE(authoring::PointInPoly(polys[c.from - 1], g.x, g.y) &&
+                authoring::PointInPoly(polys[c.next - 1], g.x, g.y))
+        << "gate on the border of both";
+  }
+  // Entries no walk uses hold a point no Ego stands on.
+  EXPECT_EQ(r.gate[1][3], (PolyCorner{-1, -1}));
+  EXPECT_EQ(r.next[2][2], 2);
+
+  const auto apart = authoring::ComputeRoutes({Rect(0, 100, 100, 143), Rect(200, 100, 300, 143)});
+  EXPECT_EQ(apart.unreachable, (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}}));
+}
+
+TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
+  const Corners clockwise = Rect(10, 20, 50, 60);
+  struct Case {
+    const char* name;
+    Corners given;
+  } cases[] = {
+      {"clockwise from the top left", clockwise},
+      {"counter-clockwise", {clockwise[0], clockwise[3], clockwise[2], clockwise[1]}},
+      {"clockwise from the bottom right", {clockwise[2], clockwise[3], clockwise[0], clockwise[1]}},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    auto got = authoring::NormaliseCorners(c.given, why);
+    ASSERT_TRUE(got) << c.name << ": " << why;
+    EXPECT_EQ(*got, clockwise) << c.name;
+  }
+  std::string why;
+  using C = PolyCorner;
+  EXPECT_FALSE(authoring::NormaliseCorners({C{0, 0}, C{100, 0}, C{20, 20}, C{0, 100}}, why)) << "a dent";
+  EXPECT_FALSE(authoring::NormaliseCorners({C{0, 0}, C{100, 100}, C{100, 0}, C{0, 100}}, why)) << "a bow tie";
+  EXPECT_FALSE(authoring::NormaliseCorners({C{0, 0}, C{10, 0}, C{20, 0}, C{30, 0}}, why)) << "no area";
+}
+
+// A fault in one source file and the one line the build prints for it.
+TEST(BuildTest, ErrorsNameFileLineAndColumn) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* expected;
+  } cases[] = {
+      {"levels/0/level.toml", "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
+       "corners = [[0, 143], [300, 143], [100, 120], [0, 100]]",
+       "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its edges cross)"},
+      {"levels/0/scripts.txt", "  Add To Inventory, $key", "  Add To Inventory, $keys",
+       "levels/0/scripts.txt:22:21: error: no item is called \"$keys\""},
+      {"levels/0/scripts.txt", "  Fade In\n", "  Fade Inn\n",
+       "levels/0/scripts.txt:16:3: error: unknown command \"Fade Inn\""},
+      {"levels/0/scripts.txt", "  Say, %ego, \"No time to rest.\"\n  End Script",
+       "  Say, %ego, \"No time to rest.\"\n  Wait, 1\n  End Script",
+       "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End Dialogue\" or "
+       "\"End Script\"; the engine would read \"Wait\" as another spoken line"},
+      {"levels/1/scripts.txt", "  Load Level, 0", "  Load Level, 4",
+       "levels/1/scripts.txt:11:15: error: the game has no Level 4"},
+      {"levels/0/level.toml", "cursor = 1", "cursor = 9",
+       "levels/0/level.toml:18:10: error: \"cursor\" is 9, outside 0..8"},
+      {"levels/0/level.toml", "x = 560", "xx = 560", "levels/0/level.toml:19:1: error: unknown key \"xx\" (known "
+       "here: name, symbol, number, binvar, spare, cursor, x, y, width, height, walk_to, images)"},
+      {"levels/0/responses.toml", "target = \"%guard\"\ndialogue = 1", "target = \"%guard\"\ndialogue = 2",
+       "levels/0/responses.toml:40:12: error: the Level has no dialogue 2"},
+      {"levels/0/dialogues.toml", "next = 2", "next = 5",
+       "levels/0/dialogues.toml:12:8: error: the dialogue has no node 5"},
+      {"game.toml", "visited = 10", "visited = 10 10", "game.toml:12:14: error: Error while parsing key-value pair: expected a comment or "
+       "whitespace, saw '1'"},
+      {"costumes/ego.toml", "frame_width = 10\n", "frame_width = 7\n",
+       "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
+      {"levels/1/level.toml", "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
+       "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], [9, 20], "
+       "[0, 20]]",
+       "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges joins "
+       "them"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    CopyExample(t.path() / "src");
+    ReplaceInFile(t.path() / "src" / c.file, c.from, c.to);
+    Findings f;
+    EXPECT_FALSE(authoring::BuildGame(t.path() / "src", t.path() / "out", f)) << c.expected;
+    ASSERT_FALSE(f.list().empty()) << c.expected;
+    EXPECT_EQ(Lines(f)[0], c.expected) << Joined(f);
+    EXPECT_FALSE(fs::exists(t.path() / "out")) << "nothing written for " << c.expected;
+  }
+}
+
+TEST(BuildTest, FailedBuildLeavesOutputUntouched) {
+  TempDir t;
+  CopyExample(t.path() / "src");
+  const fs::path out = t.path() / "out";
+  Findings f;
+  ASSERT_TRUE(authoring::BuildGame(t.path() / "src", out, f)) << Joined(f);
+  const auto before = ReadTree(out);
+  // Level 1 is read after Level 0 has been built in memory.
+  ReplaceInFile(t.path() / "src" / "levels/1/scripts.txt", "  Load Level, 0", "  Load Level, 4");
+  ReplaceInFile(t.path() / "src" / "levels/0/scripts.txt", "No time to rest.", "Time to go.");
+  Findings again;
+  EXPECT_FALSE(authoring::BuildGame(t.path() / "src", out, again));
+  EXPECT_EQ(ReadTree(out), before) << "the old game stays as it was";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(t.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"out", "src"})) << "no build folder is left beside it";
+
+  // A folder that is not a game is never replaced.
+  fs::create_directories(t.path() / "notes");
+  std::ofstream(t.path() / "notes" / "todo.txt") << "keep me";
+  Findings refused;
+  EXPECT_FALSE(authoring::BuildGame(ExampleSource(), t.path() / "notes", refused));
+  EXPECT_TRUE(fs::exists(t.path() / "notes" / "todo.txt"));
+}
+
+TEST(BuildTest, RebuildWritesIdenticalBytes) {
+  TempDir t;
+  Findings f;
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), t.path() / "a", f)) << Joined(f);
+  const auto first = ReadTree(t.path() / "a");
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), t.path() / "a", f)) << Joined(f);
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), t.path() / "b", f)) << Joined(f);
+  EXPECT_EQ(ReadTree(t.path() / "a"), first);
+  EXPECT_EQ(ReadTree(t.path() / "b"), first);
+}
+
+}  // namespace
+}  // namespace pointclick::testing

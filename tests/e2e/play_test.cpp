@@ -1,0 +1,169 @@
+// The whole engine: the three-Level test game played headless from the
+// title to the quit button of the pause screen by the committed input script
+// tests/data/e2e/play.txt, through the pointclick program.
+//
+// Screenshots are compared pixel for pixel with the committed PNGs in
+// tests/data/e2e/; POINTCLICK_UPDATE_GOLDEN=1 rewrites them from the run
+// (look at them before committing). POINTCLICK_E2E_OUT=DIR plays in DIR and
+// keeps everything the run wrote, for debugging.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/png/png_file.h"
+#include "tests/support/e2e_game.h"
+#include "tests/support/test_game.h"
+#include "tests/support/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char* const kScreenshots[] = {"01_room.png",   "02_scrolled.png", "04_dialogue.png", "07_pillar.png",
+                                    "08_level1.png", "09_end.png",      "10_pause.png"};
+
+fs::path GoldenDir() { return testing::TestDataDir() / "e2e"; }
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Plays the script in dir (game files, script, outputs); returns the exit
+// status of the program.
+int Play(const fs::path& dir, const std::string& extraArgs = "") {
+  testing::WriteTestGame(dir, testing::E2eGame());
+  fs::copy_file(GoldenDir() / "play.txt", dir / "play.txt", fs::copy_options::overwrite_existing);
+  const std::string command = "cd " + Quote(dir) + " && " + Quote(testing::ProgramPath()) +
+                              " . --input play.txt " + extraArgs + " > run.log 2>&1";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+json State(const fs::path& dir, const std::string& name) {
+  std::ifstream in(dir / name);
+  if (!in) return json{};
+  return json::parse(in, nullptr, false);
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::string error;
+};
+Picture ReadPicture(const fs::path& p) {
+  Picture pic;
+  ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error);
+  return pic;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* out = std::getenv("POINTCLICK_E2E_OUT");
+    if (out != nullptr) {
+      runDir_ = fs::path(out);
+      fs::create_directories(*runDir_);
+    } else {
+      temp_ = std::make_unique<testing::TempDir>();
+      runDir_ = temp_->path();
+    }
+    status_ = Play(*runDir_);
+  }
+  static void TearDownTestSuite() { temp_.reset(); }
+
+  static const fs::path& Dir() { return *runDir_; }
+  static std::string Log() { return ReadFile(Dir() / "run.log"); }
+
+  static inline std::unique_ptr<testing::TempDir> temp_;
+  static inline std::optional<fs::path> runDir_;
+  static inline int status_ = -1;
+};
+
+TEST_F(EndToEnd, PlaysToTheQuitButtonAndEndsWithStatusZero) {
+  EXPECT_EQ(status_, 0) << Log();
+  EXPECT_EQ(Log(), "") << "no warning or error during the whole game";
+}
+
+TEST_F(EndToEnd, StateAtChosenPoints) {
+  const json scrolled = State(Dir(), "02_scrolled.json");
+  ASSERT_FALSE(scrolled.is_null()) << Log();
+  EXPECT_EQ(scrolled["engine"]["levelNumber"], 0);
+  // The walk to x 300 armed the camera on 140; the scroll stopped when the
+  // Ego came into the centre band (x 300 = TopX + 170).
+  EXPECT_EQ(scrolled["engine"]["TopX"], 130);
+  EXPECT_EQ(scrolled["engine"]["cameraTarget"], 140);
+  EXPECT_EQ(scrolled["engine"]["walking"], 0);
+  EXPECT_EQ(scrolled["actors"][1]["x"], 300);
+
+  const json key = State(Dir(), "03_key.json");
+  EXPECT_EQ(key["inventory"], json::array({4001})) << "Pick up the box gives the key";
+  EXPECT_EQ(key["binVars"][20], 0) << "the box is gone";
+
+  const json rope = State(Dir(), "05_rope.json");
+  EXPECT_EQ(rope["inventory"], json::array({4001, 4002})) << "the dialogue gives the rope";
+  EXPECT_EQ(rope["engine"]["dialogueMode"], 0) << "the dialogue ended";
+
+  const json solved = State(Dir(), "06_solved.json");
+  EXPECT_EQ(solved["binVars"][22], 1) << "Use key with rope solves the puzzle";
+  EXPECT_EQ(solved["engine"]["selectedItem"], 0);
+  EXPECT_EQ(solved["engine"]["firstObjectName"], "");
+
+  const json level1 = State(Dir(), "08_level1.json");
+  EXPECT_EQ(level1["engine"]["levelNumber"], 1) << "the door leads to Level 1";
+  EXPECT_EQ(level1["engine"]["levelName"], "1");
+  EXPECT_EQ(level1["engine"]["paletteEffectCount"], 1);
+  EXPECT_EQ(level1["engine"]["paletteFadedOut"], 0);
+  EXPECT_EQ(level1["inventory"], json::array({4001, 4002})) << "items stay across Levels";
+
+  const json end = State(Dir(), "09_end.json");
+  EXPECT_EQ(end["engine"]["levelNumber"], 2);
+  EXPECT_EQ(end["binVars"][22], 1) << "BinVars keep their values across Levels";
+}
+
+TEST_F(EndToEnd, ScreenshotsMatchTheCommittedPictures) {
+  const bool update = std::getenv("POINTCLICK_UPDATE_GOLDEN") != nullptr &&
+                      std::string(std::getenv("POINTCLICK_UPDATE_GOLDEN")) == "1";
+  for (const char* name : kScreenshots) {
+    const Picture got = ReadPicture(Dir() / name);
+    ASSERT_EQ(got.error, "") << name << "\n" << Log();
+    ASSERT_EQ(got.width, 320) << name;
+    ASSERT_EQ(got.height, 200) << name;
+    if (update) {
+      fs::copy_file(Dir() / name, GoldenDir() / name, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    const Picture want = ReadPicture(GoldenDir() / name);
+    ASSERT_EQ(want.error, "") << name << " (POINTCLICK_UPDATE_GOLDEN=1 writes it)";
+    EXPECT_TRUE(got.rgb == want.rgb) << name << " differs from the committed picture";
+  }
+}
+
+TEST_F(EndToEnd, TheSameScriptGivesTheSamePictures) {
+  testing::TempDir again;
+  ASSERT_EQ(Play(again.path()), 0) << ReadFile(again.path() / "run.log");
+  for (const char* name : kScreenshots) {
+    const Picture first = ReadPicture(Dir() / name);
+    const Picture second = ReadPicture(again.path() / name);
+    ASSERT_EQ(second.error, "") << name;
+    EXPECT_TRUE(first.rgb == second.rgb) << name << " differs between two runs";
+  }
+}
+
+}  // namespace
+}  // namespace pointclick

@@ -1,0 +1,92 @@
+// Animation slots: the frames each mode shows for rising and falling
+// ranges, the timing of steps, and the head rule after an animation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/script/script_fixture.h"
+
+namespace pointclick::testing {
+namespace {
+
+struct AnimationCase {
+  std::int16_t mode, first, last;
+  const char* frames;  // shown frames, one per step; "S" the standing frame
+  bool ends;           // the slot stops animating after the last shown frame
+  std::int16_t kind = 0;
+};
+
+class Animation : public ScriptTest, public ::testing::WithParamInterface<AnimationCase> {};
+
+// What the actor shows: its frame, or "S" when it stands (set 2, direction + 1).
+std::string Shown(const Actor& a) { return a.frameSet == 2 ? "S" : std::to_string(a.frame); }
+
+TEST_P(Animation, ShowsTheModesFrameSequence) {
+  const AnimationCase& c = GetParam();
+  ScriptSlot& s = e().slot(1);
+  Actor& a = e().actor(2);
+  a.kind = c.kind;
+  a.direction = 2;
+  a.frameSet = 7;
+  s.actor = 2;
+  s.firstFrame = c.first;
+  s.lastFrame = c.last;
+  s.delay = 0;  // one step per call
+  // As "Do Animation" starts it.
+  s.animMode = c.mode;
+  s.frameStep = c.first > c.last ? -1 : 1;
+  a.frame = c.first;
+  s.animating = -1;
+  const std::string expected = c.frames;
+  std::string shown = Shown(a);
+  while (shown.size() < expected.size() && s.animating == -1) {
+    StepAnimations(e());
+    shown += " " + Shown(a);
+  }
+  EXPECT_EQ(shown, expected) << "mode " << c.mode << " from " << c.first << " to " << c.last;
+  EXPECT_EQ(s.animating == 0, c.ends) << "mode " << c.mode << " from " << c.first << " to " << c.last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Animation,
+    ::testing::Values(
+        AnimationCase{-2, 1, 4, "1 2 3 4 3 2 1 2 3 4", false}, AnimationCase{-1, 1, 4, "1 2 3 4 3 2 S", true},
+        AnimationCase{0, 1, 4, "1 2 3 4 1 2 3 4 1", false}, AnimationCase{1, 1, 4, "1 2 3 S", true},
+        AnimationCase{1, 1, 4, "1 2 3 4", true, -1},  // a prop stays on 4
+        AnimationCase{2, 1, 4, "1 2 3 4 5", true}, AnimationCase{3, 1, 4, "1 2 3 4", true},
+        AnimationCase{-2, 4, 1, "4 3 2 1 2 3 4 3", false}, AnimationCase{-1, 4, 1, "4 3 2 1 2 3 S", true},
+        AnimationCase{0, 4, 1, "4 3 2 1 4 3", false}, AnimationCase{1, 4, 1, "4 3 2 S", true},
+        AnimationCase{2, 4, 1, "4 3 2", true}, AnimationCase{3, 4, 1, "4 3 2 1", true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(Animation, StepsAreTimedFromTheClockAtEachStep) {
+  UseScripts({{K("Set Frames"), N(1), N(7), N(1), N(3), K("Set Delay"), N(0.5), K("Do Animation"), N(3),
+               K("INC BV"), N(1), K("End Script")}});
+  StartScript(e(), 2, 1);
+  Passes(3);
+  ASSERT_EQ(e().slot(1).animating, -1);
+  Passes(2);
+  EXPECT_EQ(Bv(1), 0.0f) << "the slot reads no command while it animates";
+  StepAnimations(e());
+  EXPECT_EQ(e().actor(2).frame, 1) << "no step before the delay";
+  platform.AdvanceNs(600'000'000);
+  StepAnimations(e());
+  StepAnimations(e());
+  EXPECT_EQ(e().actor(2).frame, 2) << "one step per call, and the next one timed from it";
+  platform.AdvanceNs(600'000'000);
+  StepAnimations(e());
+  EXPECT_EQ(e().actor(2).frame, 3);
+  EXPECT_EQ(e().slot(1).animating, 0);
+  Passes(1);
+  EXPECT_EQ(Bv(1), 1.0f) << "the script goes on once the animation has ended";
+}
+
+TEST_F(Animation, WaitDelaySharesTheAnimationDelay) {
+  UseScripts({{K("Set Delay"), N(0.1), K("Wait"), N(2), K("End Script")}});
+  StartScript(e(), 2, 1);
+  Passes(2);
+  EXPECT_EQ(e().slot(1).delay, 2.0);
+}
+
+}  // namespace
+}  // namespace pointclick::testing

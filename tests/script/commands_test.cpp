@@ -1,0 +1,395 @@
+// Every script command: the items it reads (a skipped command reads the
+// same ones) and what it does, as one table of cases.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+
+#include "core/frame.h"
+#include "tests/script/script_fixture.h"
+
+namespace pointclick::testing {
+namespace {
+
+struct CommandCase {
+  const char* name;
+  Script command;                      // keyword and items: what a skip consumes
+  std::function<void(Engine&)> setup;  // before the script starts (may be empty)
+  std::function<void(Engine&)> check;  // after the command ran
+  Script tail = {};                    // items that end a block (Say)
+  int actor = 2;                       // the slot's actor
+};
+
+void SetUpRoom(Engine& e) {
+  e.actorTable.actorCount = 3;
+  e.actor(1).x = 50;
+  e.actor(1).y = 120;
+  e.actor(2).x = 100;
+  e.actor(2).y = 120;
+  e.actor(3).x = 100;
+  e.actor(3).y = 120;
+  Poly floor;
+  floor.corners = {PolyCorner{0, 100}, PolyCorner{319, 100}, PolyCorner{319, 143}, PolyCorner{0, 143}};
+  e.walkAreas.polyCount = 1;
+  e.walkAreas.polys[1] = floor;
+  e.walkAreas.nextPoly[1][1] = 1;
+  e.walk.currentPoly = 1;
+  e.walk.egoX = 50;
+  e.walk.egoY = 120;
+  e.state.maxTopX = 201;
+  WriteBinVar(e, 4, 2.5f);
+}
+
+Script S(std::initializer_list<Item> items) { return Script(items); }
+
+const CommandCase kCases[] = {
+    {"Update Palette", S({K("Update Palette")}),
+     [](Engine& e) {
+       e.palette[5] = {10, 20, 30};
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.platform.ReadPaletteEntry(5), (PaletteEntry{10, 20, 30}));
+     }},
+    {"End Dialogue", S({K("End Dialogue")}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).script, 1); }},
+    {"Wait",
+     S({K("Wait"), N(2.5)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).waiting, -1);
+       EXPECT_EQ(e.slot(1).delay, 2.5);
+     }},
+    {"Ego Animating",
+     S({K("Ego Animating"), N(-1)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.state.egoAnimating, -1); }},
+    {"Fade In", S({K("Fade In")}),
+     [](Engine& e) {
+       e.palette[7] = {63, 0, 0};
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.platform.ReadPaletteEntry(7).r, 63);
+       EXPECT_EQ(e.state.paletteFadedOut, 0.0f);
+     }},
+    {"Fade Out", S({K("Fade Out")}),
+     [](Engine& e) {
+       e.palette[7] = {63, 0, 0};
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.platform.ReadPaletteEntry(7).r, 0);
+       EXPECT_EQ(e.state.paletteFadedOut, -1.0f);
+     }},
+    {"Actor Walk To",
+     S({K("Actor Walk To"), N(2), N(200), N(120)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).walkWait, -1);
+       EXPECT_EQ(e.state.walking, -1) << "the walk is the Ego's";
+       EXPECT_EQ(e.walk.destX, 200);
+     }},
+    {"Walk To Object", S({K("Walk To Object"), N(2), N(17)}),
+     [](Engine& e) {
+       e.room.objectCount = 1;
+       e.room.objects[1].number = 17;
+       e.room.objects[1].walkToX = 210;
+       e.room.objects[1].walkToY = 125;
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).walkWait, -1);
+       EXPECT_EQ(e.walk.destX, 210);
+       EXPECT_EQ(e.walk.destY, 125);
+     }},
+    {"Set ZIndex",
+     S({K("Set ZIndex"), N(3), N(12)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.actor(3).zIndex, 12); }},
+    {"Set Direction",
+     S({K("Set Direction"), N(3), N(1)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(3).direction, 1);
+       EXPECT_EQ(e.actor(3).headDirection, 1);
+       EXPECT_EQ(e.actor(3).frameSet, 2);
+       EXPECT_EQ(e.actor(3).frame, 2);
+     }},
+    {"Set Head Direction", S({K("Set Head Direction"), N(3), N(2)}),
+     [](Engine& e) { e.actor(3).direction = 1; },
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(3).headDirection, 2);
+       EXPECT_EQ(e.actor(3).direction, 1);
+     }},
+    {"INC BV", S({K("INC BV"), N(4)}), {}, [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 3.5f); }},
+    {"DEC BV", S({K("DEC BV"), N(4)}), {}, [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 1.5f); }},
+    {"IF BV Equals holds",
+     S({K("IF BV Equals"), N(4), N(2.5)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
+    {"IF BV Less fails",
+     S({K("IF BV Less"), N(4), N(2.5)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
+    {"IF BV Greater 5, 2 with 2 fails", S({K("IF BV Greater"), N(5), N(2)}),
+     [](Engine& e) { WriteBinVar(e, 5, 2); }, [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
+    {"IF BV Greater 5, 2 with 3 holds", S({K("IF BV Greater"), N(5), N(2)}),
+     [](Engine& e) { WriteBinVar(e, 5, 3); }, [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
+    {"IF BV LE holds",
+     S({K("IF BV LE"), N(4), N(2.5)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
+    {"IF BV GE fails",
+     S({K("IF BV GE"), N(4), N(3)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
+    {"Close Files", S({K("Close Files")}), {}, [](Engine& e) { EXPECT_FALSE(e.scriptChannel.IsOpen()); }},
+    {"Set Current Poly",
+     S({K("Set Current Poly"), N(2), N(3)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.walk.currentPoly, 3); }},
+    {"Add To Inventory", S({K("Add To Inventory"), N(4001)}),
+     [](Engine& e) {
+       e.inventory.itemKinds = 2;
+       e.inventory.itemNames[1] = "key";
+       e.inventory.itemNames[2] = "rope";
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.state.inventoryCount, 1);
+       EXPECT_EQ(e.inventory.positions[1], 4001.0f);
+     }},
+    {"Change BinVar",
+     S({K("Change BinVar"), N(4), N(8)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 8.0f); }},
+    {"Choose Actor", S({K("Choose Actor"), N(3)}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).actor, 3); }},
+    {"Place Actor",
+     S({K("Place Actor"), N(140), N(110)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(2).x, 140);
+       EXPECT_EQ(e.actor(2).y, 110);
+       EXPECT_EQ(e.walk.egoX, 50) << "only the Ego's placing moves the walking position";
+       EXPECT_EQ(e.framesPresented, 1u);
+     }},
+    {"Place Actor of the Ego",
+     S({K("Place Actor"), N(140), N(110)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(1).x, 140);
+       EXPECT_EQ(e.walk.egoX, 140);
+       EXPECT_EQ(e.walk.egoY, 110);
+     },
+     {},
+     1},
+    {"Set TopX 101", S({K("Set TopX"), N(101)}), {}, [](Engine& e) { EXPECT_EQ(e.state.TopX, 102.0f); }},
+    {"Set TopX 100", S({K("Set TopX"), N(100)}), {}, [](Engine& e) { EXPECT_EQ(e.state.TopX, 100.0f); }},
+    {"Set TopX above maxTopX",
+     S({K("Set TopX"), N(250)}),
+     {},
+     [](Engine& e) { EXPECT_EQ(e.state.TopX, 201.0f); }},
+    {"Set TopX -3", S({K("Set TopX"), N(-3)}), {}, [](Engine& e) { EXPECT_EQ(e.state.TopX, -2.0f); }},
+    {"Load Costume",
+     S({K("Load Costume"), N(2), N(5), N(6)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(2).costume, 2);
+       EXPECT_EQ(e.actor(2).frameSet, 5);
+       EXPECT_EQ(e.actor(2).frame, 6);
+     }},
+    {"Set Frames",
+     S({K("Set Frames"), N(2), N(7), N(4), N(1)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(2).costume, 2);
+       EXPECT_EQ(e.actor(2).frameSet, 7);
+       EXPECT_EQ(e.actor(2).frame, 4);
+       EXPECT_EQ(e.slot(1).firstFrame, 4);
+       EXPECT_EQ(e.slot(1).lastFrame, 1);
+     }},
+    {"Do Animation falling", S({K("Do Animation"), N(1)}),
+     [](Engine& e) {
+       e.slot(1).firstFrame = 4;
+       e.slot(1).lastFrame = 1;
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).frameStep, -1);
+       EXPECT_EQ(e.slot(1).animMode, 1);
+       EXPECT_EQ(e.slot(1).animating, -1);
+       EXPECT_EQ(e.actor(2).frame, 4);
+       EXPECT_EQ(e.state.egoAnimating, 0);
+     }},
+    {"Do Animation of the Ego, first = last",
+     S({K("Do Animation"), N(2)}),
+     [](Engine& e) {
+       e.slot(1).firstFrame = 3;
+       e.slot(1).lastFrame = 3;
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).frameStep, 1);
+       EXPECT_EQ(e.state.egoAnimating, -1);
+     },
+     {},
+     1},
+    {"Stop Animation", S({K("Stop Animation")}),
+     [](Engine& e) {
+       e.actor(2).direction = 3;
+       e.actor(2).frame = 9;
+       e.state.egoAnimating = -1;
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).animating, 0);
+       EXPECT_EQ(e.actor(2).frameSet, 2);
+       EXPECT_EQ(e.actor(2).frame, 4);
+       EXPECT_EQ(e.state.egoAnimating, -1) << "only the Ego's animation releases the lock";
+     }},
+    {"Stop Animation on a prop", S({K("Stop Animation")}),
+     [](Engine& e) {
+       e.actor(2).kind = -1;
+       e.actor(2).frameSet = 7;
+       e.actor(2).frame = 9;
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(2).frameSet, 7);
+       EXPECT_EQ(e.actor(2).frame, 9);
+     }},
+    {"Set Delay", S({K("Set Delay"), N(0.25)}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).delay, 0.25); }},
+    {"BinVar Status", S({K("BinVar Status"), N(4)}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).status, 2); }},
+    {"Load Script",
+     S({K("Load Script"), N(3), N(2)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(2).script, 2);
+       EXPECT_EQ(e.slot(2).actor, 3);
+       EXPECT_EQ(e.actor(3).scriptSlot, 2);
+     }},
+    {"Ego Face Actor", S({K("Ego Face Actor"), N(2)}), [](Engine& e) { e.actor(1).direction = 1; },
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(1).direction, 0);
+       EXPECT_EQ(e.actor(1).frame, 1);
+       EXPECT_EQ(e.walk.walkSlope, 0.0f);
+     }},
+    {"Ego Face Camera",
+     S({K("Ego Face Camera")}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(1).frameSet, 2);
+       EXPECT_EQ(e.actor(1).frame, 3);
+       EXPECT_EQ(e.actor(1).direction, 2);
+       EXPECT_EQ(e.actor(1).headDirection, 2);
+     }},
+    {"Actor Face Ego", S({K("Actor Face Ego"), N(2)}),
+     [](Engine& e) {
+       e.actor(1).y = 150;  // slope (120 - 150) / (100 - 50) = -0.6
+       e.actor(2).headDirection = 2;
+     },
+     [](Engine& e) {
+       EXPECT_EQ(e.actor(2).direction, 1);
+       EXPECT_EQ(e.actor(2).frameSet, 2);
+       EXPECT_EQ(e.actor(2).headDirection, 2) << "the head is left as it was";
+       EXPECT_FLOAT_EQ(e.walk.walkSlope, -0.6f);
+     }},
+    {"Actor Face Actor on one spot",
+     S({K("Actor Face Actor"), N(2), N(3)}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.walk.walkSlope, 9000.0f);
+       EXPECT_EQ(e.actor(2).direction, 3);
+     }},
+    {"Say",
+     S({K("Say"), N(1), K("Hi there")}),
+     {},
+     [](Engine& e) {
+       EXPECT_EQ(e.state.speechShowing, 0);
+       EXPECT_EQ(e.actor(1).talking, 0);
+       EXPECT_EQ(e.slot(1).script, 1) << "End Dialogue lets the script go on";
+       EXPECT_GE(e.framesPresented, 50u) << "0.8 s of redrawn frames";
+     },
+     S({K("End Dialogue")})},
+    {"Say ended by End Script", S({K("Say"), N(1), K("Hi")}), [](Engine& e) { e.state.runToEnd = -1.0f; },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).script, 0);
+       EXPECT_EQ(e.state.runToEnd, 0.0f) << "as End Script does";
+     },
+     S({K("End Script")})},
+    {"End Script", S({K("End Script")}), [](Engine& e) { e.state.runToEnd = -1.0f; },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).script, 0);
+       EXPECT_EQ(e.slot(1).active, 0);
+       EXPECT_EQ(e.actor(2).scriptSlot, 0);
+       EXPECT_EQ(e.state.runToEnd, 0.0f);
+     }},
+    {"Close Script", S({K("Close Script")}), [](Engine& e) { e.state.runToEnd = -1.0f; },
+     [](Engine& e) {
+       EXPECT_EQ(e.slot(1).script, 0);
+       EXPECT_EQ(e.slot(1).filePos, 1);
+       EXPECT_EQ(e.actor(2).scriptSlot, 1);
+       EXPECT_FALSE(e.scriptChannel.IsOpen());
+     }},
+    {"Load Level (skip only)", S({K("Load Level"), N(3)}), {}, {}},
+};
+
+class Commands : public ScriptTest, public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  void Start(const Script& script) {
+    const CommandCase& c = GetParam();
+    SetUpRoom(e());
+    if (c.setup) c.setup(e());
+    UseScripts({script, {K("Wait"), N(100)}});
+    StartScript(e(), static_cast<float>(c.actor), 1);
+  }
+};
+
+TEST_P(Commands, SkipReadsExactlyTheCommandsItems) {
+  const CommandCase& c = GetParam();
+  Script script = {K("IF BV Equals"), N(4), N(-7)};
+  script.insert(script.end(), c.command.begin(), c.command.end());
+  script.insert(script.end(), {K("INC BV"), N(9), K("End Script")});
+  Start(script);
+  e().state.runToEnd = 0.0f;  // one pass per call here
+  Passes(3);
+  EXPECT_EQ(Bv(9), 1.0f) << c.name << ": the next command runs right after the skip";
+  EXPECT_EQ(e().slot(1).script, 1) << c.name;
+}
+
+TEST_P(Commands, Effect) {
+  const CommandCase& c = GetParam();
+  if (!c.check) return;  // its effect has a test of its own
+  Script script = c.command;
+  script.insert(script.end(), c.tail.begin(), c.tail.end());
+  script.push_back(K("End Script"));
+  Start(script);
+  Passes(1);
+  SCOPED_TRACE(c.name);
+  c.check(e());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCommands, Commands, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n;
+  for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+});
+
+TEST(FacingRule, SlopesChooseHorizontalOrVerticalFacing) {
+  struct Case {
+    float slope;
+    std::int16_t wx, wy, tx, ty;
+    std::int16_t direction;
+  } cases[] = {
+      {0.5f, 10, 10, 20, 10, 0},    {-0.5f, 30, 10, 20, 10, 1},   {1.0f, 30, 10, 20, 10, 1},
+      {-1.0f, 10, 10, 20, 10, 0},   {1.01f, 10, 10, 20, 30, 2},   {-5.0f, 10, 40, 20, 30, 3},
+      {9000.0f, 10, 10, 10, 10, 3}, {-9000.0f, 10, 5, 10, 10, 2},
+  };
+  HeadlessPlatform p;
+  Engine e(p);
+  for (const Case& c : cases) {
+    e.actor(2) = Actor{};
+    e.actor(2).x = c.wx;
+    e.actor(2).y = c.wy;
+    e.actor(3).x = c.tx;
+    e.actor(3).y = c.ty;
+    FaceActor(e, 2, 3, c.slope);
+    EXPECT_EQ(e.actor(2).direction, c.direction) << "slope " << c.slope;
+    EXPECT_EQ(e.actor(2).frameSet, 2);
+    EXPECT_EQ(e.actor(2).frame, c.direction + 1) << "slope " << c.slope;
+  }
+}
+
+}  // namespace
+}  // namespace pointclick::testing

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "support/mouse.h"
+#include "support/platform/headless/headless_platform.h"
+
+namespace pointclick {
+namespace {
+
+TEST(MouseReadTest, HalvesDriverXAndReadsBothButtonsAsNone) {
+  struct Case {
+    int driverX, driverY, buttons;
+    int x, y, code;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0},       {1, 5, 1, 0, 5, 1},         {639, 199, 2, 319, 199, 2},
+      {320, 172, 3, 160, 172, 0},  // both buttons: as if none
+      {638, 100, 4, 319, 100, 0},  // a third button alone counts as none
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform p;
+    p.SetMouseRangeX(0, 639);
+    p.SetMousePosition(c.driverX, c.driverY);
+    p.SetButtons(c.buttons);
+    const MouseReading r = MouseRead(p);
+    EXPECT_EQ(r.x, c.x) << "driver x " << c.driverX;
+    EXPECT_EQ(r.y, c.y) << "driver y " << c.driverY;
+    EXPECT_EQ(r.buttons, c.code) << "button bits " << c.buttons;
+  }
+}
+
+TEST(MouseConfineTest, PanelConfinementHoldsUntilTheScreenIsFreed) {
+  HeadlessPlatform p;
+  p.MovePointer(30, 20);
+  MouseConfinePanel(p);
+  MouseReading r = MouseRead(p);
+  EXPECT_EQ(r.x, 160);
+  EXPECT_EQ(r.y, 172) << "the pointer starts in the middle of the panel";
+  p.MovePointer(30, 10);
+  EXPECT_EQ(MouseRead(p).y, 144) << "cannot leave rows 144..199";
+  p.MovePointer(319, 199);
+  r = MouseRead(p);
+  EXPECT_EQ(r.x, 319);
+  EXPECT_EQ(r.y, 199);
+  MouseConfineScreen(p);
+  EXPECT_EQ(MouseRead(p).y, 199) << "freeing the screen does not move the pointer";
+  p.MovePointer(30, 10);
+  EXPECT_EQ(MouseRead(p).y, 10);
+}
+
+}  // namespace
+}  // namespace pointclick

@@ -1,0 +1,274 @@
+// The walk pass by pass: leg set-up, the walking position along a leg, the
+// strides of the figure, gates, arrival, and the facing chosen by slope.
+#include <vector>
+
+#include "tests/walking/walk_test_room.h"
+
+namespace pointclick {
+namespace {
+
+using testing::BuildThreePolyFloor;
+using testing::NewWorld;
+using testing::PlaceEgo;
+using testing::Rect;
+using testing::SetPoly;
+using testing::SetRoute;
+
+// One Poly over most of the room, zIndex 5.
+void BuildOpenFloor(Engine& e) {
+  e.walkAreas.polyCount = 1;
+  SetPoly(e, 1, Rect(0, 0, 600, 143), 5);
+  SetRoute(e, 1, 1, 1, {-50, -50});
+}
+
+TEST(StartLeg, SetsUpStepsAndSlope) {
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    float steps, stepX, stepY, slope;
+    std::int16_t faceOnStart;
+    int direction;  // the Ego faced right before
+  } cases[] = {
+      {"steep down-right", 10, 10, 13, 20, 10, 3.0f / 10.0f, 1, 10.0f / 3.0f, -1, 2},
+      {"left, flat", 50, 10, 40, 10, 10, -1, 0, 0, -1, 1},
+      {"straight up", 5, 5, 5, 0, 5, 0, -1, 9000, -1, 3},
+      {"45 degrees down-left", 0, 0, -7, 7, 7, -1, 1, -1, -1, 1},
+      {"no facing without faceOnStart", 10, 10, 13, 20, 10, 3.0f / 10.0f, 1, 10.0f / 3.0f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto world = NewWorld();
+    Engine& e = world->e;
+    BuildOpenFloor(e);
+    PlaceEgo(e, static_cast<std::int16_t>(c.x0), static_cast<std::int16_t>(c.y0), 1);
+    e.walk.nextPoly = 1;
+    e.walk.targetPoly = 1;
+    e.walk.finalLeg = -1;
+    e.walk.faceOnStart = c.faceOnStart;
+    e.actor(kEgo).direction = 0;
+
+    StartLeg(e, c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(e.state.walking, -1) << c.name;
+    EXPECT_EQ(e.walk.legSteps, c.steps) << c.name;
+    EXPECT_EQ(e.walk.legStepX, c.stepX) << c.name;
+    EXPECT_EQ(e.walk.legStepY, c.stepY) << c.name;
+    EXPECT_EQ(e.walk.walkSlope, c.slope) << c.name;
+    EXPECT_EQ(e.walk.legX, c.x0) << c.name;
+    EXPECT_EQ(e.walk.legY, c.y0) << c.name;
+    EXPECT_EQ(e.walk.faceOnStart, 0) << c.name;
+    EXPECT_EQ(e.actor(kEgo).direction, c.direction) << c.name;
+  }
+}
+
+TEST(WalkStep, WalkingPositionIsTheFloorOfThe32BitSum) {
+  struct Point {
+    int pass, x, y;
+  };
+  struct Case {
+    const char* name;
+    std::int16_t x0, y0, x1, y1;
+    std::vector<Point> points;
+  } cases[] = {
+      {"(10, 10) to (13, 20) in steps of (0.3, 1)",
+       10,
+       10,
+       13,
+       20,
+       {{1, 10, 10}, {4, 10, 13}, {5, 11, 14}, {8, 12, 17}, {10, 12, 19}, {11, 13, 20}}},
+      // Twelve additions of 2/24 in 32-bit floats give 0.99999988, not 1.
+      {"(0, 0) to (2, 24): 32-bit accumulation",
+       0,
+       0,
+       2,
+       24,
+       {{12, 0, 11}, {13, 0, 12}, {14, 1, 13}, {24, 1, 23}, {25, 2, 24}}},
+  };
+  for (const Case& c : cases) {
+    auto world = NewWorld();
+    Engine& e = world->e;
+    BuildOpenFloor(e);
+    PlaceEgo(e, c.x0, c.y0, 1);
+    WalkEgoTo(e, c.x1, c.y1);
+    int pass = 0;
+    for (const Point& p : c.points) {
+      while (pass < p.pass) {
+        ASSERT_EQ(e.state.walking, -1) << c.name << ": walk ended before pass " << p.pass;
+        WalkStep(e);
+        ++pass;
+      }
+      EXPECT_EQ(e.walk.egoX, p.x) << c.name << ", pass " << p.pass;
+      EXPECT_EQ(e.walk.egoY, p.y) << c.name << ", pass " << p.pass;
+    }
+    EXPECT_EQ(e.state.walking, 0) << c.name << ": arrived in the pass after the last step";
+  }
+}
+
+TEST(WalkStep, StridesEveryIntWalkPacePasses) {
+  struct Stride {
+    int pass, x, frame;
+  };
+  struct Case {
+    const char* name;
+    float walkPace;
+    std::vector<Stride> strides;  // the figure after these passes
+  } cases[] = {
+      // The figure shows the walking position of the pass before: 13 pixels a
+      // stride, a new frame every stride, four frames in 52 passes.
+      {"pace 13", 13, {{12, 10, 1}, {13, 21, 2}, {25, 21, 2}, {26, 34, 3}, {39, 47, 4}, {52, 60, 1}}},
+      {"pace 9.75", 9.75f, {{8, 10, 1}, {9, 17, 2}, {17, 17, 2}, {18, 26, 3}}},
+      {"pace 1.95: a stride every pass", 1.95f, {{1, 10, 2}, {2, 10, 3}, {3, 11, 4}, {4, 12, 1}}},
+  };
+  for (const Case& c : cases) {
+    auto world = NewWorld();
+    Engine& e = world->e;
+    BuildOpenFloor(e);
+    PlaceEgo(e, 10, 100, 1);
+    e.actorTable.walkPace = c.walkPace;
+    WalkEgoTo(e, 70, 100);
+    int pass = 0;
+    for (const Stride& s : c.strides) {
+      while (pass < s.pass) {
+        WalkStep(e);
+        ++pass;
+      }
+      const Actor& ego = e.actor(kEgo);
+      EXPECT_EQ(ego.x, s.x) << c.name << ", pass " << s.pass;
+      EXPECT_EQ(ego.y, 100) << c.name << ", pass " << s.pass;
+      EXPECT_EQ(ego.frameSet, 1) << c.name << ", pass " << s.pass;
+      EXPECT_EQ(ego.frame, s.frame) << c.name << ", pass " << s.pass;
+      EXPECT_EQ(ego.zIndex, 5) << c.name << ": the zIndex of the Poly";
+    }
+  }
+}
+
+TEST(WalkStep, FigureHoldsStillUntilTheArrival) {
+  struct Case {
+    const char* name;
+    std::int16_t toX;
+    int paceDropPass;  // after this pass walkPace becomes 8 (0: never)
+    int arrivalPass;
+    int standingFrame;
+  } cases[] = {
+      {"a leg shorter than a stride", 15, 0, 6, 1},
+      {"a short leg to the left: standing frame of direction 1", 6, 0, 5, 2},
+      {"the pace falls below the counter during the leg", 40, 10, 31, 1},
+  };
+  for (const Case& c : cases) {
+    auto world = NewWorld();
+    Engine& e = world->e;
+    BuildOpenFloor(e);
+    PlaceEgo(e, 10, 100, 1);
+    e.slot(1).walkWait = -1;
+    e.slot(25).walkWait = -1;
+    WalkEgoTo(e, c.toX, 100);
+    for (int pass = 1; pass < c.arrivalPass; ++pass) {
+      WalkStep(e);
+      if (pass == c.paceDropPass) e.actorTable.walkPace = 8;
+      ASSERT_EQ(e.state.walking, -1) << c.name << ", pass " << pass;
+      EXPECT_EQ(e.actor(kEgo).x, 10) << c.name << ", pass " << pass;
+      EXPECT_EQ(e.actor(kEgo).frameSet, 1) << c.name << ", pass " << pass;
+    }
+    EXPECT_EQ(e.slot(1).walkWait, -1) << c.name;
+    WalkStep(e);
+    const Actor& ego = e.actor(kEgo);
+    EXPECT_EQ(e.state.walking, 0) << c.name;
+    EXPECT_EQ(ego.x, c.toX) << c.name;
+    EXPECT_EQ(ego.frameSet, 2) << c.name << ": standing";
+    EXPECT_EQ(ego.frame, c.standingFrame) << c.name;
+    EXPECT_EQ(ego.walkArea, 1) << c.name;
+    EXPECT_EQ(e.walk.walkTick, 0) << c.name;
+    EXPECT_EQ(e.slot(1).walkWait, 0) << c.name << ": slot 1 released";
+    EXPECT_EQ(e.slot(25).walkWait, 0) << c.name << ": slot 25 released";
+  }
+}
+
+TEST(WalkStep, PassingAGateRestartsTheStrideCount) {
+  auto world = NewWorld();
+  Engine& e = world->e;
+  BuildThreePolyFloor(e);
+  PlaceEgo(e, 80, 120, 1);
+  WalkEgoTo(e, 150, 120);  // 20 passes to the gate (100, 120), the gate in pass 21
+  for (int pass = 1; pass <= 13; ++pass) WalkStep(e);
+  ASSERT_EQ(e.actor(kEgo).x, 91);
+  for (int pass = 14; pass <= 21; ++pass) WalkStep(e);
+  ASSERT_EQ(e.walk.currentPoly, 2);
+  EXPECT_EQ(e.walk.walkTick, 0);
+  EXPECT_EQ(e.actor(kEgo).x, 91) << "passing a gate moves only the walking position";
+  for (int pass = 22; pass <= 33; ++pass) WalkStep(e);
+  EXPECT_EQ(e.actor(kEgo).x, 91) << "no stride 13 passes after the last one";
+  WalkStep(e);  // pass 34: 13 passes after the gate
+  EXPECT_EQ(e.actor(kEgo).x, 111);
+  EXPECT_EQ(e.actor(kEgo).walkArea, 2);
+  EXPECT_EQ(e.actor(kEgo).zIndex, 2) << "the zIndex of the new Poly";
+}
+
+TEST(WalkStep, ReversingShowsTheTurningFrameForOneStride) {
+  auto world = NewWorld();
+  Engine& e = world->e;
+  BuildOpenFloor(e);
+  PlaceEgo(e, 100, 100, 1);
+  WalkEgoTo(e, 200, 100);
+  for (int pass = 1; pass <= 20; ++pass) WalkStep(e);  // a stride in pass 13: phase 2
+  ASSERT_EQ(e.actor(kEgo).frame, 2);
+
+  WalkEgoTo(e, 50, 100);
+  const Actor& ego = e.actor(kEgo);
+  EXPECT_EQ(ego.frameSet, 1);
+  EXPECT_EQ(ego.frame, 9) << "turning frame of direction 2 at once";
+  EXPECT_EQ(ego.direction, 1);
+  EXPECT_EQ(ego.headDirection, 1);
+  EXPECT_EQ(ego.turnDirection, -1);
+  for (int pass = 1; pass <= 5; ++pass) WalkStep(e);
+  EXPECT_EQ(ego.frame, 9) << "until the next stride";
+  WalkStep(e);  // walkTick was 7 when the new walk began: stride in its pass 6
+  EXPECT_EQ(ego.frame, 7) << "left-walking frame, phase 3";
+  for (int pass = 1; pass <= 13; ++pass) WalkStep(e);
+  EXPECT_EQ(ego.frame, 8);
+}
+
+TEST(FaceBySlope, DirectionAndTurningFrameBySlope) {
+  struct Case {
+    const char* name;
+    float slope, vx, vy;
+    int direction, turn;      // before
+    int newDirection, frame;  // after (walkPhase 3)
+  } cases[] = {
+      {"slope exactly 1 faces right", 1, 1, 1, 2, -1, 0, 3},
+      {"slope 1.01 faces the viewer", 1.01f, 1, 1.01f, 0, -1, 2, 11},
+      {"slope exactly -1 to the left, reversing from right", -1, -1, 1, 0, -1, 1, 9},
+      {"slope -1.01 up-right: away, reversing from towards", -1.01f, 1, -1.01f, 2, -1, 3, 1},
+      {"steep up-left: away, reversing from towards", 5, -0.2f, -1, 2, -1, 3, 5},
+      {"straight down, reversing from away", 9000, 0, 1, 3, -1, 2, 1},
+      {"straight up, reversing from towards", -9000, 0, -1, 2, -1, 3, 5},
+      {"left to right shows direction 2", 0, 1, 0, 1, -1, 0, 9},
+      {"a sign test of 0 keeps the facing", 0, 0, 0, 3, -1, 3, 15},
+      {"a slope beyond 9000 keeps the facing", 9500, 1, 1, 1, -1, 1, 7},
+      {"on in the same direction", 0.5f, 1, 0.5f, 0, -1, 0, 3},
+      {"a pending turning frame shows once", 0.5f, 1, 0.5f, 0, 2, 0, 9},
+  };
+  for (const Case& c : cases) {
+    auto world = NewWorld();
+    Engine& e = world->e;
+    BuildThreePolyFloor(e);
+    e.walkAreas.polys[2].zIndex = 9;
+    e.walk.currentPoly = 2;
+    e.walk.walkPhase = 3;
+    e.walk.walkSlope = c.slope;
+    e.walk.legStepX = c.vx;
+    e.walk.legStepY = c.vy;
+    Actor& ego = e.actor(kEgo);
+    ego.direction = static_cast<std::int16_t>(c.direction);
+    ego.turnDirection = static_cast<std::int16_t>(c.turn);
+    ego.frameSet = 2;
+
+    FaceBySlope(e);
+    EXPECT_EQ(ego.direction, c.newDirection) << c.name;
+    EXPECT_EQ(ego.headDirection, c.newDirection) << c.name;
+    EXPECT_EQ(ego.frame, c.frame) << c.name;
+    EXPECT_EQ(ego.turnDirection, -1) << c.name << ": a turning frame shows for one step only";
+    EXPECT_EQ(ego.frameSet, 1) << c.name;
+    EXPECT_EQ(ego.zIndex, 9) << c.name << ": the zIndex of the current Poly";
+  }
+}
+
+}  // namespace
+}  // namespace pointclick
