@@ -95,8 +95,8 @@ class LevelReader {
 
   std::optional<LevelFiles> Read(int number) {
     const toml::table& t = m_.table();
-    m_.Keys(t, {"number", "picture", "depth", "scripts", "responses", "dialogues", "actors", "objects", "polys",
-                "routes", "palette_effects", "costumes"});
+    m_.Keys(t, {"number", "picture", "depth", "scripts", "responses", "dialogues", "actors", "objects",
+                "polys", "routes", "palette_effects", "costumes"});
     out_.level.levelNumber = static_cast<std::int16_t>(number);
     RoomPictures(t);
     Actors(t);
@@ -209,8 +209,8 @@ class LevelReader {
             height = pic->height;
           } else if (pic->width != width || pic->height != height) {
             m_.Error(&e, "the image is " + std::to_string(pic->width) + " x " + std::to_string(pic->height) +
-                             "; all images of an object have the size of its first (" + std::to_string(width) +
-                             " x " + std::to_string(height) + ")");
+                             "; all images of an object have the size of its first (" +
+                             std::to_string(width) + " x " + std::to_string(height) + ")");
             good = false;
           }
           o.images.push_back(ToBitmap(*pic));
@@ -226,7 +226,8 @@ class LevelReader {
         for (const char* key : {"width", "height"}) {
           auto v = m_.Int(*ot, key, 0, 32767, key[0] == 'w' ? width : height);
           if (v && *v != (key[0] == 'w' ? width : height)) {
-            m_.Error(ot->get(key), std::string("\"") + key + "\" differs from the size of the object's images");
+            m_.Error(ot->get(key),
+                     std::string("\"") + key + "\" differs from the size of the object's images");
             good = false;
           }
         }
@@ -341,8 +342,8 @@ class LevelReader {
     }
     RouteTables r = ComputeRoutes(corners);
     for (auto [from, to] : r.unreachable) {
-      m_.Error(polys[from - 1], "no route from Poly " + std::to_string(from) + " to Poly " + std::to_string(to) +
-                                    ": no chain of Polys sharing edges joins them");
+      m_.Error(polys[from - 1], "no route from Poly " + std::to_string(from) + " to Poly " +
+                                    std::to_string(to) + ": no chain of Polys sharing edges joins them");
     }
     for (int from = 1; from <= n; ++from) {
       for (int to = 1; to <= n; ++to) {
@@ -375,7 +376,8 @@ class LevelReader {
       const toml::array* nr = (*next)[from - 1].as_array();
       const toml::array* gr = (*gates)[from - 1].as_array();
       if (!nr || !gr || static_cast<int>(nr->size()) != n || static_cast<int>(gr->size()) != n) {
-        m_.Error(&(*next)[from - 1], "row " + std::to_string(from) + " needs " + std::to_string(n) + " entries");
+        m_.Error(&(*next)[from - 1],
+                 "row " + std::to_string(from) + " needs " + std::to_string(n) + " entries");
         continue;
       }
       for (int to = 1; to <= n; ++to) {
@@ -598,8 +600,9 @@ class LevelReader {
     scriptCount_ = static_cast<int>(out_.scripts.scripts.size());
     const std::string written = WriteScriptFile(out_.scripts);
     if (written.size() > 32767) {
-      m_.findings().Error(shown, 0, 0, "the script file would be " + std::to_string(written.size()) +
-                                           " bytes; script positions are 16-bit, so at most 32767");
+      m_.findings().Error(shown, 0, 0,
+                          "the script file would be " + std::to_string(written.size()) +
+                              " bytes; script positions are 16-bit, so at most 32767");
     }
     for (auto [at, n] : dialogueScripts_) {
       if (n > scriptCount_) {
@@ -633,8 +636,8 @@ class LevelReader {
   }
 
   // The response items shared by both files: condition, text and script.
-  bool Common(Manifest& r, const toml::table& e, SymbolUse use, float& binVar, float& value, std::string& text,
-              float& script) {
+  bool Common(Manifest& r, const toml::table& e, SymbolUse use, float& binVar, float& value,
+              std::string& text, float& script) {
     auto b = r.Number(e, "binvar", symbols_, use, 0.0);
     auto v = r.Number(e, "value", symbols_, use, 0.0);
     auto tx = r.String(e, "text", "");
@@ -684,10 +687,11 @@ class LevelReader {
         for (const auto& [key, node] : *vt) {
           const int v = verbNumber(key.str());
           if (v < 0 || v == 1) {
-            r.Error(key.source(), v == 1 ? "Give has no verb-file section: it always needs an item ([items.give])"
-                                         : "unknown verb \"" + std::string(key.str()) +
-                                               "\" (open, close, pick_up, look_at, talk_to, use, push, pull, "
-                                               "walk_to)");
+            r.Error(key.source(),
+                    v == 1 ? "Give has no verb-file section: it always needs an item ([items.give])"
+                           : "unknown verb \"" + std::string(key.str()) +
+                                 "\" (open, close, pick_up, look_at, talk_to, use, push, pull, "
+                                 "walk_to)");
             continue;
           }
           const toml::table* st = node.as_table();
@@ -713,8 +717,8 @@ class LevelReader {
             VerbEntry e;
             auto target = r.Number(*et, "target", symbols_, SymbolUse::kVerbFile, std::nullopt);
             if (target && !VerbTargetExists(*target)) {
-              r.Error(et->get("target"), "no room object number or actor id of the Level is " +
-                                             FormatNumber(*target));
+              r.Error(et->get("target"),
+                      "no room object number or actor id of the Level is " + FormatNumber(*target));
               target.reset();
             }
             const bool common = Common(r, *et, SymbolUse::kVerbFile, e.binVar, e.value, e.text, e.script);
@@ -773,8 +777,8 @@ class LevelReader {
           auto second = r.Number(*et, "second", symbols_, SymbolUse::kIVerbFile, std::nullopt);
           for (auto [k, val] : {std::pair{"first", &first}, std::pair{"second", &second}}) {
             if (*val && !ItemTargetExists(**val)) {
-              r.Error(et->get(k), "no item number, room object index or actor id of the Level is " +
-                                      FormatNumber(**val));
+              r.Error(et->get(k),
+                      "no item number, room object index or actor id of the Level is " + FormatNumber(**val));
               val->reset();
             }
           }
@@ -832,14 +836,16 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
       auto pic = game.Png(it, name);
       if (!pic) continue;
       if (pic->width != 320 || pic->height != 200) {
-        game.Error(it.get(name), std::string("the \"") + name + "\" picture is " + std::to_string(pic->width) +
-                                     " x " + std::to_string(pic->height) + "; full-screen pictures are 320 x 200");
+        game.Error(it.get(name), std::string("the \"") + name + "\" picture is " +
+                                     std::to_string(pic->width) + " x " + std::to_string(pic->height) +
+                                     "; full-screen pictures are 320 x 200");
         continue;
       }
       out.images[name] = FullScreenImage{ToBitmap(*pic), ToPalette(*pic)};
     }
   } else {
-    game.Error(in ? in : &t, "the game needs an [images] table with \"logo\", \"menu\", \"Pause\" and \"Font\"");
+    game.Error(in ? in : &t,
+               "the game needs an [images] table with \"logo\", \"menu\", \"Pause\" and \"Font\"");
   }
 
   if (const toml::node* bn = t.get("binvars")) {

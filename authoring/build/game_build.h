@@ -17,6 +17,7 @@ std::optional<GameFiles> ReadGameSource(const std::filesystem::path& sourceDir, 
 // Reads the source, writes the game into a fresh folder beside `outDir`,
 // checks it, and only then puts it in place of `outDir`. On any error
 // `outDir` is left as it was. Returns whether the build succeeded.
-bool BuildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir, Findings& findings);
+bool BuildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
+               Findings& findings);
 
 }  // namespace pointclick::authoring

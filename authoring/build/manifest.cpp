@@ -91,7 +91,8 @@ std::optional<long long> Manifest::Int(const toml::table& t, std::string_view ke
   std::optional<long long> v;
   if (auto i = n->as_integer()) {
     v = i->get();
-  } else if (auto f = n->as_floating_point(); f && f->get() == std::floor(f->get()) && std::abs(f->get()) < 1e15) {
+  } else if (auto f = n->as_floating_point();
+             f && f->get() == std::floor(f->get()) && std::abs(f->get()) < 1e15) {
     v = static_cast<long long>(f->get());
   }
   if (!v) {
@@ -99,14 +100,15 @@ std::optional<long long> Manifest::Int(const toml::table& t, std::string_view ke
     return std::nullopt;
   }
   if (*v < lo || *v > hi) {
-    Error(n, "\"" + std::string(key) + "\" is " + std::to_string(*v) + ", outside " + std::to_string(lo) + ".." +
-                 std::to_string(hi));
+    Error(n, "\"" + std::string(key) + "\" is " + std::to_string(*v) + ", outside " + std::to_string(lo) +
+                 ".." + std::to_string(hi));
     return std::nullopt;
   }
   return v;
 }
 
-std::optional<double> Manifest::Float(const toml::table& t, std::string_view key, std::optional<double> fallback) {
+std::optional<double> Manifest::Float(const toml::table& t, std::string_view key,
+                                      std::optional<double> fallback) {
   const toml::node* n = t.get(key);
   if (!n) {
     if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
@@ -170,7 +172,8 @@ std::optional<PolyCorner> Manifest::Point(const toml::node* n) {
   return PolyCorner{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
 }
 
-std::optional<std::array<int, 3>> Manifest::Triple(const toml::table& t, std::string_view key, int lo, int hi) {
+std::optional<std::array<int, 3>> Manifest::Triple(const toml::table& t, std::string_view key, int lo,
+                                                   int hi) {
   const toml::node* n = t.get(key);
   if (!n) {
     Error(t.source(), "\"" + std::string(key) + "\" is missing");
@@ -217,7 +220,8 @@ std::optional<IndexedPicture> Manifest::Png(const toml::table& t, std::string_vi
   return PngAt(t.get(key), *name);
 }
 
-std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_view key, std::string& shownName) {
+std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_view key,
+                                              std::string& shownName) {
   auto name = String(t, key);
   if (!name) return std::nullopt;
   const fs::path p = Resolve(*name);

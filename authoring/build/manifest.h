@@ -3,13 +3,13 @@
 // to the manifest's folder.
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <toml++/toml.h>
 
 #include "authoring/build/symbols.h"
 #include "authoring/check/findings.h"

@@ -191,8 +191,9 @@ class Compiler {
     }
     auto range = [&](double lo, double hi, const std::string& what) {
       if (std::nearbyint(v) < lo || std::nearbyint(v) > hi) {
-        Error(t.line, t.col, what + " " + t.text + " is outside " + std::to_string(static_cast<int>(lo)) + ".." +
-                                 std::to_string(static_cast<int>(hi)));
+        Error(t.line, t.col,
+              what + " " + t.text + " is outside " + std::to_string(static_cast<int>(lo)) + ".." +
+                  std::to_string(static_cast<int>(hi)));
         return false;
       }
       return true;
@@ -266,8 +267,9 @@ class Compiler {
     const int lo = std::min(first, last), hi = std::max(first, last);
     for (int f = lo; f <= hi; ++f) {
       if (!FrameExists(c, s, f)) {
-        Error(at.line, at.col, "costume " + std::to_string(c) + " has no frame " + std::to_string(f) +
-                                   " in frame set " + std::to_string(s));
+        Error(at.line, at.col,
+              "costume " + std::to_string(c) + " has no frame " + std::to_string(f) + " in frame set " +
+                  std::to_string(s));
         return;
       }
     }
@@ -287,7 +289,8 @@ class Compiler {
       if (last == "Say" && kw.text != "Say" && kw.text != "End Dialogue" && kw.text != "End Script") {
         Error(kw.line, kw.col,
               "a \"Say\" block goes on with \"Say\" and ends with \"End Dialogue\" or \"End Script\"; the "
-              "engine would read \"" + kw.text + "\" as another spoken line");
+              "engine would read \"" +
+                  kw.text + "\" as another spoken line");
         return items;
       }
       const ScriptKeyword* k = kw.quoted ? nullptr : FindKeyword(kw.text);
@@ -299,8 +302,9 @@ class Compiler {
       std::vector<double> values;
       for (const KeywordItem& it : k->items) {
         if (i >= tk.size()) {
-          Error(kw.line, kw.col, "\"" + kw.text + "\" needs " + std::to_string(k->items.size()) + " items; the " +
-                                     std::string(it.name) + " is missing");
+          Error(kw.line, kw.col,
+                "\"" + kw.text + "\" needs " + std::to_string(k->items.size()) + " items; the " +
+                    std::string(it.name) + " is missing");
           return items;
         }
         const Token& t = tk[i++];
@@ -339,7 +343,8 @@ class Compiler {
   void CheckScriptNumbers() {
     for (const auto& [t, n] : pendingScripts_) {
       if (n < 1 || n > scriptCount_) {
-        Error(t.line, t.col, "there is no script " + t.text + " (scripts 1.." + std::to_string(scriptCount_) + ")");
+        Error(t.line, t.col,
+              "there is no script " + t.text + " (scripts 1.." + std::to_string(scriptCount_) + ")");
       }
     }
   }

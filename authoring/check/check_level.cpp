@@ -59,7 +59,8 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     for (int a = 2; a <= L.actorCount; ++a) {
       const int id = r.Int("actor id");
       if (id < kFirstActorId || id > kFirstActorId + kMaxActors) {
-        r.Error("actor " + std::to_string(a) + " has id " + std::to_string(id) + "; actor ids are 3000..3025");
+        r.Error("actor " + std::to_string(a) + " has id " + std::to_string(id) +
+                "; actor ids are 3000..3025");
       } else if (L.HasActorId(id)) {
         r.Warning("actor id " + std::to_string(id) + " is given twice; the later name replaces the earlier");
       }
@@ -99,8 +100,8 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         next[from][to] = static_cast<int>(roundHalfEven(v));
         nextAt[from][to] = r.Here();
         if (from != to && (next[from][to] < 1 || next[from][to] > n)) {
-          r.Error("NextPoly" + Pair(from, to) + " names Poly " + FormatNumber(v) + "; the Level has Polys 1.." +
-                  std::to_string(n));
+          r.Error("NextPoly" + Pair(from, to) + " names Poly " + FormatNumber(v) +
+                  "; the Level has Polys 1.." + std::to_string(n));
         }
       }
     }
@@ -118,7 +119,8 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       const PolyCorner g = gate[p][p];
       if (!IsEmptyPoly(L.polys[p - 1]) && PointInPoly(L.polys[p - 1], g.x, g.y)) {
         r.Warning(gateAt[p][p], "PolyGate" + Pair(p, p) + " " + Pair(g.x, g.y) + " lies in Poly " +
-                                    std::to_string(p) + ": an Ego standing there makes the route planning loop");
+                                    std::to_string(p) +
+                                    ": an Ego standing there makes the route planning loop");
       }
     }
     std::set<std::pair<int, int>> gatesUsed;
@@ -129,8 +131,8 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         if (step >= 1 && step <= n && step != from) gatesUsed.insert({from, step});
         std::string path;
         if (step >= 1 && step <= n && !Reaches(next, n, from, to, path)) {
-          r.Error(nextAt[from][to], "no route from Poly " + std::to_string(from) + " to Poly " + std::to_string(to) +
-                                        ": NextPoly leads " + path);
+          r.Error(nextAt[from][to], "no route from Poly " + std::to_string(from) + " to Poly " +
+                                        std::to_string(to) + ": NextPoly leads " + path);
         }
       }
     }
@@ -162,8 +164,9 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     }
     for (int e = 1; e <= static_cast<int>(effects); ++e) {
       const int entry = r.Int("palette entry");
-      if (entry < 0 || entry > 255) r.Error("palette effect " + std::to_string(e) + " names palette entry " +
-                                            std::to_string(entry) + "; entries are 0..255");
+      if (entry < 0 || entry > 255)
+        r.Error("palette effect " + std::to_string(e) + " names palette entry " + std::to_string(entry) +
+                "; entries are 0..255");
       for (int k = 0; k < 6; ++k) {
         const int v = r.Int("effect colour");
         if (v < 0 || v > 63) r.Warning("palette effect colours are 0..63, found " + std::to_string(v));
@@ -241,9 +244,11 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       }
       if (!L.polys.empty()) {
         bool inside = false;
-        for (const auto& p : L.polys) inside = inside || (!IsEmptyPoly(p) && PointInPoly(p, ob.walkToX, ob.walkToY));
+        for (const auto& p : L.polys)
+          inside = inside || (!IsEmptyPoly(p) && PointInPoly(p, ob.walkToX, ob.walkToY));
         if (!inside) {
-          r.Warning(at, "the walk-to point " + Pair(ob.walkToX, ob.walkToY) + " of object " + std::to_string(o) +
+          r.Warning(at, "the walk-to point " + Pair(ob.walkToX, ob.walkToY) + " of object " +
+                            std::to_string(o) +
                             " lies in no Poly; the Ego walks to the nearest edge instead");
         }
       }
@@ -257,8 +262,9 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         if ((h[0] | (h[1] << 8)) != static_cast<int>((ob.width * 8) & 0xFFFF) ||
             (h[2] | (h[3] << 8)) != ob.height) {
           r.Error(imageAt, "image " + std::to_string(i) + " of object " + std::to_string(o) + " says " +
-                               std::to_string((h[0] | (h[1] << 8)) / 8) + " x " + std::to_string(h[2] | (h[3] << 8)) +
-                               " but the object is " + std::to_string(ob.width) + " x " + std::to_string(ob.height));
+                               std::to_string((h[0] | (h[1] << 8)) / 8) + " x " +
+                               std::to_string(h[2] | (h[3] << 8)) + " but the object is " +
+                               std::to_string(ob.width) + " x " + std::to_string(ob.height));
         }
       }
       L.objects.push_back(ob);
@@ -318,7 +324,8 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           }
           if (size > kStagingAreaBytes) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
-                            std::to_string(c) + " is " + FormatNumber(size) + " bytes; frames are at most 6788");
+                            std::to_string(c) + " is " + FormatNumber(size) +
+                            " bytes; frames are at most 6788");
           }
           frames.push_back(Frame{static_cast<long long>(offset), static_cast<long long>(size), at, c, s, f});
           sum += static_cast<long long>(size);

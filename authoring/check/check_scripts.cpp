@@ -24,7 +24,7 @@ std::string WhereText(const std::string& file, Where w) {
   return file + ":" + std::to_string(w.line) + ":" + std::to_string(w.col);
 }
 
-const char* const kVerbWords[] = {"Walk to", "Give", "Open", "Close", "Pick up",
+const char* const kVerbWords[] = {"Walk to", "Give",    "Open", "Close", "Pick up",
                                   "Look at", "Talk to", "Use",  "Push",  "Pull"};
 }  // namespace
 
@@ -36,8 +36,9 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
     return;
   }
   if (r.size() > kMaxPositionedFile) {
-    findings.Error(r.file(), 0, 0, "the file is " + std::to_string(r.size()) +
-                                       " bytes; script positions are 16-bit, so at most 32767");
+    findings.Error(
+        r.file(), 0, 0,
+        "the file is " + std::to_string(r.size()) + " bytes; script positions are 16-bit, so at most 32767");
   }
   std::vector<std::pair<int, Where>> starts;
   Guarded(findings, [&] {
@@ -50,7 +51,8 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
       const float p = r.Float("script position");
       int start = static_cast<int>(p);
       if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
-        r.Error("the position of script " + std::to_string(k) + " " + Range(p, 1, static_cast<int>(r.size())));
+        r.Error("the position of script " + std::to_string(k) + " " +
+                Range(p, 1, static_cast<int>(r.size())));
         start = 0;
       }
       starts.emplace_back(start, r.Here());
@@ -77,16 +79,20 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
       std::string previous;
       for (int guard = 0; guard < 100000; ++guard) {
         if (r.reader().AtEnd()) {
-          r.Error(starts[k].second, name + " runs to the end of the file without \"End Script\", \"Close Script\" "
-                                           "or \"Load Level\"");
+          r.Error(starts[k].second,
+                  name +
+                      " runs to the end of the file without \"End Script\", \"Close Script\" "
+                      "or \"Load Level\"");
           return;
         }
         ScriptCommand c;
         c.keyword = r.Text();
         c.where = r.Here();
         const ScriptKeyword* kw = FindKeyword(c.keyword);
-        if (previous == "Say" && c.keyword != "Say" && c.keyword != "End Dialogue" && c.keyword != "End Script") {
-          r.Error("\"" + c.keyword + "\" follows a \"Say\" line: the engine reads it as another spoken line; end "
+        if (previous == "Say" && c.keyword != "Say" && c.keyword != "End Dialogue" &&
+            c.keyword != "End Script") {
+          r.Error("\"" + c.keyword +
+                  "\" follows a \"Say\" line: the engine reads it as another spoken line; end "
                   "the block with \"End Dialogue\" or \"End Script\"");
         }
         if (!kw) {
@@ -141,7 +147,8 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               if (n < 0 || n > 3) r.Error("direction " + Range(v, 0, 3));
               break;
             case ItemRole::kAnimMode:
-              if (n < -2 || n > 3) r.Warning("animation mode " + Range(v, -2, 3) + ": the animation never ends");
+              if (n < -2 || n > 3)
+                r.Warning("animation mode " + Range(v, -2, 3) + ": the animation never ends");
               break;
             case ItemRole::kFlag:
               if (n != 0 && n != -1) r.Warning("the flag is -1 (on) or 0 (off), found " + FormatNumber(v));
@@ -163,8 +170,9 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   if (!r.found()) return;
   L.dialogueFileExists = true;
   if (r.size() > kMaxPositionedFile) {
-    findings.Error(r.file(), 0, 0, "the file is " + std::to_string(r.size()) +
-                                       " bytes; dialogue positions are 16-bit, so at most 32767");
+    findings.Error(r.file(), 0, 0,
+                   "the file is " + std::to_string(r.size()) +
+                       " bytes; dialogue positions are 16-bit, so at most 32767");
   }
   std::vector<std::pair<int, Where>> starts;
   Guarded(findings, [&] {
@@ -177,7 +185,8 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       const float p = r.Float("dialogue position");
       int start = static_cast<int>(p);
       if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
-        r.Error("the position of dialogue " + std::to_string(d) + " " + Range(p, 1, static_cast<int>(r.size())));
+        r.Error("the position of dialogue " + std::to_string(d) + " " +
+                Range(p, 1, static_cast<int>(r.size())));
         start = 0;
       }
       starts.emplace_back(start, r.Here());
@@ -204,7 +213,9 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         }
         const int node = static_cast<int>(std::nearbyint(number));
         const bool first = nodes.emplace(node, nodeAt).second;
-        if (!first) r.Warning(nodeAt, "node " + std::to_string(node) + " of " + name + " is given twice; the first is used");
+        if (!first)
+          r.Warning(nodeAt,
+                    "node " + std::to_string(node) + " of " + name + " is given twice; the first is used");
         for (int k = 0; k < static_cast<int>(count); ++k) (void)r.Text();
         for (int k = 0; k < static_cast<int>(count); ++k) {
           (void)r.Text();
@@ -214,8 +225,8 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
             if (!Whole(a) || a < 0 || a > kMaxActors) {
               r.Error(std::string("the ") + who + " " + Range(a, 0, kMaxActors));
             } else if (L.levelRead && a > L.actorCount) {
-              r.Warning(std::string("the ") + who + " is actor " + FormatNumber(a) + " but the Level has actors 1.." +
-                        std::to_string(L.actorCount));
+              r.Warning(std::string("the ") + who + " is actor " + FormatNumber(a) +
+                        " but the Level has actors 1.." + std::to_string(L.actorCount));
             }
           }
           const float next = r.Float("next node");
@@ -238,7 +249,8 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         return;
       }
       for (auto [n, at] : nexts) {
-        if (!nodes.count(n)) r.Error(at, name + " has no node " + std::to_string(n) + " (the next node here)");
+        if (!nodes.count(n))
+          r.Error(at, name + " has no node " + std::to_string(n) + " (the next node here)");
       }
       std::set<int> seen{1};
       std::vector<int> todo{1};
@@ -250,7 +262,8 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         }
       }
       for (const auto& [n, at] : nodes) {
-        if (!seen.count(n)) r.Warning(at, "node " + std::to_string(n) + " of " + name + " is reached from no choice");
+        if (!seen.count(n))
+          r.Warning(at, "node " + std::to_string(n) + " of " + name + " is reached from no choice");
       }
     });
   }
@@ -305,11 +318,13 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         if (s == 6) dialogue = r.Float("dialogue");
         if (!conditional) continue;
         if (L.levelRead && !(Whole(target) && (L.HasObjectNumber(static_cast<int>(target)) ||
-                                                L.HasActorId(static_cast<int>(target))))) {
+                                               L.HasActorId(static_cast<int>(target))))) {
           r.Error(targetAt, "entry " + std::to_string(i) + " of " + section + " names target " +
-                                FormatNumber(target) + ", which is no room object number or actor id of the Level");
+                                FormatNumber(target) +
+                                ", which is no room object number or actor id of the Level");
         }
-        if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar) r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
+        if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar)
+          r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
         if (dialogue != 0) {
           if (!Whole(dialogue) || dialogue < 0) {
             r.Error("the dialogue number " + FormatNumber(dialogue) + " must be a whole number");
@@ -381,14 +396,16 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
                             ", which is no item number, room object index or actor id of the Level");
           }
         }
-        if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar) r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
+        if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar)
+          r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
       }
     }
     r.ExpectEnd("the \"Pull\" section");
   });
 }
 
-void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, CostumeUse& uses, Findings& findings) {
+void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, CostumeUse& uses,
+                       Findings& findings) {
   for (std::size_t k = 0; k < scripts.scripts.size(); ++k) {
     std::set<int> actors;
     if (auto it = L.starters.find(static_cast<int>(k) + 1); it != L.starters.end()) actors = it->second;
@@ -423,7 +440,8 @@ void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, Costum
   }
 }
 
-void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const CostumeUse& elsewhere, Findings& findings) {
+void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const CostumeUse& elsewhere,
+                       Findings& findings) {
   if (!L.costumesRead) return;
   struct Rule {
     int set, frames;
@@ -440,10 +458,10 @@ void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const Costume
         for (int f = 1; f <= rule.frames; ++f) {
           if (!L.FrameExists(c, rule.set, f)) {
             findings.Error(file, 0, 0,
-                           "costume " + std::to_string(c) + " of actor " + std::to_string(actor) + " (given at " +
-                               WhereText(where.first, where.second) + ") lacks frame " + std::to_string(f) +
-                               " of set " + std::to_string(rule.set) + " (" + rule.what + ", frames 1.." +
-                               std::to_string(rule.frames) + ")");
+                           "costume " + std::to_string(c) + " of actor " + std::to_string(actor) +
+                               " (given at " + WhereText(where.first, where.second) + ") lacks frame " +
+                               std::to_string(f) + " of set " + std::to_string(rule.set) + " (" + rule.what +
+                               ", frames 1.." + std::to_string(rule.frames) + ")");
             break;
           }
         }

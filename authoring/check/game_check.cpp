@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace check {
 
-CheckedReader::CheckedReader(const GameDirectory& dir, const std::vector<std::string>& path, Findings& findings)
+CheckedReader::CheckedReader(const GameDirectory& dir, const std::vector<std::string>& path,
+                             Findings& findings)
     : file_(GameDirectory::DisplayName(path)), findings_(findings) {
   auto p = dir.Find(path);
   if (!p) return;
@@ -110,20 +111,23 @@ void CheckImages(const GameInfo& game, Findings& findings) {
     }
     const std::size_t length = b[5] | (b[6] << 8);
     if (b.size() - 7 < length) {
-      findings.Error(shown, 0, 0, "the header announces " + std::to_string(length) + " bytes but only " +
-                                      std::to_string(b.size() - 7) + " follow");
+      findings.Error(shown, 0, 0,
+                     "the header announces " + std::to_string(length) + " bytes but only " +
+                         std::to_string(b.size() - 7) + " follow");
       continue;
     }
     if (length < 64768) {
-      findings.Warning(shown, 0, 0, "holds " + std::to_string(length) +
-                                        " of the 64768 bytes of pixels and palette; the rest of the palette "
-                                        "comes from whatever the display held");
+      findings.Warning(shown, 0, 0,
+                       "holds " + std::to_string(length) +
+                           " of the 64768 bytes of pixels and palette; the rest of the palette "
+                           "comes from whatever the display held");
       continue;
     }
     for (std::size_t i = 7 + 64000; i < 7 + 64768; ++i) {
       if (b[i] > 63) {
-        findings.Warning(shown, 0, 0, "palette entry " + std::to_string((i - 64007) / 3) + " has a component of " +
-                                          std::to_string(b[i]) + "; only the low 6 bits reach the display");
+        findings.Warning(shown, 0, 0,
+                         "palette entry " + std::to_string((i - 64007) / 3) + " has a component of " +
+                             std::to_string(b[i]) + "; only the low 6 bits reach the display");
         break;
       }
     }

@@ -69,9 +69,9 @@ TEST(BuildTest, ExampleBuildsChecksCleanAndPlays) {
   Findings checked;
   authoring::CheckGame(out, checked);
   EXPECT_TRUE(checked.list().empty()) << Joined(checked);
-  for (const char* file : {"logo.bs2", "menu.bs2", "Pause.bs2", "Font.bs2", "default.inv", "Levels/0.lvl",
-                           "Levels/1.lvl", "Costumes/0.cos", "Scripts/0.scr", "Verbs/0.vrb", "IVerbs/0.ivb",
-                           "Dialogue/0.dia"}) {
+  for (const char* file :
+       {"logo.bs2", "menu.bs2", "Pause.bs2", "Font.bs2", "default.inv", "Levels/0.lvl", "Levels/1.lvl",
+        "Costumes/0.cos", "Scripts/0.scr", "Verbs/0.vrb", "IVerbs/0.ivb", "Dialogue/0.dia"}) {
     EXPECT_TRUE(fs::exists(out / file)) << file;
   }
   const std::string command =
@@ -87,7 +87,8 @@ Corners Rect(int x0, int y0, int x1, int y1) {
 
 TEST(BuildTest, RoutesOfAnLShapedFloor) {
   // 1 | 2 side by side, 3 on top of the right end of 2: 1 and 3 meet only through 2.
-  const std::vector<Corners> polys = {Rect(0, 100, 300, 143), Rect(300, 100, 639, 143), Rect(500, 60, 639, 100)};
+  const std::vector<Corners> polys = {Rect(0, 100, 300, 143), Rect(300, 100, 639, 143),
+                                      Rect(500, 60, 639, 100)};
   const auto r = authoring::ComputeRoutes(polys);
   EXPECT_TRUE(r.unreachable.empty());
   struct Case {
@@ -153,26 +154,31 @@ TEST(BuildTest, ErrorsNameFileLineAndColumn) {
        "levels/0/scripts.txt:16:3: error: unknown command \"Fade Inn\""},
       {"levels/0/scripts.txt", "  Say, %ego, \"No time to rest.\"\n  End Script",
        "  Say, %ego, \"No time to rest.\"\n  Wait, 1\n  End Script",
-       "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End Dialogue\" or "
+       "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End "
+       "Dialogue\" or "
        "\"End Script\"; the engine would read \"Wait\" as another spoken line"},
       {"levels/1/scripts.txt", "  Load Level, 0", "  Load Level, 4",
        "levels/1/scripts.txt:11:15: error: the game has no Level 4"},
       {"levels/0/level.toml", "cursor = 1", "cursor = 9",
        "levels/0/level.toml:18:10: error: \"cursor\" is 9, outside 0..8"},
-      {"levels/0/level.toml", "x = 560", "xx = 560", "levels/0/level.toml:19:1: error: unknown key \"xx\" (known "
+      {"levels/0/level.toml", "x = 560", "xx = 560",
+       "levels/0/level.toml:19:1: error: unknown key \"xx\" (known "
        "here: name, symbol, number, binvar, spare, cursor, x, y, width, height, walk_to, images)"},
       {"levels/0/responses.toml", "target = \"%guard\"\ndialogue = 1", "target = \"%guard\"\ndialogue = 2",
        "levels/0/responses.toml:40:12: error: the Level has no dialogue 2"},
       {"levels/0/dialogues.toml", "next = 2", "next = 5",
        "levels/0/dialogues.toml:12:8: error: the dialogue has no node 5"},
-      {"game.toml", "visited = 10", "visited = 10 10", "game.toml:12:14: error: Error while parsing key-value pair: expected a comment or "
+      {"game.toml", "visited = 10", "visited = 10 10",
+       "game.toml:12:14: error: Error while parsing key-value pair: expected a comment or "
        "whitespace, saw '1'"},
       {"costumes/ego.toml", "frame_width = 10\n", "frame_width = 7\n",
        "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
       {"levels/1/level.toml", "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
-       "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], [9, 20], "
+       "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], [9, "
+       "20], "
        "[0, 20]]",
-       "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges joins "
+       "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
+       "joins "
        "them"},
   };
   for (const Case& c : cases) {

@@ -50,36 +50,64 @@ std::vector<Item>& Script(GameFiles& g, int level, int k) {
 
 struct Case {
   const char* name;
-  std::function<void(GameFiles&)> changeGame;      // before the files are written
+  std::function<void(GameFiles&)> changeGame;        // before the files are written
   std::function<void(const fs::path&)> changeFiles;  // after
   std::vector<std::string> expected;
 };
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"text where a number belongs", nullptr,
+      {"text where a number belongs",
+       nullptr,
        [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,wide,1,1"); },
        {"Levels/1.lvl:5:3: error: Number expected, found \"wide\""}},
-      {"a file that ends early", nullptr,
-       [](const fs::path& d) { Write(d / "Costumes/1.cos", Read(d / "Costumes/1.cos").substr(0, 300)); }, {"Costumes/1.cos:36:1: error: Input past end of file"}},
-      {"extra items after the last", nullptr,
-       [](const fs::path& d) { Write(d / "IVerbs/1.ivb", Read(d / "IVerbs/1.ivb") + "Stray,1\r\n"); }, {"IVerbs/1.ivb:28:1: warning: items after the \"Pull\" section (\"Stray\"...); the engine reads no further"}},
-      {"a missing file", nullptr, [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); }, {"Verbs/1.vrb: error: File not found (every command on a room object or actor reads it)"}},
-      {"26 room objects", nullptr, [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320,26,1"); }, {"Levels/1.lvl:5:7: error: the object count 26 is outside 0..25 (the RoomObject table)"}},
-      {"21 Polys", nullptr, [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 7, "21"); }, {"Levels/1.lvl:7:1: error: the Poly count 21 is outside 0..20"}},
-      {"31 items", nullptr, [](const fs::path& d) { SetLine(d / "default.inv", 1, "31"); }, {"default.inv:1:1: error: the item count 31 must be a whole number 0..30"}},
+      {"a file that ends early",
+       nullptr,
+       [](const fs::path& d) { Write(d / "Costumes/1.cos", Read(d / "Costumes/1.cos").substr(0, 300)); },
+       {"Costumes/1.cos:36:1: error: Input past end of file"}},
+      {"extra items after the last",
+       nullptr,
+       [](const fs::path& d) { Write(d / "IVerbs/1.ivb", Read(d / "IVerbs/1.ivb") + "Stray,1\r\n"); },
+       {"IVerbs/1.ivb:28:1: warning: items after the \"Pull\" section (\"Stray\"...); the engine reads no "
+        "further"}},
+      {"a missing file",
+       nullptr,
+       [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
+       {"Verbs/1.vrb: error: File not found (every command on a room object or actor reads it)"}},
+      {"26 room objects",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320,26,1"); },
+       {"Levels/1.lvl:5:7: error: the object count 26 is outside 0..25 (the RoomObject table)"}},
+      {"21 Polys",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 7, "21"); },
+       {"Levels/1.lvl:7:1: error: the Poly count 21 is outside 0..20"}},
+      {"31 items",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "default.inv", 1, "31"); },
+       {"default.inv:1:1: error: the item count 31 must be a whole number 0..30"}},
       {"six palette effects",
-       [](GameFiles& g) { g.levels[1].level.effects.resize(6); }, nullptr, {"Levels/1.lvl:271:1: error: the palette-effect count 6 must be a whole number 0..5"}},
-      {"a room 1000 pixels wide", nullptr, [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1000,1,1"); }, {"Levels/1.lvl:5:3: error: the room width 1000 is outside 320..960"}},
+       [](GameFiles& g) { g.levels[1].level.effects.resize(6); },
+       nullptr,
+       {"Levels/1.lvl:271:1: error: the palette-effect count 6 must be a whole number 0..5"}},
+      {"a room 1000 pixels wide",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1000,1,1"); },
+       {"Levels/1.lvl:5:3: error: the room width 1000 is outside 320..960"}},
       {"object images beyond the ObjectBlock",
        [](GameFiles& g) {
          auto& door = g.levels[0].level.objects[0];
          door.images.resize(137, door.images[0]);
-         g.levels[0].level.objects[1].record.imageOffset = 30000;
        },
-       nullptr, {}},
-      {"object images overlapping", [](GameFiles& g) { g.levels[0].level.objects[1].record.imageOffset = 100; },
-       nullptr, {}},
+       nullptr,
+       {"Levels/0.lvl:864:1: error: the images of object 1 end at ObjectBlock offset 206185, beyond its "
+        "204800 "
+        "bytes",
+        "Levels/0.lvl:1690:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
+      {"object images overlapping",
+       [](GameFiles& g) { g.levels[0].level.objects[1].record.imageOffset = 100; },
+       nullptr,
+       {"Levels/0.lvl:880:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
       {"a script file of 32768 bytes or more",
        [](GameFiles& g) {
          auto& s = Script(g, 1, 2);
@@ -88,86 +116,163 @@ const std::vector<Case>& Cases() {
          s.insert(s.begin() + 2, Item::Text(std::string(33000, 'a')));
          s.insert(s.begin() + 3, Item::Text("End Dialogue"));
        },
-       nullptr, {"Scripts/1.scr: error: the file is 33175 bytes; script positions are 16-bit, so at most 32767"}},
-      {"a short full-screen picture", nullptr,
-       [](const fs::path& d) { Write(d / "menu.bs2", Read(d / "menu.bs2").substr(0, 1000)); }, {"menu.bs2: error: the header announces 64768 bytes but only 993 follow"}},
+       nullptr,
+       {"Scripts/1.scr: error: the file is 33175 bytes; script positions are 16-bit, so at most 32767"}},
+      {"a short full-screen picture",
+       nullptr,
+       [](const fs::path& d) { Write(d / "menu.bs2", Read(d / "menu.bs2").substr(0, 1000)); },
+       {"menu.bs2: error: the header announces 64768 bytes but only 993 follow"}},
       {"Poly corners counter-clockwise",
        [](GameFiles& g) {
          auto& c = g.levels[1].level.polys[0].corners;
          std::swap(c[1], c[3]);
        },
-       nullptr, {"Levels/1.lvl:8:1: error: Poly 1 is not convex with its corners clockwise on the screen; the inside test fails", "Levels/1.lvl:566:1: warning: the walk-to point (35, 110) of object 1 lies in no Poly; the Ego walks to the nearest edge instead"}},
-      {"NextPoly naming a Poly that does not exist", [](GameFiles& g) { g.levels[0].level.nextPoly[2][0] = 7; },
-       nullptr, {"Levels/0.lvl:15:1: error: NextPoly(1, 3) names Poly 7; the Level has Polys 1..3"}},
-      {"a gate off the border", [](GameFiles& g) { g.levels[0].level.polyGate[1][0] = PolyCorner{10, 10}; },
-       nullptr, {"Levels/0.lvl:18:1: error: PolyGate(1, 2) (10, 10) is not on the border of Polys 1 and 2"}},
+       nullptr,
+       {"Levels/1.lvl:8:1: error: Poly 1 is not convex with its corners clockwise on the screen; the inside "
+        "test fails",
+        "Levels/1.lvl:566:1: warning: the walk-to point (35, 110) of object 1 lies in no Poly; the Ego walks "
+        "to the nearest edge instead"}},
+      {"NextPoly naming a Poly that does not exist",
+       [](GameFiles& g) { g.levels[0].level.nextPoly[2][0] = 7; },
+       nullptr,
+       {"Levels/0.lvl:15:1: error: NextPoly(1, 3) names Poly 7; the Level has Polys 1..3"}},
+      {"a gate off the border",
+       [](GameFiles& g) {
+         g.levels[0].level.polyGate[1][0] = PolyCorner{10, 10};
+       },
+       nullptr,
+       {"Levels/0.lvl:18:1: error: PolyGate(1, 2) (10, 10) is not on the border of Polys 1 and 2"}},
       {"a pair with no route",
        [](GameFiles& g) {
          g.levels[0].level.nextPoly[2][0] = 1;  // NextPoly(1, 3) = 1
        },
-       nullptr, {"Levels/0.lvl:15:1: error: no route from Poly 1 to Poly 3: NextPoly leads 1 -> 1 -> 1 -> 1"}},
-      {"a costume offset off the running sum", nullptr,
+       nullptr,
+       {"Levels/0.lvl:15:1: error: no route from Poly 1 to Poly 3: NextPoly leads 1 -> 1 -> 1 -> 1"}},
+      {"a costume offset off the running sum",
+       nullptr,
        [](const fs::path& d) {
          std::string s = Read(d / "Costumes/1.cos");
          const auto at = s.find("\r\n204,");
          s.replace(at, 6, "\r\n205,");
          Write(d / "Costumes/1.cos", s);
        },
-       {"Costumes/1.cos:6:1: error: frame 2 of set 1 of costume 1 has offset 205; the frames before it add up to 204"}},
+       {"Costumes/1.cos:6:1: error: frame 2 of set 1 of costume 1 has offset 205; the frames before it add "
+        "up to 204"}},
       {"the Ego's walking frames incomplete",
-       [](GameFiles& g) { g.levels[1].costumes.costumes[0].sets[0].pop_back(); }, nullptr, {"Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 16 of set 1 (walking, frames 1..16)"}},
-      {"a guard without heads", [](GameFiles& g) { g.levels[0].costumes.costumes[1].sets.resize(2); }, nullptr,
-       {"Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 of set 3 (heads while talking, frames 1..16)", "Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 of set 4 (heads, frames 1..8)"}},
+       [](GameFiles& g) { g.levels[1].costumes.costumes[0].sets[0].pop_back(); },
+       nullptr,
+       {"Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 16 of set 1 "
+        "(walking, frames 1..16)"}},
+      {"a guard without heads",
+       [](GameFiles& g) { g.levels[0].costumes.costumes[1].sets.resize(2); },
+       nullptr,
+       {"Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 of set 3 "
+        "(heads while talking, frames 1..16)",
+        "Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 of set 4 "
+        "(heads, frames 1..8)"}},
       {"Load Costume asking for a missing frame",
-       [](GameFiles& g) { Script(g, 1, 1)[8] = Item::Number(9); }, nullptr, {"Scripts/1.scr:6:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 1, which Costumes/1.cos lacks"}},
-      {"an unknown command", [](GameFiles& g) { Script(g, 1, 1)[12] = Item::Text("Fade Inn"); }, nullptr, {"Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes over it)"}},
-      {"a script without its end", [](GameFiles& g) { Script(g, 1, 2) = {Item::Text("Fade In")}; }, nullptr, {"Scripts/1.scr:3:1: error: script 2 runs to the end of the file without \"End Script\", \"Close Script\" or \"Load Level\""}},
-      {"BinVar 1001", [](GameFiles& g) { Script(g, 0, 2)[1] = Item::Number(1001); }, nullptr, {"Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000"}},
-      {"actor 26", [](GameFiles& g) { Script(g, 0, 3)[1] = Item::Number(26); }, nullptr, {"Scripts/0.scr:26:5: error: actor 26 is outside 0..25"}},
-      {"an object number the Level lacks", [](GameFiles& g) { Script(g, 0, 5)[2] = Item::Number(9); }, nullptr,
+       [](GameFiles& g) { Script(g, 1, 1)[8] = Item::Number(9); },
+       nullptr,
+       {"Scripts/1.scr:6:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 1, which "
+        "Costumes/1.cos lacks"}},
+      {"an unknown command",
+       [](GameFiles& g) { Script(g, 1, 1)[12] = Item::Text("Fade Inn"); },
+       nullptr,
+       {"Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes over it)"}},
+      {"a script without its end",
+       [](GameFiles& g) { Script(g, 1, 2) = {Item::Text("Fade In")}; },
+       nullptr,
+       {"Scripts/1.scr:3:1: error: script 2 runs to the end of the file without \"End Script\", \"Close "
+        "Script\" or \"Load Level\""}},
+      {"BinVar 1001",
+       [](GameFiles& g) { Script(g, 0, 2)[1] = Item::Number(1001); },
+       nullptr,
+       {"Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000"}},
+      {"actor 26",
+       [](GameFiles& g) { Script(g, 0, 3)[1] = Item::Number(26); },
+       nullptr,
+       {"Scripts/0.scr:26:5: error: actor 26 is outside 0..25"}},
+      {"an object number the Level lacks",
+       [](GameFiles& g) { Script(g, 0, 5)[2] = Item::Number(9); },
+       nullptr,
        {"Scripts/0.scr:35:18: error: no room object of the Level has the number 9"}},
-      {"an item number the game lacks", [](GameFiles& g) { Script(g, 0, 2)[4] = Item::Number(4003); }, nullptr,
+      {"an item number the game lacks",
+       [](GameFiles& g) { Script(g, 0, 2)[4] = Item::Number(4003); },
+       nullptr,
        {"Scripts/0.scr:24:18: error: item 4003 is outside 4001..4002"}},
-      {"a Level that does not exist", [](GameFiles& g) { Script(g, 1, 2)[1] = Item::Number(4); }, nullptr, {"Scripts/1.scr:12:12: error: there is no Level 4 (Levels/4.lvl)"}},
+      {"a Level that does not exist",
+       [](GameFiles& g) { Script(g, 1, 2)[1] = Item::Number(4); },
+       nullptr,
+       {"Scripts/1.scr:12:12: error: there is no Level 4 (Levels/4.lvl)"}},
       {"a script number the file lacks",
        [](GameFiles& g) {
          auto& s = Script(g, 1, 1);
          s.insert(s.begin(), {Item::Text("Load Script"), Item::Number(1), Item::Number(3)});
        },
-       nullptr, {"Scripts/1.scr:4:15: error: script 3 is outside 1..2"}},
+       nullptr,
+       {"Scripts/1.scr:4:15: error: script 3 is outside 1..2"}},
       {"a Say line run on into another command",
-       [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); }, nullptr, {"Scripts/0.scr:28:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another spoken line; end the block with \"End Dialogue\" or \"End Script\""}},
+       [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); },
+       nullptr,
+       {"Scripts/0.scr:28:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another "
+        "spoken line; end the block with \"End Dialogue\" or \"End Script\""}},
       {"a verb section without its default",
-       [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); }, nullptr, {"Verbs/1.vrb:5:1: error: the \"Close\" section has no entries; it needs at least its default entry (the last)"}},
+       [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); },
+       nullptr,
+       {"Verbs/1.vrb:5:1: error: the \"Close\" section has no entries; it needs at least its default entry "
+        "(the last)"}},
       {"a verb target that does not exist",
-       [](GameFiles& g) { g.levels[0].verbs.sections[3].entries[0].target = 77; }, nullptr, {"Verbs/0.vrb:14:1: error: entry 1 of the \"Look at\" section names target 77, which is no room object number or actor id of the Level"}},
-      {"Walk to with no Walk-to section", nullptr,
+       [](GameFiles& g) { g.levels[0].verbs.sections[3].entries[0].target = 77; },
+       nullptr,
+       {"Verbs/0.vrb:14:1: error: entry 1 of the \"Look at\" section names target 77, which is no room "
+        "object number or actor id of the Level"}},
+      {"Walk to with no Walk-to section",
+       nullptr,
        [](const fs::path& d) {
          std::string s = Read(d / "Verbs/1.vrb");
          Write(d / "Verbs/1.vrb", s.substr(0, s.rfind("Walk to\r\n")));
        },
-       {"Verbs/1.vrb:24:10: error: the file ends before the Walk-to section 10, which Walk to on object 1 (cursor kind 1) reads"}},
+       {"Verbs/1.vrb:24:10: error: the file ends before the Walk-to section 10, which Walk to on object 1 "
+        "(cursor kind 1) reads"}},
       {"an IVerb target that does not exist",
-       [](GameFiles& g) { g.levels[0].iverbs.sections[6].entries[0].second = 3; }, nullptr, {"IVerbs/0.ivb:22:6: error: entry 1 of the \"Use\" section names 3, which is no item number, room object index or actor id of the Level"}},
+       [](GameFiles& g) { g.levels[0].iverbs.sections[6].entries[0].second = 3; },
+       nullptr,
+       {"IVerbs/0.ivb:22:6: error: entry 1 of the \"Use\" section names 3, which is no item number, room "
+        "object index or actor id of the Level"}},
       {"a dialogue that the verbs name but the file lacks",
-       [](GameFiles& g) { g.levels[0].verbs.sections[4].entries[0].dialogue = 2; }, nullptr, {"Verbs/0.vrb:19:15: error: names dialogue 2; the dialogue file holds 1"}},
+       [](GameFiles& g) { g.levels[0].verbs.sections[4].entries[0].dialogue = 2; },
+       nullptr,
+       {"Verbs/0.vrb:19:15: error: names dialogue 2; the dialogue file holds 1"}},
       {"a dialogue node that does not exist",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = 5; }, nullptr, {"Dialogue/0.dia:7:27: error: dialogue 1 has no node 5 (the next node here)", "Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
+       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = 5; },
+       nullptr,
+       {"Dialogue/0.dia:7:27: error: dialogue 1 has no node 5 (the next node here)",
+        "Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
       {"a dialogue node nobody reaches",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = -1; }, nullptr, {"Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
+       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = -1; },
+       nullptr,
+       {"Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
       {"eight choices",
        [](GameFiles& g) {
          auto& n = g.levels[0].dialogues.dialogues[0].nodes[1];
          n.choices.resize(8, "More?");
          n.responses.resize(8);
        },
-       nullptr, {"Dialogue/0.dia:9:3: error: node 2 of dialogue 1 has 8 choices; a node offers 0..7 (rows below the screen otherwise)"}},
+       nullptr,
+       {"Dialogue/0.dia:9:3: error: node 2 of dialogue 1 has 8 choices; a node offers 0..7 (rows below the "
+        "screen otherwise)"}},
       {"a dialogue speaker that does not exist",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].actorB = 26; }, nullptr, {"Dialogue/0.dia:8:11: error: the second speaker 26 is outside 0..25"}},
+       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].actorB = 26; },
+       nullptr,
+       {"Dialogue/0.dia:8:11: error: the second speaker 26 is outside 0..25"}},
       {"a dialogue script that does not exist",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].script = 9; }, nullptr, {"Dialogue/0.dia:8:16: error: script 9 is outside 0..6"}},
-      {"garbage in a Level file", nullptr,
-       [](const fs::path& d) { Write(d / "Levels/1.lvl", std::string("\x01\x02,\"\r\n\xff", 7)); }, {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
+       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].script = 9; },
+       nullptr,
+       {"Dialogue/0.dia:8:16: error: script 9 is outside 0..6"}},
+      {"garbage in a Level file",
+       nullptr,
+       [](const fs::path& d) { Write(d / "Levels/1.lvl", std::string("\x01\x02,\"\r\n\xff", 7)); },
+       {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
   };
   return cases;
 }
@@ -178,6 +283,35 @@ TEST(CheckTest, TheExampleHasNoFindings) {
   authoring::Findings f;
   authoring::CheckGame(t.path(), f);
   EXPECT_EQ(Lines(f), std::vector<std::string>{});
+}
+
+TEST(CheckTest, FindsFilesWhateverTheirCase) {
+  TempDir t;
+  authoring::WriteGameDirectory(t.path(), Example());
+  fs::rename(t.path() / "Scripts", t.path() / "SCRIPTS");
+  fs::rename(t.path() / "SCRIPTS" / "0.scr", t.path() / "SCRIPTS" / "0.SCR");
+  fs::rename(t.path() / "Font.bs2", t.path() / "FONT.BS2");
+  authoring::Findings f;
+  authoring::CheckGame(t.path(), f);
+  EXPECT_EQ(Lines(f), std::vector<std::string>{});
+}
+
+// Every file cut short in the middle: the check reports and never stops.
+TEST(CheckTest, SurvivesEveryFileCutShort) {
+  TempDir t;
+  authoring::WriteGameDirectory(t.path() / "game", Example());
+  const auto files = ReadTree(t.path() / "game");
+  for (const auto& [name, bytes] : files) {
+    const fs::path dir = t.path() / name;
+    authoring::WriteGameDirectory(dir, Example());
+    Write(dir / name, bytes.substr(0, bytes.size() / 2));
+    authoring::Findings f;
+    EXPECT_NO_THROW(authoring::CheckGame(dir, f)) << name;
+    if (bytes.size() > 8) {
+      EXPECT_TRUE(f.HasErrors()) << name << " cut in half";
+    }
+    fs::remove_all(dir);
+  }
 }
 
 TEST(CheckTest, EachBrokenGameGivesItsFinding) {
@@ -203,7 +337,14 @@ TEST(CheckTest, CommandPrintsFindingsAndSummary) {
   const std::string command = "'" + ProgramPath() + "' check '" + t.path().string() + "' >'" + out + "'";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(Read(out), "");
+  EXPECT_EQ(
+      Read(out),
+      "Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000\n"
+      "Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes over it)\n"
+      "check: 1 error, 1 warning\n");
+  authoring::WriteGameDirectory(t.path(), Example());
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Read(out), "check: 0 errors, 0 warnings\n");
 }
 
 }  // namespace

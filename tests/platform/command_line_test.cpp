@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/png/png_file.h"
+#include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
 
 namespace pointclick {
@@ -95,6 +97,22 @@ TEST(CommandLineTest, VersionAndHelp) {
                              "--fullscreen", "--aspect-ratio", "--trace", "build", "check", "image"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
+}
+
+// A headless run of a small game for a number of frames ends through the
+// quit path and leaves its screenshot.
+TEST(CommandLineTest, HeadlessFramesEndCleanlyWithAScreenshot) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path(), testing::MinimalGame());
+  const std::string shot = (dir.path() / "end.png").string();
+  const Result r = RunProgramWith({dir.path().string(), "--headless", "--frames", "30", "--screenshot", shot});
+  EXPECT_EQ(r.status, 0) << r.err;
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgb;
+  std::string error;
+  ASSERT_TRUE(ReadRgbPng(shot, w, h, rgb, error)) << error;
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "core/errors.h"
 #include "support/platform/window/frame_conversion.h"
+#include "tests/support/test_game.h"
+#include "tests/support/test_paths.h"
 
 namespace pointclick {
 namespace {
@@ -227,30 +230,21 @@ TEST_F(WindowTest, ClosingTheWindowRequestsTheQuitOnce) {
   EXPECT_NO_THROW((void)p.ReadKey());
 }
 
-TEST_F(WindowTest, SigtermEndsARunningLoopThroughTheQuitPath) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+// The whole program in its window, on the title menu of a small game:
+// SIGTERM takes the quit path (store released, status 0).
+TEST_F(WindowTest, SigtermEndsTheProgramThroughTheQuitPath) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path(), testing::MinimalGame());
+  const std::string program = testing::ProgramPath();
+  const std::string log = (dir.path() / "run.log").string();
   const pid_t child = fork();
   if (child == 0) {
-    int status = 3;
-    {
-      WindowPlatform p(Scaled(1));
-      (void)write(ready[1], "r", 1);
-      try {
-        for (std::uint64_t frame = 0;; ++frame) {
-          p.DisplayMemory()[frame % 64000] = static_cast<std::uint8_t>(frame);
-          p.WaitRetrace();
-        }
-      } catch (const QuitRequested&) {
-        status = 0;
-      }
-    }  // the window closes before the exit
-    _exit(status);
+    std::freopen(log.c_str(), "w", stdout);
+    std::freopen(log.c_str(), "a", stderr);
+    execl(program.c_str(), program.c_str(), dir.path().c_str(), "--scale", "1", "--frames", "100000", nullptr);
+    _exit(127);
   }
-  close(ready[1]);
-  pollfd fd{ready[0], POLLIN, 0};
-  ASSERT_EQ(poll(&fd, 1, 10000), 1) << "the child opened its window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   kill(child, SIGTERM);
   int status = 0;
   pid_t done = 0;
@@ -261,11 +255,12 @@ TEST_F(WindowTest, SigtermEndsARunningLoopThroughTheQuitPath) {
   if (done == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    FAIL() << "the loop did not end within 5 s of SIGTERM";
+    FAIL() << "the program did not end within 5 s of SIGTERM";
   }
-  close(ready[0]);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not the quit path";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not the quit path; output: " << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ void HeadlessPlatform::Poll() {
 void HeadlessPlatform::IdlePoll(bool clock) {
   if (++pollsSinceFrame_ <= kIdlePolls) return;
   if (clock) {
+    // Jump only once the caller has seen this reading twice: a wait for the
+    // clock to change reads it once for its start and then polls, and must
+    // end at the next tick, not the one after.
+    if (PeekClock() != lastClock_ || sameClockReads_ < 2) return;
     // A loop waiting for the clock to change: jump to the next tick.
     const double tickNs = kClockTickSeconds * 1e9;
     const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(nowNs_) / tickNs));
@@ -99,7 +103,10 @@ void HeadlessPlatform::MovePointer(int screenX, int screenY) { SetMousePosition(
 float HeadlessPlatform::ClockSeconds() {
   IdlePoll(true);
   Poll();
-  return PeekClock();
+  const float now = PeekClock();
+  sameClockReads_ = now == lastClock_ ? sameClockReads_ + 1 : 1;
+  lastClock_ = now;
+  return now;
 }
 
 float HeadlessPlatform::PeekClock() const {

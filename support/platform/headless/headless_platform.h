@@ -84,6 +84,9 @@ class HeadlessPlatform : public Platform {
   std::int64_t nowNs_ = kStartNs;
   std::uint64_t frames_ = 0;
   int pollsSinceFrame_ = 0;
+  // How often in a row the clock has answered its current reading.
+  float lastClock_ = -1.0f;
+  int sameClockReads_ = 0;
   std::mt19937 random_;
   std::vector<std::string> printed_;
   bool inPoll_ = false;

@@ -15,18 +15,24 @@ ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette) {
   return t;
 }
 
+namespace {
+// One row: a byte load, a table load and a store a pixel; the pointers do
+// not alias, which lets the compiler keep the loop tight.
+void ConvertRow(const std::uint8_t* __restrict src, const std::uint32_t* __restrict colours,
+                std::uint32_t* __restrict out, int count) {
+  for (int x = 0; x < count; ++x) out[x] = colours[src[x]];
+}
+}  // namespace
+
 void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colours, std::uint32_t* out,
                   int pitchPixels) {
-  const std::uint8_t* src = display.data();
+  if (pitchPixels == kScreenWidth) {
+    ConvertRow(display.data(), colours.data(), out, kScreenBytes);
+    return;
+  }
   for (int y = 0; y < kScreenHeight; ++y) {
-    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitchPixels;
-    const std::uint8_t* s = src + y * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; x += 4) {
-      row[x] = colours[s[x]];
-      row[x + 1] = colours[s[x + 1]];
-      row[x + 2] = colours[s[x + 2]];
-      row[x + 3] = colours[s[x + 3]];
-    }
+    ConvertRow(display.data() + y * kScreenWidth, colours.data(), out + static_cast<std::ptrdiff_t>(y) * pitchPixels,
+               kScreenWidth);
   }
 }
 

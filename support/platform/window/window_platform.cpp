@@ -210,7 +210,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
 void WindowPlatform::IdleSleep(bool clock) {
   if (++pollsSinceFrame_ <= kIdlePolls) return;
   if (clock) {
-    // A loop waiting for the clock to change: sleep to the next tick.
+    // A loop waiting for the clock to change: sleep to the next tick. The
+    // reading that starts such a wait does not sleep, or every wait would
+    // last two ticks.
+    if (ClockNow() != lastClock_ || sameClockReads_ < 2) return;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
     const double seconds = startSeconds_ + elapsed;
     const double next = (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds;
@@ -427,6 +430,13 @@ void WindowPlatform::SetMousePosition(int x, int y) {
 float WindowPlatform::ClockSeconds() {
   Service(true);
   IdleSleep(true);
+  const float now = ClockNow();
+  sameClockReads_ = now == lastClock_ ? sameClockReads_ + 1 : 1;
+  lastClock_ = now;
+  return now;
+}
+
+float WindowPlatform::ClockNow() const {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
   const double ticks = std::floor((startSeconds_ + elapsed) / kClockTickSeconds);
   return static_cast<float>(ticks * kClockTickSeconds);

@@ -87,6 +87,7 @@ class WindowPlatform : public Platform {
   void Service(bool force);
   void HandleEvent(const SDL_Event& event);
   void IdleSleep(bool clock);
+  float ClockNow() const;
   void PresentIfChanged(bool force);
   void Render();
   void SaveAltScreenshot();
@@ -123,6 +124,8 @@ class WindowPlatform : public Platform {
   Clock::time_point lastPump_{};
   std::uint64_t frames_ = 0;
   int pollsSinceFrame_ = 0;
+  float lastClock_ = -1.0f;
+  int sameClockReads_ = 0;
   bool quitRaised_ = false;
 
   std::mt19937 random_;
