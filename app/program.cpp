@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <memory>
 #include <optional>

@@ -17,7 +17,8 @@ namespace {
 void BM_ConvertFrame(benchmark::State& state) {
   std::array<PaletteEntry, 256> palette{};
   for (int i = 0; i < 256; ++i) {
-    palette[static_cast<std::size_t>(i)] = {std::uint8_t(i & 63), std::uint8_t((i * 3) & 63), std::uint8_t((i * 7) & 63)};
+    palette[static_cast<std::size_t>(i)] = {std::uint8_t(i & 63), std::uint8_t((i * 3) & 63),
+                                            std::uint8_t((i * 7) & 63)};
   }
   std::vector<std::uint8_t> display(kAreaBytes);
   for (std::size_t i = 0; i < display.size(); ++i) display[i] = static_cast<std::uint8_t>(i * 31 + i / 320);

@@ -180,7 +180,8 @@ json DumpStateJson(Engine& e, std::uint64_t frame, float clock) {
 
   j["inventory"] = json::array();
   const int items = std::clamp<int>(e.state.inventoryCount, 0, kMaxInventory);
-  for (int i = 1; i <= items; ++i) j["inventory"].push_back(e.inventory.positions[static_cast<std::size_t>(i)]);
+  for (int i = 1; i <= items; ++i)
+    j["inventory"].push_back(e.inventory.positions[static_cast<std::size_t>(i)]);
 
   j["roomObjects"] = json::array();
   const int objects = std::clamp<int>(e.room.objectCount, 0, kMaxRoomObjects);

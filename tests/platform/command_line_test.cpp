@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,9 +70,11 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
   const Case cases[] = {
       {{"--bogus"}, "pointclick: The following argument was not expected: --bogus (see --help)\n"},
       {{"--scale", "x"}, ""},
-      {{(dir.path() / "missing").string()}, "pointclick: no game directory named " + (dir.path() / "missing").string() + "\n"},
+      {{(dir.path() / "missing").string()},
+       "pointclick: no game directory named " + (dir.path() / "missing").string() + "\n"},
       {{dir.path().string(), "--input", script}, "error: " + script + ":2: usage: move X Y\n"},
-      {{dir.path().string(), "--input", script + ".none"}, "error: " + script + ".none: cannot read the input script\n"},
+      {{dir.path().string(), "--input", script + ".none"},
+       "error: " + script + ".none: cannot read the input script\n"},
       {{dir.path().string(), "--headless", "--record", "r.txt"}, ""},
   };
   for (const Case& c : cases) {
@@ -105,7 +106,8 @@ TEST(CommandLineTest, HeadlessFramesEndCleanlyWithAScreenshot) {
   testing::TempDir dir;
   testing::WriteTestGame(dir.path(), testing::MinimalGame());
   const std::string shot = (dir.path() / "end.png").string();
-  const Result r = RunProgramWith({dir.path().string(), "--headless", "--frames", "30", "--screenshot", shot});
+  const Result r =
+      RunProgramWith({dir.path().string(), "--headless", "--frames", "30", "--screenshot", shot});
   EXPECT_EQ(r.status, 0) << r.err;
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgb;

@@ -84,13 +84,14 @@ void RunDriver(HeadlessPlatform& p, std::vector<Observation>& seen) {
   try {
     for (;;) {
       if (auto key = p.ReadKey()) {
-        seen.push_back({p.FramesPresented(), "key " + std::to_string(key->code) + "/" + std::to_string(key->scan)});
+        seen.push_back(
+            {p.FramesPresented(), "key " + std::to_string(key->code) + "/" + std::to_string(key->scan)});
         if (key->code == 'p') p.WritePaletteEntry(1, 0, 0, 63);
       }
       const MouseDriverState m = p.ReadMouse();
       if (m.x != last.x || m.y != last.y || m.buttons != last.buttons) {
-        seen.push_back({p.FramesPresented(), "mouse " + std::to_string(m.x) + "," + std::to_string(m.y) + " " +
-                                                 std::to_string(m.buttons)});
+        seen.push_back({p.FramesPresented(), "mouse " + std::to_string(m.x) + "," + std::to_string(m.y) +
+                                                 " " + std::to_string(m.buttons)});
         last = m;
       }
       auto display = p.DisplayMemory();
@@ -113,11 +114,9 @@ TEST(InputScriptPlayerTest, CommandsReachTheEngineAtTheirFrame) {
   std::vector<Observation> seen;
   RunDriver(p, seen);
   const std::vector<Observation> expected = {
-      {0, "mouse 0,0 0"},     {5, "key 97/0"},
-      {5, "mouse 20,20 1"},   // moved and pressed at frame 5
-      {8, "mouse 20,20 0"},   // held for 3 frames
-      {10, "mouse 60,40 0"},
-      {11, "quit"},  // the script has run out; the last move had its frame
+      {0, "mouse 0,0 0"},    {5, "key 97/0"}, {5, "mouse 20,20 1"},  // moved and pressed at frame 5
+      {8, "mouse 20,20 0"},                                          // held for 3 frames
+      {10, "mouse 60,40 0"}, {11, "quit"},  // the script has run out; the last move had its frame
   };
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(player.quitRaised());

@@ -1,5 +1,3 @@
-#include "support/platform/window/window_platform.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,6 +14,7 @@
 
 #include "core/errors.h"
 #include "support/platform/window/frame_conversion.h"
+#include "support/platform/window/window_platform.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
 
@@ -29,14 +28,15 @@ TEST(WindowGeometryTest, ViewportKeepsSquareOrFourThreePixelsCentred) {
     Viewport expected;
   };
   const Case cases[] = {
-      {640, 400, false, {0, 0, 640, 400}},       // a window of scale 2
+      {640, 400, false, {0, 0, 640, 400}},         // a window of scale 2
       {1920, 1080, false, {160, 40, 1600, 1000}},  // full screen: whole factor 5, bars around
-      {1280, 960, true, {0, 0, 1280, 960}},      // 4:3: 320 x 240 logical, factor 4
+      {1280, 960, true, {0, 0, 1280, 960}},        // 4:3: 320 x 240 logical, factor 4
       {1920, 1080, true, {320, 60, 1280, 960}},
-      {200, 150, false, {0, 12, 200, 125}},      // smaller than one pixel each: shrink, keep the shape
+      {200, 150, false, {0, 12, 200, 125}},  // smaller than one pixel each: shrink, keep the shape
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ComputeViewport(c.w, c.h, c.aspect), c.expected) << c.w << "x" << c.h << (c.aspect ? " 4:3" : "");
+    EXPECT_EQ(ComputeViewport(c.w, c.h, c.aspect), c.expected)
+        << c.w << "x" << c.h << (c.aspect ? " 4:3" : "");
   }
 }
 
@@ -49,9 +49,9 @@ TEST(WindowGeometryTest, PointerMapsToDriverUnitsWithinTheRange) {
   };
   const Case cases[] = {
       {160, 40, {}, 0, 0},
-      {165, 44, {}, 2, 0},        // 5 output pixels a screen pixel, 2 driver units each
+      {165, 44, {}, 2, 0},         // 5 output pixels a screen pixel, 2 driver units each
       {1759, 1039, {}, 638, 199},  // the last pixel, held in the default range
-      {0, 0, {}, 0, 0},           // on the bar: clamped
+      {0, 0, {}, 0, 0},            // on the bar: clamped
       {1900, 1070, {0, 639, 0, 199}, 639, 199},
       {500, 100, {0, 638, 144, 199}, 136, 144},  // confined to the panel
   };
@@ -71,7 +71,8 @@ class WindowTest : public ::testing::Test {
     if (!std::filesystem::exists(xvfb)) return;
     for (int n = 91; n < 160 && server_ == 0; ++n) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+      if (std::filesystem::exists(socket) ||
+          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
         continue;
       }
       const std::string display = ":" + std::to_string(n);
@@ -241,7 +242,8 @@ TEST_F(WindowTest, SigtermEndsTheProgramThroughTheQuitPath) {
   if (child == 0) {
     std::freopen(log.c_str(), "w", stdout);
     std::freopen(log.c_str(), "a", stderr);
-    execl(program.c_str(), program.c_str(), dir.path().c_str(), "--scale", "1", "--frames", "100000", nullptr);
+    execl(program.c_str(), program.c_str(), dir.path().c_str(), "--scale", "1", "--frames", "100000",
+          nullptr);
     _exit(127);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -1,3 +1,5 @@
+#include "support/blitters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "support/blitters.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/store.h"
 #include "tests/support/engine_fixture.h"
@@ -18,9 +19,9 @@ constexpr std::uint8_t kOld = 0xEE;  // what a buffer held before the blit
 // A SpriteImage of width x height whose pixels come from `pixel(col, row)`.
 template <typename F>
 std::vector<std::uint8_t> Sprite(int width, int height, F pixel) {
-  std::vector<std::uint8_t> s = {static_cast<std::uint8_t>((width * 8) & 255),
-                                 static_cast<std::uint8_t>((width * 8) >> 8),
-                                 static_cast<std::uint8_t>(height & 255), static_cast<std::uint8_t>(height >> 8)};
+  std::vector<std::uint8_t> s = {
+      static_cast<std::uint8_t>((width * 8) & 255), static_cast<std::uint8_t>((width * 8) >> 8),
+      static_cast<std::uint8_t>(height & 255), static_cast<std::uint8_t>(height >> 8)};
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c) s.push_back(static_cast<std::uint8_t>(pixel(c, r)));
   return s;
@@ -75,7 +76,8 @@ TEST(DrawSpriteTest, RowsRunningPastTheRightEdgeContinueOnTheNextRow) {
   Buffer b;
   DrawSprite(b.area(), 0, image, 316, 10, kTransparent);
   for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(b.at(316 + c, 10 + r), 1 + 8 * r + c) << "row " << r << " col " << c;
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(b.at(316 + c, 10 + r), 1 + 8 * r + c) << "row " << r << " col " << c;
     for (int c = 4; c < 8; ++c) EXPECT_EQ(b.at(c - 4, 11 + r), 1 + 8 * r + c) << "row " << r << " col " << c;
   }
 }
@@ -100,7 +102,8 @@ TEST(DrawSpriteTest, UnclippedDrawsWrapButNeverWriteBeyondThePicture) {
     DrawRecoloured(3, recoloured.area(), 0, image, c.x, c.y, kTransparent);
     for (int i = kScreenBytes; i < 65536; ++i) {
       ASSERT_EQ(plain.bytes[static_cast<std::size_t>(i)], kOld) << c.name << ": DrawSprite wrote byte " << i;
-      ASSERT_EQ(recoloured.bytes[static_cast<std::size_t>(i)], kOld) << c.name << ": DrawRecoloured wrote " << i;
+      ASSERT_EQ(recoloured.bytes[static_cast<std::size_t>(i)], kOld)
+          << c.name << ": DrawRecoloured wrote " << i;
     }
   }
   // Row 204 starts at 65344 (not drawn); row 205 wraps to offset 128.
@@ -110,7 +113,9 @@ TEST(DrawSpriteTest, UnclippedDrawsWrapButNeverWriteBeyondThePicture) {
 }
 
 TEST(DrawRecolouredTest, KeepsTheOutlineAndRecoloursTheRest) {
-  const auto glyph = Sprite(3, 1, [](int c, int) { return std::array{255, 252, 15}[static_cast<std::size_t>(c)]; });
+  const auto glyph = Sprite(3, 1, [](int c, int) {
+    return std::array{255, 252, 15}[static_cast<std::size_t>(c)];
+  });
   Buffer b;
   DrawRecoloured(244, b.area(), 0, glyph, 20, 30, 255);
   EXPECT_EQ(b.at(20, 30), kOld) << "transparent pixel writes nothing";
@@ -198,7 +203,8 @@ TEST_F(CopyRoomWindowTest, OddXLeavesTheLastColumnOfEachCopy) {
 
 TEST(ScreenCopyTest, CopyOverlayAndFillsTouchOnlyTheirBytes) {
   Buffer source, dest;
-  for (int i = 0; i < 65536; ++i) source.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7);
+  for (int i = 0; i < 65536; ++i)
+    source.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7);
   CopyScreen(dest.area(), source.bytes);
   EXPECT_EQ(dest.bytes[63999], 63999 % 7);
   EXPECT_EQ(dest.bytes[64000], kOld) << "CopyScreen moves 64000 bytes";

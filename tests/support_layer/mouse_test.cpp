@@ -1,6 +1,7 @@
+#include "support/mouse.h"
+
 #include <gtest/gtest.h>
 
-#include "support/mouse.h"
 #include "support/platform/headless/headless_platform.h"
 
 namespace pointclick {
@@ -12,9 +13,9 @@ TEST(MouseReadTest, HalvesDriverXAndReadsBothButtonsAsNone) {
     int x, y, code;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 0},       {1, 5, 1, 0, 5, 1},         {639, 199, 2, 319, 199, 2},
-      {320, 172, 3, 160, 172, 0},  // both buttons: as if none
-      {638, 100, 4, 319, 100, 0},  // a third button alone counts as none
+      {0, 0, 0, 0, 0, 0},         {1, 5, 1, 0, 5, 1},
+      {639, 199, 2, 319, 199, 2}, {320, 172, 3, 160, 172, 0},  // both buttons: as if none
+      {638, 100, 4, 319, 100, 0},                              // a third button alone counts as none
   };
   for (const Case& c : cases) {
     HeadlessPlatform p;

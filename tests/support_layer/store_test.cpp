@@ -1,3 +1,5 @@
+#include "support/store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "core/engine.h"
 #include "support/platform/headless/headless_platform.h"
-#include "support/store.h"
 #include "tests/support/engine_fixture.h"
 
 namespace pointclick {
@@ -70,7 +71,8 @@ TEST_F(StoreTest, ReadDropsTheOddByteAndLeavesThePlaceAloneWhenRefused) {
   for (std::size_t i = 0; i < 16; ++i) Data()[200 + i] = static_cast<std::uint8_t>(i + 1);
   std::vector<std::uint8_t> place(8, 0xAA);
   EXPECT_EQ(StoreRead(e.store, place, e.store.dataBlock, 200, 7), 1);
-  EXPECT_EQ(place, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 0xAA, 0xAA})) << "odd length drops its last byte";
+  EXPECT_EQ(place, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 0xAA, 0xAA}))
+      << "odd length drops its last byte";
   std::fill(place.begin(), place.end(), 0xAA);
   EXPECT_EQ(StoreRead(e.store, place, e.store.dataBlock, 66560 - 4, 8), 0);
   EXPECT_EQ(place, std::vector<std::uint8_t>(8, 0xAA)) << "refused read keeps the old bytes";

@@ -53,7 +53,9 @@ void HeadlessPlatform::WritePaletteEntry(int index, int r, int g, int b) {
                                                      static_cast<std::uint8_t>(b & 63)};
 }
 
-PaletteEntry HeadlessPlatform::ReadPaletteEntry(int index) { return palette_[static_cast<std::size_t>(index & 255)]; }
+PaletteEntry HeadlessPlatform::ReadPaletteEntry(int index) {
+  return palette_[static_cast<std::size_t>(index & 255)];
+}
 
 void HeadlessPlatform::WaitRetrace() {
   nowNs_ += kFrameNs;

@@ -157,16 +157,24 @@ std::optional<std::string> KeyName(KeyPress key) {
 std::string FormatInputCommand(const InputCommand& c) {
   const char* button = c.button == 2 ? "right" : "left";
   switch (c.kind) {
-    case InputCommandKind::kWait: return "wait " + std::to_string(c.frames);
-    case InputCommandKind::kMove: return "move " + std::to_string(c.x) + " " + std::to_string(c.y);
-    case InputCommandKind::kDown: return std::string("down ") + button;
-    case InputCommandKind::kUp: return std::string("up ") + button;
+    case InputCommandKind::kWait:
+      return "wait " + std::to_string(c.frames);
+    case InputCommandKind::kMove:
+      return "move " + std::to_string(c.x) + " " + std::to_string(c.y);
+    case InputCommandKind::kDown:
+      return std::string("down ") + button;
+    case InputCommandKind::kUp:
+      return std::string("up ") + button;
     case InputCommandKind::kClick:
       return "click " + std::to_string(c.x) + " " + std::to_string(c.y) + (c.button == 2 ? " right" : "");
-    case InputCommandKind::kKey: return "key " + KeyName(c.key).value_or("?");
-    case InputCommandKind::kScreenshot: return "screenshot " + c.file;
-    case InputCommandKind::kState: return "state " + c.file;
-    case InputCommandKind::kQuit: return "quit";
+    case InputCommandKind::kKey:
+      return "key " + KeyName(c.key).value_or("?");
+    case InputCommandKind::kScreenshot:
+      return "screenshot " + c.file;
+    case InputCommandKind::kState:
+      return "state " + c.file;
+    case InputCommandKind::kQuit:
+      return "quit";
   }
   return {};
 }
@@ -181,13 +189,20 @@ InputScriptPlayer::InputScriptPlayer(HeadlessPlatform& platform, std::optional<I
     for (const InputCommand& c : script_->commands) {
       const std::int64_t at = start + frames * HeadlessPlatform::kFrameNs;
       switch (c.kind) {
-        case InputCommandKind::kWait: frames += c.frames; break;
+        case InputCommandKind::kWait:
+          frames += c.frames;
+          break;
         case InputCommandKind::kClick:
           events_.push_back({at, &c, false});
           frames += kClickHoldFrames;
           events_.push_back({start + frames * HeadlessPlatform::kFrameNs, &c, true});
+          // One frame with the button up before the next command, so that a
+          // click right after a click is seen as a new press.
+          frames += kClickReleaseFrames;
           break;
-        default: events_.push_back({at, &c, false}); break;
+        default:
+          events_.push_back({at, &c, false});
+          break;
       }
     }
   }
@@ -223,8 +238,11 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
   const InputCommand& c = *event.command;
   const std::string& file = script_->fileName;
   switch (c.kind) {
-    case InputCommandKind::kWait: break;
-    case InputCommandKind::kMove: p.MovePointer(c.x, c.y); break;
+    case InputCommandKind::kWait:
+      break;
+    case InputCommandKind::kMove:
+      p.MovePointer(c.x, c.y);
+      break;
     case InputCommandKind::kDown:
       buttons_ |= c.button;
       p.SetButtons(buttons_);
@@ -242,7 +260,9 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
       }
       p.SetButtons(buttons_);
       break;
-    case InputCommandKind::kKey: p.PressKey(c.key); break;
+    case InputCommandKind::kKey:
+      p.PressKey(c.key);
+      break;
     case InputCommandKind::kScreenshot: {
       std::string error;
       if (!p.WriteScreenshot(c.file, error)) throw InputScriptError(file, c.line, error);
@@ -255,7 +275,8 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
       if (!out) throw InputScriptError(file, c.line, "cannot write " + c.file);
       break;
     }
-    case InputCommandKind::kQuit: Quit();
+    case InputCommandKind::kQuit:
+      Quit();
   }
 }
 

@@ -42,6 +42,7 @@ class InputScriptError : public std::runtime_error {
 enum class InputCommandKind { kWait, kMove, kDown, kUp, kClick, kKey, kScreenshot, kState, kQuit };
 
 inline constexpr int kClickHoldFrames = 3;
+inline constexpr int kClickReleaseFrames = 1;
 
 struct InputCommand {
   InputCommandKind kind = InputCommandKind::kWait;

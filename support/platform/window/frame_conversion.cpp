@@ -31,15 +31,15 @@ void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colo
     return;
   }
   for (int y = 0; y < kScreenHeight; ++y) {
-    ConvertRow(display.data() + y * kScreenWidth, colours.data(), out + static_cast<std::ptrdiff_t>(y) * pitchPixels,
-               kScreenWidth);
+    ConvertRow(display.data() + y * kScreenWidth, colours.data(),
+               out + static_cast<std::ptrdiff_t>(y) * pitchPixels, kScreenWidth);
   }
 }
 
 Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43) {
   const int logicalH = LogicalHeight(aspect43);
-  double f = std::min(static_cast<double>(outputWidth) / kScreenWidth,
-                      static_cast<double>(outputHeight) / logicalH);
+  double f =
+      std::min(static_cast<double>(outputWidth) / kScreenWidth, static_cast<double>(outputHeight) / logicalH);
   if (f >= 1.0) f = std::floor(f);  // whole factors keep every pixel the same size
   Viewport v;
   v.w = std::max(1, static_cast<int>(std::lround(kScreenWidth * f)));

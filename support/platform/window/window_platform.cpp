@@ -24,7 +24,8 @@ volatile std::sig_atomic_t gQuitSignal = 0;
 extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
 
 struct SavedSignals {
-  struct sigaction intAction {}, termAction{};
+  struct sigaction intAction {
+  }, termAction{};
 };
 SavedSignals gSaved;
 
@@ -88,8 +89,8 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                 kScreenHeight);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
   }
   if (renderer_ == nullptr || texture_ == nullptr) {
     const std::string message = SdlError("cannot draw into the window");
@@ -150,9 +151,12 @@ void WindowPlatform::Service(bool force) {
 
 void WindowPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: gQuitSignal = 1; break;
+    case SDL_QUIT:
+      gQuitSignal = 1;
+      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
         needPresent_ = true;
       }
@@ -189,7 +193,9 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                      : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                : 0;
       if (bit == 0) break;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
@@ -203,7 +209,8 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -31,7 +31,7 @@ namespace pointclick {
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits the desktop
   bool fullscreen = false;
-  bool aspect43 = false;  // show 320 x 200 as on a 4:3 monitor (320 x 240 logical)
+  bool aspect43 = false;                    // show 320 x 200 as on a 4:3 monitor (320 x 240 logical)
   std::optional<std::uint64_t> frameLimit;  // quit after this many frames
   std::filesystem::path recordPath;         // write the player's input as an input script
   std::string title = "pointclick";
