@@ -102,7 +102,28 @@ int RunWindow(const RunOptions& o) {
 
 }  // namespace
 
-std::filesystem::path FindDefaultGameDirectory() { return std::filesystem::current_path(); }
+namespace {
+// A folder holds a game when its Level 0 file is there (found with the
+// engine's own case-insensitive lookup).
+bool HoldsGame(const std::filesystem::path& dir) {
+  return GameDirectory(dir).Find(LevelFilePath("0")).has_value();
+}
+}  // namespace
+
+std::filesystem::path FindDefaultGameDirectory() {
+  const std::filesystem::path here = std::filesystem::current_path();
+  if (HoldsGame(here)) return here;
+  // The bundled demo game: built next to the program, or installed beside it.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path bin = exe.parent_path();
+    for (const auto& candidate : {bin / "demo-game", bin / ".." / "share" / "pointclick" / "demo"}) {
+      if (HoldsGame(candidate)) return std::filesystem::weakly_canonical(candidate, ec);
+    }
+  }
+  return here;
+}
 
 int RunEngine(Engine& e) {
   try {

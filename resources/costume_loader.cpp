@@ -82,7 +82,8 @@ void LoadCostumes(Engine& e) {
   in.Open(e.game, CostumeFilePath(e.state.levelName));
   in.ReadLabel();
   const std::int16_t costumeCount = in.ReadInt16();
-  if (costumeCount < 0 || costumeCount > kMaxCostumes) {
+  // A count below 1 gives no passes; only a count past the table is refused.
+  if (costumeCount > kMaxCostumes) {
     in.FailAtItem("costume count " + std::to_string(costumeCount) + " is outside 0.." +
                   std::to_string(kMaxCostumes));
   }

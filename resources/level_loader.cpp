@@ -184,7 +184,8 @@ void LoadLevel(Engine& e) {
   }
   in.ReadLabel();                            // 19
   const float effectCount = in.ReadFloat();  // 20
-  if (!(effectCount >= 0.0f && effectCount <= static_cast<float>(kMaxPaletteEffects))) {
+  // A count below 1 reads no effects; only a count past the table is refused.
+  if (!(effectCount <= static_cast<float>(kMaxPaletteEffects))) {
     in.FailAtItem("palette-effect count " + Shown(effectCount) + " is outside 0.." +
                   std::to_string(kMaxPaletteEffects));
   }
@@ -223,7 +224,7 @@ void LoadLevel(Engine& e) {
   DataFileReader& scripts = e.scriptChannel;
   scripts.Open(e.game, ScriptFilePath(e.state.levelName));
   const float scriptCount = scripts.ReadFloat();
-  if (!(scriptCount >= 0.0f && scriptCount <= static_cast<float>(kMaxScripts))) {
+  if (!(scriptCount <= static_cast<float>(kMaxScripts))) {
     scripts.FailAtItem("script count " + Shown(scriptCount) + " is outside 0.." +
                        std::to_string(kMaxScripts));
   }

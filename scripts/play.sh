@@ -5,7 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target pointclick
-game=build/release/games/demo
-build/release/pointclick build games/demo "$game"
-exec build/release/pointclick "$game" "$@"
+cmake --build --preset release -j"$(nproc)" --target pointclick demo_game
+# Without a game directory the program plays the demo game built next to it.
+exec build/release/pointclick "$@"

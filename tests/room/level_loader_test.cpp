@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "core/frame.h"
@@ -309,6 +311,42 @@ TEST_F(LevelLoad, RefusesAFileThatBreaksALimitAtTheOffendingItem) {
     const auto block = Block(e().store.objectBlock);
     EXPECT_EQ(std::count(block.begin(), block.end(), 0xEE), static_cast<long>(block.size()));
     if (c.unchanged) c.unchanged(e());
+  }
+}
+
+// A count below 1 gives no passes: a negative count breaks no limit, so the
+// file loads and no record of that table is read.
+TEST_F(LevelLoad, ANegativeCountReadsNoRecords) {
+  struct Case {
+    const char* file;
+    std::string from, to;  // the count item as written, and as changed
+    std::function<void(Engine&)> check;
+  };
+  const Case cases[] = {
+      {"Levels/3.lvl", "Palette effects\r\n0\r\n", "Palette effects\r\n-2\r\n",
+       [](Engine& e) { EXPECT_EQ(e.state.paletteEffectCount, -2.0f); }},
+      {"Costumes/3.cos", "Costumes\r\n1\r\n", "Costumes\r\n-1\r\n",
+       [](Engine& e) { EXPECT_EQ(e.costumes.costumeCount, -1); }},
+      {"Scripts/3.scr", "3\r\n", "-1\r\n", [](Engine& e) { EXPECT_EQ(e.scripts.scriptCount, -1.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();  // a fresh engine and game for each case
+    RoomOfWidth(3, 320).level.effects.clear();
+    WriteGame();
+    const auto path = dir.path() / c.file;
+    std::string text;
+    {
+      std::ifstream in(path, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << "count item not found in " << c.file;
+    text.replace(at, c.from.size(), c.to);
+    std::ofstream(path, std::ios::binary) << text;
+    e().state.levelName = "3";
+    LoadLevel(e());
+    c.check(e());
   }
 }
 
