@@ -31,7 +31,7 @@ std::vector<std::uint8_t> WideLevelBytes() {
 }
 
 // The Level loader's order of items, without storing anything.
-std::size_t ReadLevel(DataFileReader& r, std::vector<std::uint8_t>& pane) {
+std::size_t ReadLevel(DataFileReader& r, std::vector<std::uint8_t>& pane, bool bulk) {
   std::size_t items = 0;
   auto label = [&] { r.ReadLabel(), ++items; };
   auto i16 = [&] { ++items; return r.ReadInt16(); };
@@ -70,13 +70,19 @@ std::size_t ReadLevel(DataFileReader& r, std::vector<std::uint8_t>& pane) {
   const int panes = 1 + (width > 320) + (width > 640);
   for (int k = 0; k < 2 * panes; ++k) {
     label();
-    for (auto& b : pane) b = r.ReadByte();
+    if (bulk) {
+      r.ReadBytes(pane);
+    } else {
+      for (auto& b : pane) b = r.ReadByte();
+    }
     items += pane.size();
   }
   benchmark::DoNotOptimize(objects);
   return items;
 }
 
+// state.range(0): 0 reads the pixels with one ReadByte an item, 1 with
+// ReadBytes a pane, as the Level loader does.
 void BM_DataFileReaderLevel960(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = WideLevelBytes();
   std::vector<std::uint8_t> pane(46080);
@@ -84,14 +90,14 @@ void BM_DataFileReaderLevel960(benchmark::State& state) {
   for (auto _ : state) {
     DataFileReader r;
     r.OpenBytes("Levels/0.lvl", bytes);  // copies the buffer, as a file read would
-    items = ReadLevel(r, pane);
+    items = ReadLevel(r, pane, state.range(0) != 0);
     benchmark::DoNotOptimize(pane.data());
   }
   state.counters["items"] = static_cast<double>(items);
   state.counters["items/s"] = benchmark::Counter(static_cast<double>(items) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DataFileReaderLevel960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataFileReaderLevel960)->ArgName("bulk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The baseline: split on commas and line ends, convert every item that
 // starts like a number with std::from_chars.

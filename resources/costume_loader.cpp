@@ -130,7 +130,7 @@ void LoadCostumes(Engine& e) {
         // size + 1 items, the last one padding; an odd size loses its last
         // byte in the even-length copy, and the next frame still starts at
         // the full size.
-        for (std::int32_t b = 0; b <= size; ++b) staging[static_cast<std::size_t>(b)] = in.ReadByte();
+        if (size + 1 > 0) in.ReadBytes(staging.first(static_cast<std::size_t>(size + 1)));
         StoreWrite(e.store, staging, e.store.dataBlock, w, size);
         w += size;
       }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -57,6 +58,47 @@ inline bool ShortInteger(std::string_view run, std::int32_t& value) {
   value = negative ? -v : v;
   return true;
 }
+// The fast path of whole-number items (nearly every item of image data): at
+// p, the spaces before the item already skipped, a sign and 1..9 digits that
+// end at a comma, a space, a line end or the end of the file. On success p
+// moves past the item, the spaces after it and one separator, as NumberRun
+// does; on failure p stays and the general path decides (and reports).
+inline bool ScanShortWhole(const std::uint8_t*& p, const std::uint8_t* end, std::int32_t& value) {
+  const std::uint8_t* q = p;
+  bool negative = false;
+  if (q < end && (*q == '-' || *q == '+')) {
+    negative = *q == '-';
+    ++q;
+  }
+  const std::uint8_t* const digits = q;
+  std::uint32_t v = 0;
+  while (q < end) {
+    const std::uint32_t d = std::uint32_t{*q} - std::uint32_t{'0'};
+    if (d > 9) break;
+    v = v * 10 + d;
+    ++q;
+  }
+  const std::ptrdiff_t count = q - digits;
+  if (count == 0 || count > 9) return false;
+  if (q < end) {
+    std::uint8_t c = *q;
+    if (c == ' ') {
+      while (q < end && *q == ' ') ++q;
+      c = q < end ? *q : std::uint8_t{0};
+    } else if (c != ',' && c != kCR) {
+      return false;  // the run goes on (a point, letters, an LF): not a short whole number
+    }
+    if (c == ',') {
+      ++q;
+    } else if (c == kCR) {
+      ++q;
+      if (q < end && *q == kLF) ++q;
+    }
+  }
+  value = negative ? -static_cast<std::int32_t>(v) : static_cast<std::int32_t>(v);
+  p = q;
+  return true;
+}
 }  // namespace
 
 bool IsDecimalNumber(std::string_view t) {
@@ -86,7 +128,21 @@ void DataFileReader::Open(const GameDirectory& dir, const std::vector<std::strin
   if (!path) throw GameDataError(name_, 0, 0, "File not found");
   std::ifstream in(*path, std::ios::binary);
   if (!in) throw GameDataError(name_, 0, 0, "File not found");
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the size a regular file reports; whatever is left after it
+  // (a file that grew, or one with no size) is taken byte by byte.
+  data_.clear();
+  std::error_code ec;
+  const std::uintmax_t size =
+      std::filesystem::is_regular_file(*path, ec) ? std::filesystem::file_size(*path, ec) : 0;
+  if (!ec && size > 0) {
+    data_.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(data_.data()), static_cast<std::streamsize>(size));
+    data_.resize(static_cast<std::size_t>(in.gcount()));
+    in.clear();
+  }
+  if (in.peek() != std::ifstream::traits_type::eof()) {
+    data_.insert(data_.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   pos_ = 0;
   itemStart_ = 0;
   open_ = true;
@@ -107,12 +163,9 @@ void DataFileReader::Close() {
   pos_ = 0;
 }
 
-void DataFileReader::EnsureOpen() const {
-  if (!open_) {
-    throw GameDataError(name_.empty() ? std::string("(no file)") : name_, 0, 0,
-                        "File not open: read after the file was closed at position " +
-                            std::to_string(pos_ + 1));
-  }
+void DataFileReader::FailNotOpen() const {
+  throw GameDataError(name_.empty() ? std::string("(no file)") : name_, 0, 0,
+                      "File not open: read after the file was closed at position " + std::to_string(pos_ + 1));
 }
 
 void DataFileReader::LineAndColumn(std::size_t offset, int& line, int& col) const {
@@ -156,26 +209,28 @@ void DataFileReader::Seek(std::int32_t position) {
 
 std::string_view DataFileReader::NumberRun() {
   EnsureOpen();
-  const std::size_t n = data_.size();
-  while (pos_ < n && data_[pos_] == ' ') ++pos_;
-  itemStart_ = pos_;
-  if (pos_ >= n) FailAt(pos_, "Input past end of file");
-  const std::size_t start = pos_;
-  while (pos_ < n) {
-    const std::uint8_t c = data_[pos_];
-    if (c == ',' || c == ' ' || c == kCR) break;
-    ++pos_;
+  const std::uint8_t* const base = data_.data();
+  const std::uint8_t* const end = base + data_.size();
+  const std::uint8_t* p = base + pos_;
+  while (p < end && *p == ' ') ++p;
+  itemStart_ = static_cast<std::size_t>(p - base);
+  if (p >= end) {
+    pos_ = itemStart_;
+    FailAt(pos_, "Input past end of file");
   }
-  std::string_view run(reinterpret_cast<const char*>(data_.data()) + start, pos_ - start);
-  while (pos_ < n && data_[pos_] == ' ') ++pos_;
-  if (pos_ < n) {
-    if (data_[pos_] == ',') {
-      ++pos_;
-    } else if (data_[pos_] == kCR) {
-      ++pos_;
-      if (pos_ < n && data_[pos_] == kLF) ++pos_;
+  const std::uint8_t* const start = p;
+  while (p < end && *p != ',' && *p != ' ' && *p != kCR) ++p;
+  std::string_view run(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+  while (p < end && *p == ' ') ++p;
+  if (p < end) {
+    if (*p == ',') {
+      ++p;
+    } else if (*p == kCR) {
+      ++p;
+      if (p < end && *p == kLF) ++p;
     }
   }
+  pos_ = static_cast<std::size_t>(p - base);
   return run;
 }
 
@@ -202,6 +257,22 @@ double DataFileReader::ParseNumber(std::string_view run, bool& integral) const {
 }
 
 std::int16_t DataFileReader::ReadInt16() {
+  EnsureOpen();
+  const std::uint8_t* const base = data_.data();
+  const std::uint8_t* const end = base + data_.size();
+  const std::uint8_t* p = base + pos_;
+  while (p < end && *p == ' ') ++p;
+  const std::uint8_t* const start = p;
+  std::int32_t whole = 0;
+  if (ScanShortWhole(p, end, whole) && whole >= -32768 && whole <= 32767) {
+    itemStart_ = static_cast<std::size_t>(start - base);
+    pos_ = static_cast<std::size_t>(p - base);
+    return static_cast<std::int16_t>(whole);
+  }
+  return ReadInt16Slow();
+}
+
+std::int16_t DataFileReader::ReadInt16Slow() {
   std::string_view run = NumberRun();
   std::int32_t whole = 0;
   if (ShortInteger(run, whole) && whole >= -32768 && whole <= 32767) return static_cast<std::int16_t>(whole);
@@ -236,6 +307,47 @@ double DataFileReader::ReadDouble() {
 }
 
 std::uint8_t DataFileReader::ReadByte() {
+  EnsureOpen();
+  const std::uint8_t* const base = data_.data();
+  const std::uint8_t* const end = base + data_.size();
+  const std::uint8_t* p = base + pos_;
+  while (p < end && *p == ' ') ++p;
+  const std::uint8_t* const start = p;
+  std::int32_t whole = 0;
+  if (ScanShortWhole(p, end, whole)) {
+    itemStart_ = static_cast<std::size_t>(start - base);
+    pos_ = static_cast<std::size_t>(p - base);
+    return static_cast<std::uint8_t>(whole & 0xFF);
+  }
+  return ReadByteSlow();
+}
+
+void DataFileReader::ReadBytes(std::span<std::uint8_t> out) {
+  if (out.empty()) return;
+  EnsureOpen();
+  const std::uint8_t* const base = data_.data();
+  const std::uint8_t* const end = base + data_.size();
+  const std::uint8_t* p = base + pos_;
+  const std::uint8_t* start = p;
+  for (std::uint8_t& b : out) {
+    while (p < end && *p == ' ') ++p;
+    start = p;
+    std::int32_t whole = 0;
+    if (ScanShortWhole(p, end, whole)) {
+      b = static_cast<std::uint8_t>(whole & 0xFF);
+      continue;
+    }
+    // Any other item (and the end of the file) goes the way ReadByte sends
+    // it, which also places its message.
+    pos_ = static_cast<std::size_t>(p - base);
+    b = ReadByteSlow();
+    p = base + pos_;
+  }
+  itemStart_ = static_cast<std::size_t>(start - base);
+  pos_ = static_cast<std::size_t>(p - base);
+}
+
+std::uint8_t DataFileReader::ReadByteSlow() {
   std::string_view run = NumberRun();
   std::int32_t whole = 0;
   if (ShortInteger(run, whole)) return static_cast<std::uint8_t>(whole & 0xFF);

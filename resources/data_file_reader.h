@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class DataFileReader {
   double ReadDouble();
   // A byte of image data: rounded half to even, low 8 bits kept.
   std::uint8_t ReadByte();
+  // out.size() byte items in one pass: the same values, positions and
+  // failures as that many ReadByte calls.
+  void ReadBytes(std::span<std::uint8_t> out);
   std::string ReadText();
   // A label item: read as text and discarded.
   void ReadLabel();
@@ -62,7 +66,12 @@ class DataFileReader {
 
  private:
   std::string_view NumberRun();
-  void EnsureOpen() const;
+  std::uint8_t ReadByteSlow();
+  std::int16_t ReadInt16Slow();
+  void EnsureOpen() const {
+    if (!open_) FailNotOpen();
+  }
+  [[noreturn]] void FailNotOpen() const;
   [[noreturn]] void FailAt(std::size_t offset, const std::string& message) const;
   double ParseNumber(std::string_view run, bool& integral) const;
 

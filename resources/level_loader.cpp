@@ -37,7 +37,7 @@ void ReadPane(Engine& e, DataFileReader& in, StoreHandle block, int pane) {
   // The pane is staged in the SceneBuffer (its rows 0..143 are scratch space
   // while a Level loads) and moved to the store in one copy.
   auto scene = SceneBuffer(e);
-  for (std::int32_t i = 0; i < kPaneBytes; ++i) scene[static_cast<std::size_t>(i)] = in.ReadByte();
+  in.ReadBytes(scene.first(static_cast<std::size_t>(kPaneBytes)));
   StoreWrite(e.store, scene.first(static_cast<std::size_t>(kPaneBytes)), block, kPaneBytes * pane,
              kPaneBytes);
 }
@@ -91,7 +91,7 @@ void ReadObject(Engine& e, DataFileReader& in, int o) {
     // width x height + 6 items: the SpriteImage and two padding values. The
     // copy of width x height + 5 bytes moves an even length, so the record
     // lands complete and at most one padding byte is stored.
-    for (std::int32_t b = 0; b < pixels + 6; ++b) staging[static_cast<std::size_t>(b)] = in.ReadByte();
+    if (pixels + 6 > 0) in.ReadBytes(staging.first(static_cast<std::size_t>(pixels + 6)));
     StoreWrite(e.store, staging, e.store.objectBlock, s, size);
     s += size;
   }

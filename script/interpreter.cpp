@@ -2,6 +2,7 @@
 // command; slots that wait for time, for the Ego's walk or for their own
 // animation get none. The 25 slots share the one open script file, so each
 // command starts with a seek to the slot's own position.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,8 @@ void SeekToCommand(Engine& e, const ScriptSlot& s) {
   e.scriptChannel.Seek(s.filePos);
 }
 
+constexpr double kSecondsPerDay = 86400.0;
+
 bool IsEndlessMode(std::int16_t mode) { return mode != -1 && mode != 1 && mode != 2 && mode != 3; }
 
 // Under a run to end nothing outside the interpreter runs: no walk ends and
@@ -54,11 +57,18 @@ bool StopStuckRunToEnd(Engine& e) {
   for (int i = 1; i <= kMaxScriptSlots; ++i) {
     const ScriptSlot& s = e.slot(i);
     if (s.script == 0) continue;
-    const bool held_back = s.active != kOn || s.walkWait == kOn || s.animating == kOn;
+    // The clock counts seconds since midnight, so a wait of more than a day
+    // (or one that is not a number) never ends.
+    const bool endlessWait = s.waiting != 0 && !(s.delay <= kSecondsPerDay);
+    const bool held_back = s.active != kOn || s.walkWait == kOn || s.animating == kOn || endlessWait;
     if (!held_back) return false;  // ready, skipping or waiting for time: it goes on
     if (!held.empty()) held += ", ";
     held += "script " + std::to_string(s.script) + " in slot " + std::to_string(i);
-    if (s.active != kOn) {
+    if (endlessWait) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", s.delay);
+      held += " (waits " + std::string(seconds) + " seconds, longer than the clock can count)";
+    } else if (s.active != kOn) {
       held += " (not active)";
     } else if (s.walkWait == kOn) {
       held += " (waits for a walk of the Ego, which does not run before the script ends)";

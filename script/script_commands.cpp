@@ -217,8 +217,11 @@ float FacingSlope(const Actor& a, const Actor& b) {
   return static_cast<float>(dy) / static_cast<float>(dx);
 }
 
-void Face(CommandRun& c, int who, int target) {
-  const float slope = FacingSlope(c.e.actor(who), c.e.actor(target));
+// The slope is taken from `from` towards `to`: the turning actor towards its
+// target, except for "Actor Face Ego", which like "Ego Face Actor" takes the
+// Ego minus the actor (the same quotient, also where a 16-bit difference wraps).
+void Face(CommandRun& c, int who, int target, int from, int to) {
+  const float slope = FacingSlope(c.e.actor(from), c.e.actor(to));
   c.e.walk.walkSlope = slope;
   FaceActor(c.e, who, target, slope);
 }
@@ -548,7 +551,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
     }
     case kEgoFaceActor: {
       const float a = c.Num();
-      if (!skip) Face(c, kEgo, c.ActorNumber(a));
+      if (!skip) Face(c, kEgo, c.ActorNumber(a), kEgo, c.ActorNumber(a));
       return true;
     }
     case kEgoFaceCamera: {
@@ -562,14 +565,14 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
     }
     case kActorFaceEgo: {
       const float a = c.Num();
-      if (!skip) Face(c, c.ActorNumber(a), kEgo);
+      if (!skip) Face(c, c.ActorNumber(a), kEgo, kEgo, c.ActorNumber(a));
       return true;
     }
     case kActorFaceActor: {
       const float a = c.Num();
       if (!skip) c.ActorNumber(a);
       const float b = c.Num();
-      if (!skip) Face(c, c.ActorNumber(a), c.ActorNumber(b));
+      if (!skip) Face(c, c.ActorNumber(a), c.ActorNumber(b), c.ActorNumber(a), c.ActorNumber(b));
       return true;
     }
     case kSay:

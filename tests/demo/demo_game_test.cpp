@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,17 +64,94 @@ TEST(DemoGame, WalkthroughReachesTheEndWithEveryItem) {
   EXPECT_EQ(items, (std::set<int>{4001, 4002, 4003, 4004})) << "coin, fish, oil can and matches collected";
 }
 
-TEST(DemoGame, EveryVerbAnswersOnTheQuay) {
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Follows a dotted path ("engine.speechText", "binVars.13") into a state dump;
+// null when a step is missing.
+const nlohmann::json* Find(const nlohmann::json& state, const std::string& path) {
+  const nlohmann::json* at = &state;
+  std::istringstream steps(path);
+  for (std::string step; std::getline(steps, step, '.');) {
+    if (at->is_array()) {
+      const std::size_t index = std::stoul(step);
+      if (index >= at->size()) return nullptr;
+      at = &(*at)[index];
+    } else if (at->is_object() && at->contains(step)) {
+      at = &(*at)[step];
+    } else {
+      return nullptr;
+    }
+  }
+  return at;
+}
+
+bool Matches(const nlohmann::json& value, const std::string& want) {
+  if (value.is_string()) return value.get<std::string>() == want;
+  if (value.is_number()) return value.get<double>() == std::stod(want);
+  return false;
+}
+
+// all_verbs.txt gives every verb response of the game once. Each "# expect"
+// line is checked against the next state dump ("speech: TEXT" the last line
+// spoken, which must be new since the dump before; "PATH = VALUE" a state
+// field) or against the --trace output, in order ("trace: TEXT").
+TEST(DemoGame, EveryVerbResponseIsGiven) {
   TempDir dir;
   if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
   ASSERT_TRUE(BuildDemo(dir));
-  int rc = -1;
-  const nlohmann::json state = PlayScript(dir, "all_verbs.txt", "all_verbs.json", rc);
-  EXPECT_EQ(rc, 0);
-  ASSERT_TRUE(state.is_object()) << "no state dump";
-  EXPECT_EQ(state["engine"]["levelNumber"], 0) << "still on the quay";
-  EXPECT_EQ(state["binVars"][11], 2.0) << "Push moved the crate";
-  EXPECT_EQ(state["inventory"].size(), 2u) << "Pick up gave the coin and Give got the fish";
+  const fs::path script = TestDataDir() / "demo" / "all_verbs.txt";
+  const int rc = Shell("cd " + dir.path().string() + " && " + ProgramPath() + " " + (dir.path() / "game").string() +
+                       " --headless --trace --input " + script.string() + " > run.log 2> trace.log");
+  ASSERT_EQ(rc, 0) << ReadFile(dir.path() / "run.log");
+  const std::string trace = ReadFile(dir.path() / "trace.log");
+
+  struct Expect {
+    int line;
+    std::string path, value;
+  };
+  std::vector<Expect> pending;
+  std::size_t tracePos = 0;
+  double lastSpeechStart = -1;
+  int speeches = 0;
+  std::ifstream in(script);
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    const std::string at = "all_verbs.txt:" + std::to_string(line) + ": ";
+    if (text.rfind("# expect trace: ", 0) == 0) {
+      const std::string want = text.substr(16);
+      const std::size_t found = trace.find(want, tracePos);
+      EXPECT_NE(found, std::string::npos) << at << "the trace lacks " << want;
+      if (found != std::string::npos) tracePos = found + want.size();
+    } else if (text.rfind("# expect speech: ", 0) == 0) {
+      pending.push_back({line, "engine.speechText", text.substr(17)});
+    } else if (text.rfind("# expect ", 0) == 0) {
+      const std::size_t eq = text.find(" = ");
+      ASSERT_NE(eq, std::string::npos) << at << "malformed expectation";
+      pending.push_back({line, text.substr(9, eq - 9), text.substr(eq + 3)});
+    } else if (text.rfind("state ", 0) == 0) {
+      std::ifstream dumpFile(dir.path() / text.substr(6));
+      const nlohmann::json state = nlohmann::json::parse(dumpFile, nullptr, false);
+      ASSERT_TRUE(state.is_object()) << at << "no state dump " << text.substr(6);
+      const double speechStart = state["engine"]["speechStart"].get<double>();
+      for (const Expect& e : pending) {
+        const std::string where = "all_verbs.txt:" + std::to_string(e.line) + ": " + e.path + ": ";
+        const nlohmann::json* value = Find(state, e.path);
+        ASSERT_NE(value, nullptr) << where << "not in the dump";
+        EXPECT_TRUE(Matches(*value, e.value)) << where << "want " << e.value << ", got " << value->dump();
+        if (e.path == "engine.speechText") {
+          ++speeches;
+          EXPECT_NE(speechStart, lastSpeechStart) << where << "nothing new was said";
+        }
+      }
+      lastSpeechStart = speechStart;
+      pending.clear();
+    }
+  }
+  EXPECT_TRUE(pending.empty()) << "expectations after the last state dump";
+  EXPECT_GT(speeches, 0) << "the script checks no speech";
 }
 
 }  // namespace

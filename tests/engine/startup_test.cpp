@@ -138,7 +138,8 @@ TEST_F(StartedUp, BlankPanelIsBlackInsideItsColourOneBorder) {
 TEST_F(StartedUp, PauseImageIsKeptInThePictureBlock) {
   std::vector<std::uint8_t> pause(kScreenBytes);
   ASSERT_EQ(StoreRead(e.store, pause, e.store.pictureBlock, kPausePictureOffset, kScreenBytes), 1);
-  const auto& image = testing::MinimalGame().images.at("Pause").pixels.pixels;
+  const auto game = testing::MinimalGame();
+  const auto& image = game.images.at("Pause").pixels.pixels;
   EXPECT_TRUE(std::equal(pause.begin(), pause.end(), image.begin()));
 }
 

@@ -81,6 +81,49 @@ TEST_F(Animation, StepsAreTimedFromTheClockAtEachStep) {
   EXPECT_EQ(Bv(1), 1.0f) << "the script goes on once the animation has ended";
 }
 
+// Two slots animating one actor both step its frame, each testing its own
+// range: here the frame moves by two per call until slot 2 reaches its end.
+TEST_F(Animation, TwoSlotsStepOneActorEachByItsOwnRange) {
+  e().actor(2).frame = 1;
+  for (int i : {1, 2}) {
+    ScriptSlot& s = e().slot(i);
+    s.actor = 2;
+    s.firstFrame = 1;
+    s.lastFrame = 9;
+    s.frameStep = 1;
+    s.animMode = 3;
+    s.delay = 0;
+    s.animating = -1;
+  }
+  std::string frames;
+  for (int call = 0; call < 5; ++call) {
+    StepAnimations(e());
+    frames += std::to_string(e().actor(2).frame) + " ";
+  }
+  EXPECT_EQ(frames, "3 5 7 9 10 ");
+  EXPECT_EQ(e().slot(2).animating, 0) << "slot 2 met its test at frame 9";
+  EXPECT_EQ(e().slot(1).animating, -1) << "slot 1 passed over 9 and goes on";
+}
+
+TEST_F(Animation, TheEgoStandsAfterMode1ButStaysAnimatingUntilTheScriptClearsIt) {
+  e().actor(1).direction = 1;
+  UseScripts({{K("Set Frames"), N(1), N(7), N(1), N(3), K("Set Delay"), N(0), K("Do Animation"), N(1),
+               K("INC BV"), N(1), K("Ego Animating"), N(0), K("End Script")}});
+  StartScript(e(), 1, 1);
+  Passes(3);
+  ASSERT_EQ(e().state.egoAnimating, -1);
+  StepAnimations(e());
+  StepAnimations(e());
+  EXPECT_EQ(e().slot(1).animating, 0);
+  EXPECT_EQ(e().actor(1).frameSet, 2) << "the Ego stands";
+  EXPECT_EQ(e().actor(1).frame, 2);
+  Passes(1);
+  EXPECT_EQ(Bv(1), 1.0f);
+  EXPECT_EQ(e().state.egoAnimating, -1) << "not cleared when the animation ends by itself";
+  Passes(1);
+  EXPECT_EQ(e().state.egoAnimating, 0);
+}
+
 TEST_F(Animation, WaitDelaySharesTheAnimationDelay) {
   UseScripts({{K("Set Delay"), N(0.1), K("Wait"), N(2), K("End Script")}});
   StartScript(e(), 2, 1);

@@ -285,6 +285,17 @@ const CommandCase kCases[] = {
        EXPECT_EQ(e.actor(2).headDirection, 2) << "the head is left as it was";
        EXPECT_FLOAT_EQ(e.walk.walkSlope, -0.6f);
      }},
+    {"Actor Face Ego takes the Ego minus the actor, also where a difference wraps",
+     S({K("Actor Face Ego"), N(2)}),
+     [](Engine& e) {
+       e.actor(1).x = 16384;  // 16384 - -16384 wraps to -32768 in 16 bits, and so does the reverse
+       e.actor(1).y = 110;
+       e.actor(2).x = -16384;
+     },
+     [](Engine& e) {
+       EXPECT_FLOAT_EQ(e.walk.walkSlope, -10.0f / -32768.0f);
+       EXPECT_EQ(e.actor(2).direction, 0);
+     }},
     {"Actor Face Actor on one spot",
      S({K("Actor Face Actor"), N(2), N(3)}),
      {},

@@ -131,5 +131,32 @@ TEST_F(Speech, SecondTextWhileALineRunsShowsForOneFrameOnly) {
   EXPECT_EQ(Text().Width(), 9);
 }
 
+// A "Say" while a verb's line still shows: the verb line's timer runs on,
+// the new text replaces the shown one and is redrawn over the earlier
+// speaker until the earlier line's time is up.
+TEST_F(Speech, SayWhileAVerbLineShowsKeepsThatLinesTimer) {
+  Place(2, 60, 20, 100, 50);
+  EngineState& st = e().state;
+  st.speechShowing = -1;
+  st.speechStart = Clock(e());
+  st.speechDuration = 1.0f;
+  st.speechText = "AAAAA";
+  st.speechActor = 1;
+  const float start = st.speechStart;
+  platform.AdvanceNs(600'000'000);
+  UseScripts({{K("Say"), N(2), K("A"), K("End Dialogue"), K("End Script")}});
+  StartScript(e(), 0, 1);
+  Passes(1);
+  EXPECT_EQ(st.speechStart, start) << "the verb line's timer is not restarted";
+  const float elapsed = Clock(e()) - start;
+  EXPECT_GE(elapsed, 1.0f);
+  EXPECT_LT(elapsed, 1.05f) << "the block ends with the verb line, not 0.5 s after the Say";
+  EXPECT_EQ(st.speechText, "A");
+  EXPECT_EQ(st.speechShowing, 0);
+  EXPECT_EQ(Text().left, 150 + 17 - 4) << "the last redraw is over the earlier speaker, the Ego";
+  EXPECT_EQ(Text().Width(), 9) << "and shows the new text";
+  EXPECT_EQ(e().slot(1).script, 1) << "End Dialogue lets the script go on";
+}
+
 }  // namespace
 }  // namespace pointclick::testing

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -169,9 +170,9 @@ struct Point {
 
 // Compares a picture scaled by `scale` with a 320 x 200 one, every block of
 // scale x scale pixels against one pixel, except a box around the pointer
-// (the cursor image is 11 x 11 around it). Empty when they match, else what
+// positions (the cursor image is 11 x 11 around one). Empty when they match, else what
 // differs.
-std::string Mismatch(const Picture& got, const Picture& want, int scale, Point pointer) {
+std::string Mismatch(const Picture& got, const Picture& want, int scale, std::vector<Point> pointers) {
   if (!got.error.empty()) return got.error;
   if (!want.error.empty()) return "reference: " + want.error;
   if (got.width != 320 * scale || got.height != 200 * scale || want.width != 320 || want.height != 200) {
@@ -181,7 +182,8 @@ std::string Mismatch(const Picture& got, const Picture& want, int scale, Point p
   std::string first;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      if (std::abs(x - pointer.x) <= 7 && std::abs(y - pointer.y) <= 7) continue;
+      const auto near = [x, y](Point p) { return std::abs(x - p.x) <= 7 && std::abs(y - p.y) <= 7; };
+      if (std::any_of(pointers.begin(), pointers.end(), near)) continue;
       const std::uint8_t* w = &want.rgb[static_cast<std::size_t>(y * 320 + x) * 3];
       bool same = true;
       for (int dy = 0; dy < scale; ++dy) {
@@ -190,7 +192,11 @@ std::string Mismatch(const Picture& got, const Picture& want, int scale, Point p
           same = same && got.rgb[at] == w[0] && got.rgb[at + 1] == w[1] && got.rgb[at + 2] == w[2];
         }
       }
-      if (!same && differing++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      if (!same && differing++ == 0) {
+        std::ostringstream at;
+        at << '(' << x << ", " << y << ')';
+        first = at.str();
+      }
     }
   }
   if (differing == 0) return "";
@@ -309,7 +315,7 @@ class WindowSession : public ::testing::Test {
     std::string last = "no capture";
     while (SteadyClock::now() < end) {
       const Picture got = Capture();
-      last = Mismatch(got, want, kScale, m.pointer);
+      last = Mismatch(got, want, kScale, {m.pointer});
       if (last.empty()) {
         reached_.push_back({m.name, ""});
         return true;
@@ -388,13 +394,27 @@ TEST_F(WindowSession, AltSSavesTheShownPictureUnderTheFirstFreeName) {
   EXPECT_EQ(ReadFile(dir_ / "window.out"), "screenshot saved as pointclick-00000.png\n");
   EXPECT_FALSE(fs::exists(dir_ / "pointclick-00001.png"));
   const Picture saved = ReadPicture(dir_ / "pointclick-00000.png");
-  EXPECT_EQ(Mismatch(saved, ReadPicture(dir_ / kPicked.reference), 1, kPicked.pointer), "");
+  EXPECT_EQ(Mismatch(saved, ReadPicture(dir_ / kPicked.reference), 1, {kPicked.pointer}), "");
 }
 
 TEST_F(WindowSession, RecordedSessionReplaysHeadlessToTheSameState) {
   const std::string recorded = ReadFile(dir_ / "rec.txt");
   ASSERT_FALSE(recorded.empty()) << Report();
   EXPECT_EQ(recorded.find("key s\n"), std::string::npos) << "Alt+S is not a game key\n" << recorded;
+  // A replay gives all commands due in one frame to one reading: a press and
+  // its release need a wait between them, or the click is lost.
+  std::istringstream lines(recorded);
+  std::string down;
+  int clicks = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("down ", 0) == 0) down = line.substr(5);
+    if (line.rfind("wait ", 0) == 0) down.clear();
+    if (line.rfind("up ", 0) == 0) {
+      EXPECT_EQ(down, "") << "no wait between down and up " << line.substr(3) << "\n" << recorded;
+      ++clicks;
+    }
+  }
+  EXPECT_EQ(clicks, 3) << "start, the walk and Pick up box; the quit press ends the run\n" << recorded;
   // Look at the game just before F5, then replay the whole session.
   const std::size_t f5 = recorded.find("key f5\n");
   ASSERT_NE(f5, std::string::npos) << recorded;
@@ -413,11 +433,14 @@ TEST_F(WindowSession, RecordedSessionReplaysHeadlessToTheSameState) {
   EXPECT_EQ(state["binVars"][20], 0) << recorded;
   EXPECT_EQ(state["engine"]["TopX"], 130) << "the walk scrolled the room\n" << recorded;
   EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_picked.png"), ReadPicture(dir_ / kPicked.reference), 1,
-                     kPicked.pointer),
+                     {kPicked.pointer}),
             "")
       << recorded;
-  // Quit from the pause screen with the pointer on the quit button, in both runs.
-  EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_end.png"), ReadPicture(dir_ / "ref_end.png"), 1, {150, 160}), "")
+  // Both runs end on the pause screen; the replay's pointer reached the quit
+  // button a reading before its press, the reference's with it.
+  EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_end.png"), ReadPicture(dir_ / "ref_end.png"), 1,
+                     {kPause.pointer, {150, 160}}),
+            "")
       << recorded;
 }
 

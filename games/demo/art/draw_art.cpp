@@ -69,7 +69,11 @@ std::vector<Rgb8> Palette() {
   ramp(kStone, 8, {45, 45, 50}, {185, 180, 170});
   ramp(kGreen, 8, {20, 50, 25}, {110, 170, 90});
   ramp(kSkin, 4, {150, 95, 70}, {240, 190, 160});
-  ramp(kHair, 4, {40, 25, 15}, {230, 230, 230});
+  // Hair: Maris dark brown, Wren copper, grey, and Tobb's white.
+  set(kHair, 40, 25, 15);
+  set(kHair + 1, 175, 80, 30);
+  set(kHair + 2, 150, 150, 150);
+  set(kHair + 3, 230, 230, 230);
   ramp(kRed, 8, {80, 10, 10}, {230, 90, 70});
   ramp(kYellow, 8, {120, 90, 10}, {255, 240, 150});
   ramp(kBlue, 8, {20, 30, 80}, {100, 140, 210});
@@ -476,7 +480,17 @@ void Planks(Canvas& c, int x0, int x1, int y0, int y1) {
 void Harbour() {
   Canvas c(640, 144, kBlack), d(640, 144, 127);
   Sky(c, 0, 639, 0, 60, kSky);
-  for (int i = 0; i < 7; ++i) c.Disc(60 + 90 * i, 18 + (i % 3) * 6, 7 + i % 3, kSky + 7);
+  // Low evening clouds: three puffs each, cut flat underneath.
+  for (int i = 0; i < 7; ++i) {
+    const int cx = 60 + 90 * i, cy = 18 + (i % 3) * 6, r = 6 + i % 3;
+    Canvas puff(40, 20, kClear);
+    puff.Disc(12, 12, r - 2, kSky + 6);
+    puff.Disc(20, 10, r, kSky + 7);
+    puff.Disc(28, 12, r - 3, kSky + 6);
+    for (int y = 0; y < puff.h; ++y)
+      for (int x = 0; x < puff.w; ++x)
+        if (puff.At(x, y) != kClear && y <= 13) c.Put(cx - 20 + x, cy - 10 + y, puff.At(x, y));
+  }
   // Sea to the left and behind, the quay in front.
   for (int y = 61; y <= 95; ++y)
     for (int x = 0; x < 640; ++x) c.Put(x, y, kSea + 3 + ((Noise(x / 5, y) % 9 == 0) ? 2 : 0));
@@ -569,6 +583,9 @@ void EndScreen() {
   for (int i = 0; i < 70; ++i) c.Put(Noise(i, 9) * 320 / 256, Noise(i, 10) * 100 / 256, kWhite);
   c.Rect(0, 111, 319, 143, kSea + 1);
   Lighthouse(c, 260, 120, 70, true);
+  // The jetty Wren stands on to watch the light.
+  Planks(c, 0, 319, 124, 143);
+  c.Rect(0, 123, 319, 123, kWood);
   for (int x = 0; x < 250; ++x) {
     const int spread = (250 - x) / 7;
     for (int y = 34 - spread; y <= 34 + spread / 2; ++y)

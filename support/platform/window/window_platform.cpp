@@ -163,7 +163,11 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
-      if ((k.mod & KMOD_ALT) != 0) {
+      // The text event of a key follows its key event; by the time both are
+      // handled the Alt key may already be up again (a quick Alt+S), so the
+      // key event decides whether its text reaches the game.
+      altKeyDown_ = (k.mod & KMOD_ALT) != 0;
+      if (altKeyDown_) {
         // Alt combinations belong to the window, never to the game.
         if (event.key.repeat == 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
         if (event.key.repeat == 0 && k.sym == SDLK_s) SaveAltScreenshot();
@@ -175,7 +179,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      if ((SDL_GetModState() & KMOD_ALT) != 0) break;
+      if (altKeyDown_) break;
       for (const char* c = event.text.text; *c != 0; ++c) {
         const auto ch = static_cast<unsigned char>(*c);
         if (ch >= ' ' && ch <= '~') keys_.push_back({ch, 0});
@@ -466,9 +470,9 @@ std::uint64_t WindowPlatform::RecordFrame() const {
   return static_cast<std::uint64_t>(elapsed * 70.0);
 }
 
-void WindowPlatform::Record(const std::string& line) {
+void WindowPlatform::Record(const std::string& line, std::uint64_t earliest) {
   if (!record_.is_open()) return;
-  const std::uint64_t now = RecordFrame();
+  const std::uint64_t now = std::max(RecordFrame(), earliest);
   if (now > lastRecordFrame_) record_ << "wait " << (now - lastRecordFrame_) << '\n';
   lastRecordFrame_ = std::max(now, lastRecordFrame_);
   record_ << line << '\n';
@@ -482,7 +486,13 @@ void WindowPlatform::RecordMouse(const MouseDriverState& s) {
   }
   for (int bit : {1, 2}) {
     if ((s.buttons & bit) != (recordedMouse_.buttons & bit)) {
-      Record(std::string((s.buttons & bit) ? "down " : "up ") + (bit == 1 ? "left" : "right"));
+      // Two readings can fall into one frame (a late pass skips its retrace
+      // sleep), but a replay gives all commands of a frame to one reading,
+      // where a press with its release would be lost: a button change
+      // comes a frame after the one before it.
+      Record(std::string((s.buttons & bit) ? "down " : "up ") + (bit == 1 ? "left" : "right"),
+             0);
+      lastButtonFrame_ = lastRecordFrame_;
     }
   }
   recordedMouse_ = s;

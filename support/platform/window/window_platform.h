@@ -92,7 +92,8 @@ class WindowPlatform : public Platform {
   void Render();
   void SaveAltScreenshot();
   void ToggleFullscreen();
-  void Record(const std::string& line);
+  // Writes line at the current frame, or at `earliest` if that is later.
+  void Record(const std::string& line, std::uint64_t earliest = 0);
   std::uint64_t RecordFrame() const;
   void RecordMouse(const MouseDriverState& s);
 
@@ -113,6 +114,7 @@ class WindowPlatform : public Platform {
   Clock::time_point lastCheck_{};
 
   std::deque<KeyPress> keys_;
+  bool altKeyDown_ = false;  // the last key went down with Alt held: its text is not the game's
   int outputX_ = 0, outputY_ = 0;  // pointer in output pixels
   int buttons_ = 0, pressedSinceRead_ = 0, releasePending_ = 0;
   DriverRange range_;
@@ -132,6 +134,7 @@ class WindowPlatform : public Platform {
 
   std::ofstream record_;
   std::uint64_t lastRecordFrame_ = 0;
+  std::uint64_t lastButtonFrame_ = 0;  // frame of the last recorded button change
   MouseDriverState recordedMouse_{-1, -1, 0};
 };
 

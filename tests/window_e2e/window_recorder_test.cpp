@@ -1,0 +1,64 @@
+// The window's input recorder, fed with events pushed into SDL's queue on
+// SDL's display-less video driver, so that readings can be timed exactly.
+#ifdef POINTCLICK_HAVE_WINDOW
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/platform/window/window_platform.h"
+#include "tests/support/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+std::vector<std::string> Lines(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void PushButton(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+TEST(WindowRecorder, PressAndReleaseReadInOneFrameAreRecordedAFrameApart) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  testing::TempDir dir;
+  {
+    WindowOptions options;
+    options.scale = 1;
+    options.recordPath = dir.path() / "rec.txt";
+    WindowPlatform window(options);
+    // Two readings microseconds apart, as when a late pass skips its
+    // retrace sleep: the game saw the press in the first.
+    PushButton(SDL_MOUSEBUTTONDOWN);
+    EXPECT_EQ(window.ReadMouse().buttons, 1);
+    PushButton(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(window.ReadMouse().buttons, 0);
+  }
+  const std::vector<std::string> lines = Lines(dir.path() / "rec.txt");
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  const auto down = std::find(lines.begin(), lines.end(), "down left");
+  ASSERT_NE(down, lines.end()) << all;
+  // A replay hands every command due in one frame to one reading, which
+  // would never see the button down.
+  ASSERT_LE(down + 3, lines.end()) << all;
+  EXPECT_EQ(*(down + 1), "wait 1") << all;
+  EXPECT_EQ(*(down + 2), "up left") << all;
+}
+
+}  // namespace
+}  // namespace pointclick
+#endif
