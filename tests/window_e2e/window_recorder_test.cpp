@@ -50,13 +50,12 @@ TEST(WindowRecorder, PressAndReleaseReadInOneFrameAreRecordedAFrameApart) {
   const std::vector<std::string> lines = Lines(dir.path() / "rec.txt");
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
-  const auto down = std::find(lines.begin(), lines.end(), "down left");
-  ASSERT_NE(down, lines.end()) << all;
+  const auto down = static_cast<std::size_t>(std::find(lines.begin(), lines.end(), "down left") - lines.begin());
   // A replay hands every command due in one frame to one reading, which
   // would never see the button down.
-  ASSERT_LE(down + 3, lines.end()) << all;
-  EXPECT_EQ(*(down + 1), "wait 1") << all;
-  EXPECT_EQ(*(down + 2), "up left") << all;
+  ASSERT_LT(down + 2, lines.size()) << all;
+  EXPECT_EQ(lines[down + 1], "wait 1") << all;
+  EXPECT_EQ(lines[down + 2], "up left") << all;
 }
 
 }  // namespace

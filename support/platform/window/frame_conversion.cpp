@@ -1,9 +1,7 @@
 #include "support/platform/window/frame_conversion.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace pointclick {
 
@@ -18,29 +16,11 @@ ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette) {
 }
 
 namespace {
-// A run of pixels: eight indices come in one 64-bit load and leave as four
-// 64-bit stores of two colours each, so a pixel costs one table load and
-// half a store; the pointers do not alias, which keeps everything in
-// registers. (Without a gather instruction this beats what the compiler
-// makes of the plain loop.)
+// One row: a byte load, a table load and a store a pixel; the pointers do
+// not alias, which lets the compiler keep the loop tight.
 void ConvertRow(const std::uint8_t* __restrict src, const std::uint32_t* __restrict colours,
                 std::uint32_t* __restrict out, int count) {
-  int x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    auto pair = [colours](std::uint64_t s, int shift) {
-      return std::uint64_t{colours[(s >> shift) & 0xFF]} | std::uint64_t{colours[(s >> (shift + 8)) & 0xFF]} << 32;
-    };
-    for (; x + 8 <= count; x += 8) {
-      std::uint64_t s;
-      std::memcpy(&s, src + x, sizeof s);
-      const std::uint64_t p0 = pair(s, 0), p1 = pair(s, 16), p2 = pair(s, 32), p3 = pair(s, 48);
-      std::memcpy(out + x, &p0, 8);
-      std::memcpy(out + x + 2, &p1, 8);
-      std::memcpy(out + x + 4, &p2, 8);
-      std::memcpy(out + x + 6, &p3, 8);
-    }
-  }
-  for (; x < count; ++x) out[x] = colours[src[x]];
+  for (int x = 0; x < count; ++x) out[x] = colours[src[x]];
 }
 }  // namespace
 

@@ -491,7 +491,7 @@ void WindowPlatform::RecordMouse(const MouseDriverState& s) {
       // where a press with its release would be lost: a button change
       // comes a frame after the one before it.
       Record(std::string((s.buttons & bit) ? "down " : "up ") + (bit == 1 ? "left" : "right"),
-             0);
+             lastButtonFrame_ + 1);
       lastButtonFrame_ = lastRecordFrame_;
     }
   }
