@@ -34,7 +34,10 @@ std::vector<std::uint8_t> WideLevelBytes() {
 std::size_t ReadLevel(DataFileReader& r, std::vector<std::uint8_t>& pane, bool bulk) {
   std::size_t items = 0;
   auto label = [&] { r.ReadLabel(), ++items; };
-  auto i16 = [&] { ++items; return r.ReadInt16(); };
+  auto i16 = [&] {
+    ++items;
+    return r.ReadInt16();
+  };
   label();
   i16();
   label();
@@ -94,8 +97,8 @@ void BM_DataFileReaderLevel960(benchmark::State& state) {
     benchmark::DoNotOptimize(pane.data());
   }
   state.counters["items"] = static_cast<double>(items);
-  state.counters["items/s"] = benchmark::Counter(static_cast<double>(items) * static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["items/s"] = benchmark::Counter(
+      static_cast<double>(items) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DataFileReaderLevel960)->ArgName("bulk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -3,12 +3,14 @@
 namespace pointclick {
 
 static std::string Compose(const std::string& file, int line, int col, const std::string& message) {
-  std::string s = "error: " + file;
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of +.
+  std::string s;
+  s.append("error: ").append(file);
   if (line > 0) {
-    s += ":" + std::to_string(line);
-    if (col > 0) s += ":" + std::to_string(col);
+    s.append(":").append(std::to_string(line));
+    if (col > 0) s.append(":").append(std::to_string(col));
   }
-  s += ": " + message;
+  s.append(": ").append(message);
   return s;
 }
 

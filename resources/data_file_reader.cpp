@@ -164,8 +164,9 @@ void DataFileReader::Close() {
 }
 
 void DataFileReader::FailNotOpen() const {
-  throw GameDataError(name_.empty() ? std::string("(no file)") : name_, 0, 0,
-                      "File not open: read after the file was closed at position " + std::to_string(pos_ + 1));
+  throw GameDataError(
+      name_.empty() ? std::string("(no file)") : name_, 0, 0,
+      "File not open: read after the file was closed at position " + std::to_string(pos_ + 1));
 }
 
 void DataFileReader::LineAndColumn(std::size_t offset, int& line, int& col) const {

@@ -190,7 +190,9 @@ void ScaleEgoImage(Engine& e) {
     const int tr = intFloor(static_cast<float>(r) * scale);
     for (int u = 0; u < w; ++u) {
       const int source = 4 + r * w + u;
-      const int target = 4 + tr * newWidth + intFloor(static_cast<float>(u) * scale);
+      // 64-bit: a Poly with a huge scale puts targets far beyond any int.
+      const std::int64_t target =
+          4 + std::int64_t{tr} * newWidth + std::int64_t{intFloor(static_cast<float>(u) * scale)};
       if (source >= kStagingAreaBytes || target < 4 || target >= kStagingAreaBytes) continue;
       dst[target] = src[source];
     }

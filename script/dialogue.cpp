@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/errors.h"
 #include "core/numeric.h"
 #include "interface/text.h"
 #include "interface/verb_panel.h"
@@ -33,6 +34,9 @@ struct Response {
   float actorB = 0;
   float next = 0;
   float script = 0;
+  // Where the speaker numbers stand in the file, for a message about them.
+  std::size_t actorAAt = 0;
+  std::size_t actorBAt = 0;
 };
 
 Response ReadResponse(DataFileReader& f) {
@@ -40,10 +44,21 @@ Response ReadResponse(DataFileReader& f) {
   r.lineA = f.ReadText();
   r.lineB = f.ReadText();
   r.actorA = f.ReadFloat();
+  r.actorAAt = f.LastItemOffset();
   r.actorB = f.ReadFloat();
+  r.actorBAt = f.LastItemOffset();
   r.next = f.ReadFloat();
   r.script = f.ReadFloat();
   return r;
+}
+
+void CheckSpeaker(const DataFileReader& f, float actor, std::size_t at) {
+  const double speaker = roundHalfEven(actor);
+  if (speaker >= 0 && speaker <= kMaxActors) return;
+  int line = 0, col = 0;
+  f.LineAndColumn(at, line, col);
+  throw GameDataError(f.Name(), line, col,
+                      "a line is spoken by actor " + std::to_string(toInt32(actor)) + ", outside 0..25");
 }
 
 // One line of a choice: the speaker talks until the line's time is over;
@@ -144,6 +159,10 @@ void PlayChoice(Engine& e, float k) {
     Response r = ReadResponse(f);
     if (static_cast<float>(j) != k) continue;
     if (r.lineA.empty() && j <= kMaxChoiceTexts) r.lineA = s.choiceText[static_cast<std::size_t>(j)];
+    // A speaker outside the Actor table is a fault of this file; the speech
+    // itself could only name the script file.
+    CheckSpeaker(f, r.actorA, r.actorAAt);
+    CheckSpeaker(f, r.actorB, r.actorBAt);
     SpeakLine(e, r.lineA, r.actorA);
     SpeakLine(e, r.lineB, r.actorB);  // also when empty: a short pause
     if (r.script != 0) StartScript(e, static_cast<float>(kEgo), r.script);

@@ -53,7 +53,8 @@ Outcome Bulk(const std::string& text, std::size_t count) {
   } catch (const GameDataError& e) {
     o.error = e.what();
     // The items before the failing one were read as ReadByte reads them.
-    o.bytes.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(OneByOne(text, count).bytes.size()));
+    o.bytes.assign(out.begin(),
+                   out.begin() + static_cast<std::ptrdiff_t>(OneByOne(text, count).bytes.size()));
   }
   return Finish(r, std::move(o));
 }

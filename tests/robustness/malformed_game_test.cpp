@@ -214,6 +214,9 @@ struct Case {
   std::string name;
   std::function<void(GameFiles&)> edit;     // before writing, may be empty
   std::function<void(const fs::path&)> damage;  // after writing, may be empty
+  // For faults the engine once mishandled: a text the play's stderr must
+  // hold (the one error line's start, or a warning).
+  std::string expect = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -414,6 +417,10 @@ std::vector<Case> Cases() {
       {"CloseFilesThenSlot", {Cmd("Load Script", {1, 2}), Cmd("Close Files")}},
       {"CloseScriptThenSlot", {Cmd("Load Script", {2, 3}), Cmd("Close Script")}},
       {"UpdatePaletteNoEffects", {Cmd("Update Palette"), Cmd("Update Palette")}},
+      {"ObjectStateHuge", {Cmd("Change BinVar", {20, 1e9}), Cmd("Change BinVar", {21, -1e9})}},
+      {"ObjectStateFraction", {Cmd("Change BinVar", {20, 1.5}), Cmd("Change BinVar", {21, 40000})}},
+      {"DirectionHuge", {Cmd("Set Direction", {1, 30000}), Cmd("Set Head Direction", {1, -30000})}},
+      {"GuardFramesOdd", {Cmd("Choose Actor", {2}), Cmd("Set Frames", {2, 3, 9, -9}), Cmd("Do Animation", {2})}},
   };
   for (const auto& [name, commands] : scriptCases) edit(std::string("Script") + name, BeforeOpeningEnd(commands));
   edit("ScriptWithoutEnd", [](GameFiles& g) {
@@ -531,6 +538,17 @@ std::vector<Case> Cases() {
   });
   edit("ItemNameLong", [](GameFiles& g) { g.items.at(0).name = std::string(3000, 'k'); });
   edit("NoItems", [](GameFiles& g) { g.items.clear(); });
+  auto expect = [&](const std::string& name, const std::string& text) {
+    for (Case& c : cases) {
+      if (c.name == name) c.expect = text;
+    }
+  };
+  // A wait the clock can never reach under the run to end used to hang.
+  expect("ScriptWaitHuge", "warning: Level 0: the run to end stopped: script 1 in slot 1 (waits 1e+30 seconds");
+  // A dialogue speaker out of range used to be blamed on the script file.
+  for (const char* v : {"Huge", "Negative", "TooBig16", "Exponent"}) {
+    expect(std::string("DialogueResponseActor") + v, "error: Dialogue/0.dia:7:20: a line is spoken by actor");
+  }
   return cases;
 }
 
@@ -623,6 +641,7 @@ TEST_P(MalformedGame, EndsCleanly) {
                                (temp.path() / "play.txt").string()},
                               temp.path(), "play");
   ExpectNoCrash(play, c.name + " (play)");
+  if (!c.expect.empty()) EXPECT_NE(play.err.find(c.expect), std::string::npos) << c.name << ": " << play.err;
   if (!play.hung && !play.signalled) {
     EXPECT_TRUE(play.status == 0 || play.status == 1) << c.name << ": exit status " << play.status << "\n"
                                                       << play.err;

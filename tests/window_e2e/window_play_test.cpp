@@ -4,9 +4,8 @@
 // actions. The window runs in real time, so each step polls the captured
 // picture until it shows the still moment the headless run shows.
 //
-// One window session (about 25 s) serves every test of the suite: it also
-// records its input with --record (replayed headless afterwards) and saves
-// a screenshot with Alt+S. The suite skips when Xvfb, xdotool or import is
+// The one window session (about 30 s) also records its input with --record
+// (replayed headless afterwards) and saves a screenshot with Alt+S. The suite skips when Xvfb, xdotool or import is
 // missing. POINTCLICK_E2E_OUT=DIR plays in DIR and keeps what the run wrote.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -67,7 +66,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir, const fs:
   for (int fd = 3; fd < 256; ++fd) {
     if (fd != keepFd) ::close(fd);
   }
-  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  if (!display.empty()) {
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+  }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -86,6 +88,7 @@ std::optional<int> WaitExit(pid_t pid, Seconds timeout) {
   }
 }
 
+// Ends a process that has not been waited for.
 void Stop(pid_t& pid) {
   if (pid <= 0) return;
   if (!WaitExit(pid, Seconds(0))) {
@@ -277,7 +280,7 @@ class WindowSession : public ::testing::Test {
                        dir_, dir_ / "window.out", dir_ / "window.err", display_);
     Drive();
     exitStatus_ = WaitExit(game, Seconds(10));
-    Stop(game);
+    if (!exitStatus_) Stop(game);
   }
   static void TearDownTestSuite() { temp_.reset(); }
 
@@ -322,8 +325,9 @@ class WindowSession : public ::testing::Test {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    std::error_code ec;  // kept for a look when POINTCLICK_E2E_OUT is set
     fs::copy_file(dir_ / "capture.png", dir_ / (std::string("failed_") + m.reference),
-                  fs::copy_options::overwrite_existing);
+                  fs::copy_options::overwrite_existing, ec);
     reached_.push_back({m.name, last});
     return false;
   }
@@ -371,77 +375,99 @@ class WindowSession : public ::testing::Test {
   static inline int referenceStatus_ = -1;
   static inline std::optional<int> exitStatus_;
   static inline std::vector<std::pair<const char*, std::string>> reached_;
-};
 
-TEST_F(WindowSession, ShowsWhatTheHeadlessRunShowsAtEveryStillMoment) {
-  ASSERT_EQ(referenceStatus_, 0) << ReadFile(dir_ / "headless.log");
-  std::vector<std::string> names;
-  for (const Moment& m : {kTitle, kRoom, kWalked, kPicked, kPause}) names.push_back(m.name);
-  ASSERT_EQ(reached_.size(), names.size()) << Report();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(reached_[i].first, names[i]);
-    EXPECT_EQ(reached_[i].second, "") << names[i] << "\n" << Report();
-  }
-}
-
-TEST_F(WindowSession, QuitButtonOfThePauseScreenEndsWithStatusZero) {
-  ASSERT_TRUE(exitStatus_.has_value()) << "still running after the quit click\n" << Report();
-  EXPECT_EQ(*exitStatus_, 0) << Report();
-  EXPECT_EQ(ReadFile(dir_ / "window.err"), "");
-}
-
-TEST_F(WindowSession, AltSSavesTheShownPictureUnderTheFirstFreeName) {
-  EXPECT_EQ(ReadFile(dir_ / "window.out"), "screenshot saved as pointclick-00000.png\n");
-  EXPECT_FALSE(fs::exists(dir_ / "pointclick-00001.png"));
-  const Picture saved = ReadPicture(dir_ / "pointclick-00000.png");
-  EXPECT_EQ(Mismatch(saved, ReadPicture(dir_ / kPicked.reference), 1, {kPicked.pointer}), "");
-}
-
-TEST_F(WindowSession, RecordedSessionReplaysHeadlessToTheSameState) {
-  const std::string recorded = ReadFile(dir_ / "rec.txt");
-  ASSERT_FALSE(recorded.empty()) << Report();
-  EXPECT_EQ(recorded.find("key s\n"), std::string::npos) << "Alt+S is not a game key\n" << recorded;
-  // A replay gives all commands due in one frame to one reading: a press and
-  // its release need a wait between them, or the click is lost.
-  std::istringstream lines(recorded);
-  std::string down;
-  int clicks = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("down ", 0) == 0) down = line.substr(5);
-    if (line.rfind("wait ", 0) == 0) down.clear();
-    if (line.rfind("up ", 0) == 0) {
-      EXPECT_EQ(down, "") << "no wait between down and up " << line.substr(3) << "\n" << recorded;
-      ++clicks;
+ protected:
+  void ShowsWhatTheHeadlessRunShows() {
+    ASSERT_EQ(referenceStatus_, 0) << ReadFile(dir_ / "headless.log");
+    std::vector<std::string> names;
+    for (const Moment& m : {kTitle, kRoom, kWalked, kPicked, kPause}) names.push_back(m.name);
+    ASSERT_EQ(reached_.size(), names.size()) << Report();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(reached_[i].first, names[i]);
+      EXPECT_EQ(reached_[i].second, "") << names[i] << "\n" << Report();
     }
   }
-  EXPECT_EQ(clicks, 3) << "start, the walk and Pick up box; the quit press ends the run\n" << recorded;
-  // Look at the game just before F5, then replay the whole session.
-  const std::size_t f5 = recorded.find("key f5\n");
-  ASSERT_NE(f5, std::string::npos) << recorded;
-  std::ofstream(dir_ / "replay.txt")
-      << recorded.substr(0, f5) << "state replay_picked.json\nscreenshot replay_picked.png\n"
-      << recorded.substr(f5);
-  ASSERT_EQ(RunHeadless(dir_, "--input replay.txt --screenshot replay_end.png"), 0)
-      << ReadFile(dir_ / "headless.log") << recorded;
-  EXPECT_EQ(ReadFile(dir_ / "headless.log"), "");
 
-  std::ifstream in(dir_ / "replay_picked.json");
-  const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
-  ASSERT_FALSE(state.is_discarded()) << recorded;
-  EXPECT_EQ(state["engine"]["levelNumber"], 0) << recorded;
-  EXPECT_EQ(state["inventory"], nlohmann::json::array({4001})) << "the box was picked up\n" << recorded;
-  EXPECT_EQ(state["binVars"][20], 0) << recorded;
-  EXPECT_EQ(state["engine"]["TopX"], 130) << "the walk scrolled the room\n" << recorded;
-  EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_picked.png"), ReadPicture(dir_ / kPicked.reference), 1,
-                     {kPicked.pointer}),
-            "")
-      << recorded;
-  // Both runs end on the pause screen; the replay's pointer reached the quit
-  // button a reading before its press, the reference's with it.
-  EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_end.png"), ReadPicture(dir_ / "ref_end.png"), 1,
-                     {kPause.pointer, {150, 160}}),
-            "")
-      << recorded;
+  void EndsWithStatusZeroAfterTheQuitButton() {
+    ASSERT_TRUE(exitStatus_.has_value()) << "still running after the quit click\n" << Report();
+    EXPECT_EQ(*exitStatus_, 0) << Report();
+    EXPECT_EQ(ReadFile(dir_ / "window.err"), "");
+  }
+
+  void SavedTheShownPictureOnAltS() {
+    EXPECT_EQ(ReadFile(dir_ / "window.out"), "screenshot saved as pointclick-00000.png\n");
+    EXPECT_FALSE(fs::exists(dir_ / "pointclick-00001.png"));
+    const Picture saved = ReadPicture(dir_ / "pointclick-00000.png");
+    EXPECT_EQ(Mismatch(saved, ReadPicture(dir_ / kPicked.reference), 1, {kPicked.pointer}), "");
+  }
+
+  void RecordingReplaysToTheSameState() {
+    const std::string recorded = ReadFile(dir_ / "rec.txt");
+    ASSERT_FALSE(recorded.empty()) << Report();
+    EXPECT_EQ(recorded.find("key s\n"), std::string::npos) << "Alt+S is not a game key\n" << recorded;
+    // A replay gives all commands due in one frame to one reading: a press and
+    // its release need a wait between them, or the click is lost.
+    std::istringstream lines(recorded);
+    std::string down;
+    int clicks = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("down ", 0) == 0) down = line.substr(5);
+      if (line.rfind("wait ", 0) == 0) down.clear();
+      if (line.rfind("up ", 0) == 0) {
+        EXPECT_EQ(down, "") << "no wait between down and up " << line.substr(3) << "\n" << recorded;
+        ++clicks;
+      }
+    }
+    EXPECT_EQ(clicks, 3) << "start, the walk and Pick up box; the quit press ends the run\n" << recorded;
+    // Look at the game just before F5, then replay the whole session.
+    const std::size_t f5 = recorded.find("key f5\n");
+    ASSERT_NE(f5, std::string::npos) << recorded;
+    std::ofstream(dir_ / "replay.txt")
+        << recorded.substr(0, f5) << "state replay_picked.json\nscreenshot replay_picked.png\n"
+        << recorded.substr(f5);
+    ASSERT_EQ(RunHeadless(dir_, "--input replay.txt --screenshot replay_end.png"), 0)
+        << ReadFile(dir_ / "headless.log") << recorded;
+    EXPECT_EQ(ReadFile(dir_ / "headless.log"), "");
+
+    std::ifstream in(dir_ / "replay_picked.json");
+    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << recorded;
+    EXPECT_EQ(state["engine"]["levelNumber"], 0) << recorded;
+    EXPECT_EQ(state["inventory"], nlohmann::json::array({4001})) << "the box was picked up\n" << recorded;
+    EXPECT_EQ(state["binVars"][20], 0) << recorded;
+    EXPECT_EQ(state["engine"]["TopX"], 130) << "the walk scrolled the room\n" << recorded;
+    EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_picked.png"), ReadPicture(dir_ / kPicked.reference), 1,
+                       {kPicked.pointer}),
+              "")
+        << recorded;
+    // Both runs end on the pause screen; the replay's pointer reached the quit
+    // button a reading before its press, the reference's with it.
+    EXPECT_EQ(Mismatch(ReadPicture(dir_ / "replay_end.png"), ReadPicture(dir_ / "ref_end.png"), 1,
+                       {kPause.pointer, {150, 160}}),
+              "")
+        << recorded;
+  }
+};
+
+// The session runs once per test process and ctest starts a process for
+// every test, so the checks of the one session form one test.
+TEST_F(WindowSession, PlaysLikeTheHeadlessRunRecordsAndSavesScreenshots) {
+  {
+    SCOPED_TRACE("the pictures at the still moments");
+    ShowsWhatTheHeadlessRunShows();
+  }
+  {
+    SCOPED_TRACE("the quit button");
+    EndsWithStatusZeroAfterTheQuitButton();
+  }
+  {
+    SCOPED_TRACE("Alt+S");
+    SavedTheShownPictureOnAltS();
+  }
+  {
+    SCOPED_TRACE("--record");
+    RecordingReplaysToTheSameState();
+  }
 }
 
 }  // namespace

@@ -33,9 +33,15 @@ void PushButton(Uint32 type) {
 }
 
 TEST(WindowRecorder, PressAndReleaseReadInOneFrameAreRecordedAFrameApart) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Only for this window: programs that other tests start inherit the
+  // environment.
+  struct DummyDriver {
+    DummyDriver() { ::setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    ~DummyDriver() { ::unsetenv("SDL_VIDEODRIVER"); }
+  };
   testing::TempDir dir;
   {
+    DummyDriver driver;
     WindowOptions options;
     options.scale = 1;
     options.recordPath = dir.path() / "rec.txt";
