@@ -5,8 +5,8 @@
 // picture until it shows the still moment the headless run shows.
 //
 // The one window session (about 30 s) also records its input with --record
-// (replayed headless afterwards) and saves a screenshot with Alt+S. The suite skips when Xvfb, xdotool or import is
-// missing. POINTCLICK_E2E_OUT=DIR plays in DIR and keeps what the run wrote.
+// (replayed headless afterwards) and saves a screenshot with Alt+S. The suite skips when Xvfb, xdotool or
+// import is missing. POINTCLICK_E2E_OUT=DIR plays in DIR and keeps what the run wrote.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -163,7 +163,8 @@ struct Picture {
 
 Picture ReadPicture(const fs::path& p) {
   Picture pic;
-  if (!ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error) && pic.error.empty()) pic.error = "unreadable";
+  if (!ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error) && pic.error.empty())
+    pic.error = "unreadable";
   return pic;
 }
 
@@ -242,8 +243,8 @@ const Moment kPicked{"room after Pick up box", "ref_picked.png", {70, 100}};
 const Moment kPause{"pause screen", "ref_pause.png", {70, 100}};
 
 int RunHeadless(const fs::path& dir, const std::string& args) {
-  const std::string command =
-      "cd " + Quote(dir.string()) + " && " + Quote(testing::ProgramPath()) + " . " + args + " > headless.log 2>&1";
+  const std::string command = "cd " + Quote(dir.string()) + " && " + Quote(testing::ProgramPath()) + " . " +
+                              args + " > headless.log 2>&1";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -276,8 +277,9 @@ class WindowSession : public ::testing::Test {
       return;
     }
     display_ = x.display();
-    pid_t game = Spawn({testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--record", "rec.txt"},
-                       dir_, dir_ / "window.out", dir_ / "window.err", display_);
+    pid_t game =
+        Spawn({testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--record", "rec.txt"}, dir_,
+              dir_ / "window.out", dir_ / "window.err", display_);
     Drive();
     exitStatus_ = WaitExit(game, Seconds(10));
     if (!exitStatus_) Stop(game);

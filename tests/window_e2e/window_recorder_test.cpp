@@ -56,7 +56,8 @@ TEST(WindowRecorder, PressAndReleaseReadInOneFrameAreRecordedAFrameApart) {
   const std::vector<std::string> lines = Lines(dir.path() / "rec.txt");
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
-  const auto down = static_cast<std::size_t>(std::find(lines.begin(), lines.end(), "down left") - lines.begin());
+  const auto down =
+      static_cast<std::size_t>(std::find(lines.begin(), lines.end(), "down left") - lines.begin());
   // A replay hands every command due in one frame to one reading, which
   // would never see the button down.
   ASSERT_LT(down + 2, lines.size()) << all;
