@@ -45,7 +45,8 @@ IndexedPicture PictureFromFullScreen(const FullScreenImage& image) {
   p.height = kHeight;
   p.pixels = image.pixels.pixels;
   p.pixels.resize(kPixels, 0);
-  for (const PaletteColour& c : image.palette) p.palette.push_back(Rgb8{To8Bit(c.r), To8Bit(c.g), To8Bit(c.b)});
+  for (const PaletteColour& c : image.palette)
+    p.palette.push_back(Rgb8{To8Bit(c.r), To8Bit(c.g), To8Bit(c.b)});
   return p;
 }
 
@@ -65,7 +66,8 @@ bool ParseBs2(const std::vector<std::uint8_t>& bytes, FullScreenImage& out, std:
   out = FullScreenImage{};
   out.pixels = Bitmap{kWidth, kHeight, std::vector<std::uint8_t>(memory.begin(), memory.begin() + kPixels)};
   for (std::size_t i = 0; i < 256; ++i) {
-    out.palette[i] = PaletteColour{memory[kPixels + 3 * i], memory[kPixels + 3 * i + 1], memory[kPixels + 3 * i + 2]};
+    out.palette[i] =
+        PaletteColour{memory[kPixels + 3 * i], memory[kPixels + 3 * i + 1], memory[kPixels + 3 * i + 2]};
   }
   return true;
 }
@@ -94,7 +96,8 @@ bool ExportBs2(const std::filesystem::path& bs2, const std::filesystem::path& pn
     error = "cannot open " + bs2.string();
     return false;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   FullScreenImage image;
   if (!ParseBs2(bytes, image, error)) {
     error = bs2.string() + ": " + error;

@@ -18,8 +18,8 @@ struct EngineState {
   std::int16_t mouseY = 0;
   std::int16_t mouseButtons = 0;
   std::int16_t cursorShape = 0;
-  std::int16_t cursorHidden = 0;   // flag
-  std::int16_t egoAnimating = 0;   // flag (set)
+  std::int16_t cursorHidden = 0;  // flag
+  std::int16_t egoAnimating = 0;  // flag (set)
   // Verb and half-built sentence.
   float currentVerb = 0;
   float previousVerb = 0;
@@ -64,7 +64,7 @@ struct EngineState {
   float TopX = 0;
   std::int16_t maxTopX = 0;
   std::int16_t cameraTarget = 0;
-  std::int16_t scrolling = 0;  // flag
+  std::int16_t scrolling = 0;        // flag
   std::int16_t scrollDirection = 0;  // 1 left (TopX falls), 0 right
   float cameraFollow = -1.0f;
   // Palette.

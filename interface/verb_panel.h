@@ -14,9 +14,9 @@ inline constexpr int kMaxInventory = 30;
 inline constexpr int kFirstItemNumber = 4000;
 
 struct Inventory {
-  std::array<float, kMaxInventory + 1> positions{};          // 1..30, item numbers
-  std::array<std::string, kMaxInventory + 1> itemNames{};    // ItemNameTable, 1..30
-  std::int16_t itemKinds = 0;  // number of items in \default.inv
+  std::array<float, kMaxInventory + 1> positions{};        // 1..30, item numbers
+  std::array<std::string, kMaxInventory + 1> itemNames{};  // ItemNameTable, 1..30
+  std::int16_t itemKinds = 0;                              // number of items in \default.inv
 };
 
 // The sentence words of verbs 0..9.

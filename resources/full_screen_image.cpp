@@ -27,7 +27,8 @@ void LoadFullScreenImage(Engine& e, const std::string& name) {
   if (!path) throw GameDataError(shown, 0, 0, "File not found");
   std::ifstream in(*path, std::ios::binary);
   if (!in) throw GameDataError(shown, 0, 0, "File not found");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
 
   if (bytes.size() < kBs2HeaderBytes) {
     throw GameDataError(shown, 0, 0, "Input past end of file (the 7-byte header is incomplete)");

@@ -34,9 +34,9 @@ struct RoomObject {
 struct Room {
   std::int16_t width = 0;
   std::int16_t objectCount = 0;
-  std::array<RoomObject, kMaxRoomObjects + 1> objects{};   // 1..25
+  std::array<RoomObject, kMaxRoomObjects + 1> objects{};  // 1..25
   std::array<std::string, kMaxRoomObjects + 1> objectNames{};
-  std::array<std::string, kMaxActors + 1> actorNames{};    // entry id - 3000
+  std::array<std::string, kMaxActors + 1> actorNames{};  // entry id - 3000
 };
 
 inline constexpr int kMaxCostumes = 25;

@@ -72,8 +72,7 @@ void DrawSpriteClipped(Area dest, std::uint16_t destOffset, Image image, int x, 
   }
 }
 
-void DrawRecoloured(int colour, Area dest, std::uint16_t destOffset, Image image, int x, int y,
-                    int key) {
+void DrawRecoloured(int colour, Area dest, std::uint16_t destOffset, Image image, int x, int y, int key) {
   const int width = SpriteWidth(image);
   const int rows = SpriteHeightLow(image);
   const std::uint8_t k = static_cast<std::uint8_t>(key);
@@ -150,7 +149,8 @@ void CopyScreen(Area dest, std::span<const std::uint8_t, 65536> source) {
 
 void OverlayScreen(std::span<const std::uint8_t, 65536> source, Area dest) {
   for (int i = 0; i < kScreenBytes; ++i) {
-    if (source[static_cast<std::size_t>(i)] != kTransparent) dest[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
+    if (source[static_cast<std::size_t>(i)] != kTransparent)
+      dest[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
   }
 }
 

@@ -22,9 +22,9 @@ inline constexpr std::uint8_t kTransparent = 255;
 inline constexpr std::uint8_t kOutlineColour = 252;
 
 // Header fields of a SpriteImage (0 when the image is shorter than its header).
-int SpriteWidth(Image image);        // width code >> 3
-int SpriteHeight(Image image);       // whole 16-bit height
-int SpriteHeightLow(Image image);    // low byte of the height
+int SpriteWidth(Image image);      // width code >> 3
+int SpriteHeight(Image image);     // whole 16-bit height
+int SpriteHeightLow(Image image);  // low byte of the height
 
 // Draws with the top-left pixel at (x, y), skipping pixels equal to key.
 // No clipping: a row running past column 319 continues on the next row.
@@ -33,8 +33,7 @@ void DrawSprite(Area dest, std::uint16_t destOffset, Image image, int x, int y, 
 void DrawSpriteClipped(Area dest, std::uint16_t destOffset, Image image, int x, int y, int key);
 // As DrawSprite, but a drawn 252 stays 252 and every other drawn pixel
 // becomes `colour`.
-void DrawRecoloured(int colour, Area dest, std::uint16_t destOffset, Image image, int x, int y,
-                    int key);
+void DrawRecoloured(int colour, Area dest, std::uint16_t destOffset, Image image, int x, int y, int key);
 // Copies source into destination with every pixel hidden by the
 // DepthBuffer (window byte <= threshold, both signed 8-bit) set to 255.
 // Maps the depth pages into the window for its run and maps the scene pages

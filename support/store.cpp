@@ -22,9 +22,7 @@ bool RangeInside(std::int64_t offset, std::int64_t length, std::int64_t size) {
 }
 }  // namespace
 
-int StoreDetect(OffscreenStore&, Platform& platform) {
-  return platform.ExtendedMemoryPresent() ? -1 : 0;
-}
+int StoreDetect(OffscreenStore&, Platform& platform) { return platform.ExtendedMemoryPresent() ? -1 : 0; }
 
 StoreHandle StoreAllocate(OffscreenStore& store, Platform& platform, int kilobytes) {
   if (!platform.GrantExtendedBlock(kilobytes)) return kNoBlock;
@@ -57,8 +55,8 @@ int StoreWrite(OffscreenStore& store, std::span<const std::uint8_t> place, Store
   return 1;
 }
 
-int StoreRead(OffscreenStore& store, std::span<std::uint8_t> place, StoreHandle handle,
-              std::int32_t offset, std::int32_t length) {
+int StoreRead(OffscreenStore& store, std::span<std::uint8_t> place, StoreHandle handle, std::int32_t offset,
+              std::int32_t length) {
   ++store.copies;
   std::int64_t len = static_cast<std::int64_t>(length) & ~std::int64_t{1};
   auto* b = Block(store, handle);
@@ -68,9 +66,7 @@ int StoreRead(OffscreenStore& store, std::span<std::uint8_t> place, StoreHandle 
   return 1;
 }
 
-int PagesDetect(OffscreenStore&, Platform& platform) {
-  return platform.ExpandedMemoryPresent() ? 1 : 0;
-}
+int PagesDetect(OffscreenStore&, Platform& platform) { return platform.ExpandedMemoryPresent() ? 1 : 0; }
 
 int PagesAllocate(OffscreenStore& store, Platform& platform, int pages) {
   if (!platform.GrantExpandedPages(pages)) return 0;

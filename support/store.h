@@ -47,8 +47,8 @@ void StoreFree(OffscreenStore& store, Platform& platform, StoreHandle handle);
 // side is too small, copies nothing and returns 0; otherwise 1.
 int StoreWrite(OffscreenStore& store, std::span<const std::uint8_t> place, StoreHandle handle,
                std::int32_t offset, std::int32_t length);
-int StoreRead(OffscreenStore& store, std::span<std::uint8_t> place, StoreHandle handle,
-              std::int32_t offset, std::int32_t length);
+int StoreRead(OffscreenStore& store, std::span<std::uint8_t> place, StoreHandle handle, std::int32_t offset,
+              std::int32_t length);
 
 // Expanded-memory side. PagesDetect answers 1 when memory is there.
 int PagesDetect(OffscreenStore& store, Platform& platform);

@@ -32,11 +32,11 @@ inline constexpr int kPanelTopRow = 144;
 // --- DataBlock ---
 inline constexpr std::int32_t kBinVarOffset = 0;  // BinVar n at 4n, n = 0..1000
 inline constexpr int kBinVarCount = 1001;
-inline constexpr std::int32_t kGlyphAreaOffset = 5000;  // 5000..14099
-inline constexpr std::int32_t kSmallCapitalsOffset = 5000;   // S0..S35, 40 bytes each
-inline constexpr std::int32_t kLargeCapitalsOffset = 6440;   // G0..G43, 86 bytes each
-inline constexpr std::int32_t kLargeSmallOffset = 10224;     // M0..M25, 86 bytes each
-inline constexpr std::int32_t kSmallLettersOffset = 12460;   // L0..L25, 40 bytes each
+inline constexpr std::int32_t kGlyphAreaOffset = 5000;          // 5000..14099
+inline constexpr std::int32_t kSmallCapitalsOffset = 5000;      // S0..S35, 40 bytes each
+inline constexpr std::int32_t kLargeCapitalsOffset = 6440;      // G0..G43, 86 bytes each
+inline constexpr std::int32_t kLargeSmallOffset = 10224;        // M0..M25, 86 bytes each
+inline constexpr std::int32_t kSmallLettersOffset = 12460;      // L0..L25, 40 bytes each
 inline constexpr std::int32_t kSmallPunctuationOffset = 13500;  // P0..P14, 40 bytes each
 inline constexpr std::int32_t kSmallGlyphSlot = 40;
 inline constexpr std::int32_t kLargeGlyphSlot = 86;
@@ -47,17 +47,17 @@ inline constexpr std::int32_t kCostumeAreaOffset = 15360;  // 15360..66559
 inline constexpr std::int32_t kCostumeAreaEnd = 66560;
 
 // --- PictureBlock ---
-inline constexpr std::int32_t kRoomPictureOffset = 0;       // panes 0, 1, 2
-inline constexpr std::int32_t kMenuPictureOffset = 0;       // the title menu while it runs
-inline constexpr std::int32_t kPanelImageOffset = 138240;   // PanelImage
+inline constexpr std::int32_t kRoomPictureOffset = 0;      // panes 0, 1, 2
+inline constexpr std::int32_t kMenuPictureOffset = 0;      // the title menu while it runs
+inline constexpr std::int32_t kPanelImageOffset = 138240;  // PanelImage
 inline constexpr std::int32_t kDialoguePanelOffset = 156160;
 inline constexpr std::int32_t kPanelBackgroundOffset = 174080;
-inline constexpr std::int32_t kBlankPanelOffset = 192000;   // empty dialogue panel
+inline constexpr std::int32_t kBlankPanelOffset = 192000;  // empty dialogue panel
 inline constexpr std::int32_t kPausePictureOffset = 209920;
 inline constexpr std::int32_t kPausedScreenOffset = 273920;
 
 // --- DepthBlock ---
-inline constexpr std::int32_t kDepthMaskOffset = 0;  // panes 0, 1, 2
+inline constexpr std::int32_t kDepthMaskOffset = 0;      // panes 0, 1, 2
 inline constexpr std::int32_t kIconAreaOffset = 138240;  // icon of item i at 138240 + 708(i - 1)
 inline constexpr std::int32_t kIconBytes = 708;
 

@@ -17,8 +17,8 @@ struct PolyCorner {
 
 struct Poly {
   std::array<PolyCorner, 4> corners{};  // clockwise on screen
-  float bottomScale = 0;  // scale at the largest y; 0: the Ego is not scaled
-  float topScale = 0;     // scale at the smallest y
+  float bottomScale = 0;                // scale at the largest y; 0: the Ego is not scaled
+  float topScale = 0;                   // scale at the smallest y
   std::int16_t zIndex = 0;
 };
 

@@ -44,9 +44,7 @@ class Lines {
     Break();
     return Text(t).End();
   }
-  Lines& Item(const authoring::Item& item) {
-    return item.isText ? Text(item.text) : Number(item.number);
-  }
+  Lines& Item(const authoring::Item& item) { return item.isText ? Text(item.text) : Number(item.number); }
   // Byte items, `perLine` to a line.
   Lines& Bytes(const std::vector<std::uint8_t>& bytes, std::size_t perLine) {
     Break();
@@ -191,7 +189,9 @@ std::string WriteLevelFile(const LevelFile& level) {
   const std::size_t n = level.polys.size();
   f.Label("Level").Int(level.levelNumber).End();
   f.Label("Room").Label("Unused, width, objects, actors");
-  f.Int(level.unused5).Int(width).Int(static_cast<int>(level.objects.size()))
+  f.Int(level.unused5)
+      .Int(width)
+      .Int(static_cast<int>(level.objects.size()))
       .Int(static_cast<int>(level.actors.size()) + 1)
       .End();
   for (const auto& a : level.actors) f.Int(a.id).Text(a.name).Int(a.kind).End();
@@ -243,9 +243,16 @@ std::string WriteLevelFile(const LevelFile& level) {
     const LevelObject& obj = level.objects[o];
     const RoomObject& r = obj.record;
     f.Label("Object " + std::to_string(o + 1));
-    f.Int(r.number).Int(r.stateBinVar).Int(r.spare).Int(r.cursor)
+    f.Int(r.number)
+        .Int(r.stateBinVar)
+        .Int(r.spare)
+        .Int(r.cursor)
         .Int(static_cast<int>(obj.images.size()))
-        .Int(r.x).Int(r.y).Int(r.width).Int(r.height).Int(r.imageOffset)
+        .Int(r.x)
+        .Int(r.y)
+        .Int(r.width)
+        .Int(r.height)
+        .Int(r.imageOffset)
         .End();
     f.Int(r.walkToX).Int(r.walkToY).End();
     f.Text(obj.name).End();
@@ -342,8 +349,8 @@ std::string WriteVerbFile(const VerbFile& file) {
 }
 
 std::string WriteIVerbFile(const IVerbFile& file) {
-  static const char* const kNames[9] = {"Give", "Open", "Close", "Pick up", "Look at",
-                                        "Talk to", "Use", "Push", "Pull"};
+  static const char* const kNames[9] = {"Give",    "Open", "Close", "Pick up", "Look at",
+                                        "Talk to", "Use",  "Push",  "Pull"};
   Lines f;
   for (std::size_t s = 0; s < file.sections.size(); ++s) {
     const IVerbSection& sec = file.sections[s];

@@ -166,7 +166,7 @@ std::string WriteInventoryFile(const std::vector<InventoryItem>& items);
 
 // --- Full-screen images (.bs2) ---
 struct FullScreenImage {
-  Bitmap pixels;  // 320 x 200
+  Bitmap pixels;           // 320 x 200
   PaletteArray palette{};  // 6-bit components
 };
 std::vector<std::uint8_t> WriteBs2(const FullScreenImage& image);

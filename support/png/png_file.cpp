@@ -60,14 +60,16 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
   pic.pixels.assign(static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height), 0);
   rows.resize(static_cast<std::size_t>(pic.height));
   for (int y = 0; y < pic.height; ++y) {
-    rows[static_cast<std::size_t>(y)] = pic.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width);
+    rows[static_cast<std::size_t>(y)] =
+        pic.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width);
   }
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_colorp palette = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &palette, &count) & PNG_INFO_PLTE) {
-    for (int i = 0; i < count; ++i) pic.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+    for (int i = 0; i < count; ++i)
+      pic.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
   }
   png_destroy_read_struct(&png, &info, nullptr);
   out = std::move(pic);
@@ -110,8 +112,9 @@ bool WritePng(const std::filesystem::path& path, int width, int height, int colo
   png_set_compression_level(png, 6);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    rows[static_cast<std::size_t>(y)] =
-        data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+    rows[static_cast<std::size_t>(y)] = data.data() + static_cast<std::size_t>(y) *
+                                                          static_cast<std::size_t>(width) *
+                                                          static_cast<std::size_t>(bytesPerPixel);
   }
   png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(height));
   png_write_end(png, nullptr);
@@ -121,16 +124,17 @@ bool WritePng(const std::filesystem::path& path, int width, int height, int colo
 }  // namespace
 
 bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
-  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+  if (picture.pixels.size() !=
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
     error = "picture size does not match its pixels";
     return false;
   }
-  return WritePng(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, picture.pixels, 1, &picture.palette,
-                  error);
+  return WritePng(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, picture.pixels, 1,
+                  &picture.palette, error);
 }
 
-bool WriteRgbPng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb,
-                 std::string& error) {
+bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb, std::string& error) {
   if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
     error = "picture size does not match its pixels";
     return false;

@@ -1,5 +1,7 @@
 // The item rules of the text data files, positions and seeks, and the one-line
 // messages of every failure.
+#include "resources/data_file_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "resources/data_file_reader.h"
 #include "resources/game_paths.h"
 #include "tests/support/test_paths.h"
 
@@ -92,7 +93,9 @@ TEST(DataFileItems, ReadAsTheRulesSay) {
       {"a number then text on one line", "5 x", {N(5), T("x")}},
       {"float targets", "0.1,16777217,1e-50,123456789012", {F(0.1), F(16777216), F(0), F(123456789012.0)}},
       {"tiny and huge doubles", "1e-400,1e300", {N(0), N(1e300)}},
-      {"16-bit targets round half to even", "32767,-32768,2.5,3.5,-2.5", {I(32767), I(-32768), I(2), I(4), I(-2)}},
+      {"16-bit targets round half to even",
+       "32767,-32768,2.5,3.5,-2.5",
+       {I(32767), I(-32768), I(2), I(4), I(-2)}},
       {"bytes keep the low 8 bits", "256,-1,2.5,3.5,255.5,513", {B(0), B(255), B(2), B(4), B(0), B(1)}},
   };
   for (const ItemCase& c : cases) {
@@ -140,22 +143,39 @@ TEST(DataFileErrors, NameTheFailureTheFileAndThePlace) {
   };
   const Case cases[] = {
       {"number past the end", "12", {'n', 'n'}, "error: Levels/3.lvl:1:3: Input past end of file"},
-      {"past the end after a line end", "12\r\n", {'n', 'n'}, "error: Levels/3.lvl:2:1: Input past end of file"},
+      {"past the end after a line end",
+       "12\r\n",
+       {'n', 'n'},
+       "error: Levels/3.lvl:2:1: Input past end of file"},
       {"text in an empty file", "", {'t'}, "error: Levels/3.lvl:1:1: Input past end of file"},
       {"only spaces left", "1,   ", {'n', 't'}, "error: Levels/3.lvl:1:6: Input past end of file"},
       {"not decimal text", "1,abc", {'n', 'n'}, "error: Levels/3.lvl:1:3: Number expected, found \"abc\""},
-      {"digits then letters", "1\r\n  12x", {'f', 'f'}, "error: Levels/3.lvl:2:3: Number expected, found \"12x\""},
+      {"digits then letters",
+       "1\r\n  12x",
+       {'f', 'f'},
+       "error: Levels/3.lvl:2:3: Number expected, found \"12x\""},
       {"a quoted number", "\"5\"", {'i'}, "error: Levels/3.lvl:1:1: Number expected, found \"\"5\"\""},
-      {"LF line ends", "1\n2", {'n'},
-       "error: Levels/3.lvl:1:1: Number expected, found \"1\\n2\" (the file has LF line ends; data files need CR "
+      {"LF line ends",
+       "1\n2",
+       {'n'},
+       "error: Levels/3.lvl:1:1: Number expected, found \"1\\n2\" (the file has LF line ends; data files "
+       "need CR "
        "LF)"},
-      {"too large for 16 bits", "7\r\n  40000", {'i', 'i'},
+      {"too large for 16 bits",
+       "7\r\n  40000",
+       {'i', 'i'},
        "error: Levels/3.lvl:2:3: Number 40000 is outside -32768..32767 for a 16-bit field"},
-      {"too small for 16 bits", "-32769", {'i'},
+      {"too small for 16 bits",
+       "-32769",
+       {'i'},
        "error: Levels/3.lvl:1:1: Number -32769 is outside -32768..32767 for a 16-bit field"},
-      {"rounds out of 16 bits", "32767.5", {'i'},
+      {"rounds out of 16 bits",
+       "32767.5",
+       {'i'},
        "error: Levels/3.lvl:1:1: Number 32767.5 is outside -32768..32767 for a 16-bit field"},
-      {"huge for 16 bits", "1e400", {'i'},
+      {"huge for 16 bits",
+       "1e400",
+       {'i'},
        "error: Levels/3.lvl:1:1: Number 1e400 is outside -32768..32767 for a 16-bit field"},
   };
   for (const Case& c : cases) {

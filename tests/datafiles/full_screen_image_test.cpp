@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 using authoring::FullScreenImage;
 
 void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 FullScreenImage Picture() {
@@ -127,7 +127,8 @@ TEST_F(FullScreenImageLoad, FailuresNameTheFile) {
 
 TEST_F(FullScreenImageLoad, ABs2MadeFromAPngLoadsAsThePicture) {
   FullScreenImage img = Picture();
-  for (auto& px : img.pixels.pixels) px = static_cast<std::uint8_t>(px % 200);  // all within the PNG's palette
+  for (auto& px : img.pixels.pixels)
+    px = static_cast<std::uint8_t>(px % 200);  // all within the PNG's palette
   IndexedPicture png = authoring::PictureFromFullScreen(img);
   // 8-bit components that do not come from 6-bit ones round to nearest.
   png.palette[1] = Rgb8{2, 3, 255};

@@ -1,12 +1,13 @@
 // Finding the files of the game directory: names matched without regard to
 // case (an exact match first), and never a file outside the directory.
+#include "resources/game_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "core/errors.h"
 #include "resources/data_file_reader.h"
-#include "resources/game_paths.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
 
@@ -44,8 +45,8 @@ TEST(GameDirectory, NeverLeavesTheGameDirectory) {
   WriteText(outside / "secret.bs2", "x");
   WriteText(game / "Inside" / "0.lvl", "2\r\n");
   fs::create_directories(game);
-  fs::create_directory_symlink(outside, game / "Levels");           // a folder leading out
-  fs::create_symlink(outside / "secret.bs2", game / "Pause.bs2");  // a file leading out
+  fs::create_directory_symlink(outside, game / "Levels");            // a folder leading out
+  fs::create_symlink(outside / "secret.bs2", game / "Pause.bs2");    // a file leading out
   fs::create_directory_symlink(game / "Inside", game / "Costumes");  // a link that stays inside
   GameDirectory dir(game);
   struct Case {
@@ -74,8 +75,8 @@ TEST(GameDirectory, TheMinimalGameIsFoundFileByFile) {
   testing::WriteTestGame(dir.path(), testing::MinimalGame());
   GameDirectory game(dir.path());
   const std::vector<std::string> paths[] = {
-      LevelFilePath("0"), CostumeFilePath("0"), ScriptFilePath("0"), VerbFilePath("0"),
-      IVerbFilePath("0"), DialogueFilePath("0"), InventoryFilePath(), ImageFilePath("logo"),
+      LevelFilePath("0"),    CostumeFilePath("0"),   ScriptFilePath("0"),  VerbFilePath("0"),
+      IVerbFilePath("0"),    DialogueFilePath("0"),  InventoryFilePath(),  ImageFilePath("logo"),
       ImageFilePath("menu"), ImageFilePath("Pause"), ImageFilePath("Font")};
   for (const auto& p : paths) EXPECT_TRUE(game.Find(p).has_value()) << GameDirectory::DisplayName(p);
 }

@@ -104,7 +104,8 @@ LevelFile ReadLevel(DataFileReader& r) {
   l.unused24 = r.ReadInt16();
   r.ReadLabel();
   const int panes = 1 + (l.roomWidth > 320) + (l.roomWidth > 640);
-  l.picture = Bitmap{l.roomWidth, 144, std::vector<std::uint8_t>(static_cast<std::size_t>(l.roomWidth) * 144)};
+  l.picture =
+      Bitmap{l.roomWidth, 144, std::vector<std::uint8_t>(static_cast<std::size_t>(l.roomWidth) * 144)};
   l.depth = l.picture;
   for (int k = 0; k < panes; ++k) {
     if (k > 0) r.ReadLabel();
@@ -153,7 +154,8 @@ LevelFile WideLevel() {
   l.nextPoly = {{1, 1}, {2, 2}};
   l.polyGate = {{PolyCorner{1, 2}, PolyCorner{3, 4}}, {PolyCorner{5, 6}, PolyCorner{-7, 8}}};
   for (int i = 0; i < 256; ++i) {
-    l.palette[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(i % 64), static_cast<std::int16_t>(i / 4),
+    l.palette[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(i % 64),
+                                              static_cast<std::int16_t>(i / 4),
                                               static_cast<std::int16_t>(63 - i % 64)};
   }
   l.effects = {{250, 0, 0, 0, 63, 32, 10, 2.5f}};
@@ -223,7 +225,8 @@ TEST(LevelWriter, ReadsBackAsWritten) {
       EXPECT_EQ(a.number, b.number);
       EXPECT_EQ(a.stateBinVar, b.stateBinVar);
       EXPECT_EQ(a.cursor, b.cursor);
-      EXPECT_EQ(a.imageCount, static_cast<int>(c.level.objects[o].images.size())) << "imageCount from the images";
+      EXPECT_EQ(a.imageCount, static_cast<int>(c.level.objects[o].images.size()))
+          << "imageCount from the images";
       EXPECT_EQ(a.imageOffset, b.imageOffset);
       EXPECT_EQ(a.walkToX, b.walkToX);
       EXPECT_EQ(a.walkToY, b.walkToY);
@@ -251,7 +254,8 @@ TEST(LevelWriter, RefusesRecordsItCannotWriteFaithfully) {
 TEST(CostumeWriter, IndexOffsetsAreRunningSumsOfSizes) {
   CostumeFile file;
   Costume one, two;
-  one.sets = {{Bitmap{10, 10, std::vector<std::uint8_t>(100, 1)}, Bitmap{6, 6, std::vector<std::uint8_t>(36, 2)}}};
+  one.sets = {
+      {Bitmap{10, 10, std::vector<std::uint8_t>(100, 1)}, Bitmap{6, 6, std::vector<std::uint8_t>(36, 2)}}};
   two.sets = {{Bitmap{1, 1, {3}}}, {Bitmap{2, 1, {4, 5}}, Bitmap{1, 2, {6, 7}}}};
   file.costumes = {one, two};
   DataFileReader r = ReaderOf(WriteCostumeFile(file));
@@ -302,8 +306,10 @@ TEST(ScriptWriter, StartPositionsPointAtEachScriptsFirstCommand) {
       {"minimal game", testing::MinimalGame().levels.at(0).scripts},
       // Positions grow from three to five digits, so the header's length
       // changes while the positions are computed.
-      {"long scripts", ScriptFile{{big, big, {Item::Text("Say"), Item::Number(1), Item::Text("Hello, you."),
-                                              Item::Text("End Dialogue"), Item::Text("End Script")}}}},
+      {"long scripts", ScriptFile{{big,
+                                   big,
+                                   {Item::Text("Say"), Item::Number(1), Item::Text("Hello, you."),
+                                    Item::Text("End Dialogue"), Item::Text("End Script")}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,7 +398,8 @@ TEST(VerbWriters, SectionsReadBackWithTheirEntries) {
   EXPECT_TRUE(r.AtEnd());
 
   IVerbFile iverbs = testing::MinimalGame().levels.at(0).iverbs;
-  iverbs.sections[0].entries.insert(iverbs.sections[0].entries.begin(), IVerbEntry{4001, 3002, 7, -1, "Here.", 6});
+  iverbs.sections[0].entries.insert(iverbs.sections[0].entries.begin(),
+                                    IVerbEntry{4001, 3002, 7, -1, "Here.", 6});
   DataFileReader ri = ReaderOf(WriteIVerbFile(iverbs));
   for (std::size_t s = 0; s < 9; ++s) {
     SCOPED_TRACE("IVerb section " + std::to_string(s + 1));

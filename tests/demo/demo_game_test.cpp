@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/support/test_paths.h"
 
@@ -28,12 +27,13 @@ int Shell(const std::string& command) { return std::system(command.c_str()); }
 bool BuildDemo(const TempDir& dir) {
   if (!fs::exists(ProgramPath()) || !fs::exists(kSource / "game.toml")) return false;
   return Shell(ProgramPath() + " build " + kSource.string() + " " + (dir.path() / "game").string() + " > " +
-             (dir.path() / "build.log").string() + " 2>&1") == 0;
+               (dir.path() / "build.log").string() + " 2>&1") == 0;
 }
 
-nlohmann::json PlayScript(const TempDir& dir, const std::string& script, const std::string& stateFile, int& rc) {
+nlohmann::json PlayScript(const TempDir& dir, const std::string& script, const std::string& stateFile,
+                          int& rc) {
   rc = Shell("cd " + dir.path().string() + " && " + ProgramPath() + " " + (dir.path() / "game").string() +
-           " --headless --input " + (TestDataDir() / "demo" / script).string() + " > run.log 2>&1");
+             " --headless --input " + (TestDataDir() / "demo" / script).string() + " > run.log 2>&1");
   std::ifstream in(dir.path() / stateFile);
   if (!in) return {};
   return nlohmann::json::parse(in, nullptr, false);
@@ -103,8 +103,9 @@ TEST(DemoGame, EveryVerbResponseIsGiven) {
   if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
   ASSERT_TRUE(BuildDemo(dir));
   const fs::path script = TestDataDir() / "demo" / "all_verbs.txt";
-  const int rc = Shell("cd " + dir.path().string() + " && " + ProgramPath() + " " + (dir.path() / "game").string() +
-                       " --headless --trace --input " + script.string() + " > run.log 2> trace.log");
+  const int rc =
+      Shell("cd " + dir.path().string() + " && " + ProgramPath() + " " + (dir.path() / "game").string() +
+            " --headless --trace --input " + script.string() + " > run.log 2> trace.log");
   ASSERT_EQ(rc, 0) << ReadFile(dir.path() / "run.log");
   const std::string trace = ReadFile(dir.path() / "trace.log");
 

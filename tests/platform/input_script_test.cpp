@@ -114,10 +114,13 @@ TEST(InputScriptPlayerTest, CommandsReachTheEngineAtTheirFrame) {
   std::vector<Observation> seen;
   RunDriver(p, seen);
   const std::vector<Observation> expected = {
-      {0, "mouse 0,0 0"},    {5, "key 97/0"}, {5, "mouse 20,20 1"},  // moved and pressed at frame 5
-      {8, "mouse 20,20 0"},                                          // held for 3 frames
+      {0, "mouse 0,0 0"},
+      {5, "key 97/0"},
+      {5, "mouse 20,20 1"},  // moved and pressed at frame 5
+      {8, "mouse 20,20 0"},  // held for 3 frames
       // One frame with the button up follows the release before the next command.
-      {11, "mouse 60,40 0"}, {12, "quit"},  // the script has run out; the last move had its frame
+      {11, "mouse 60,40 0"},
+      {12, "quit"},  // the script has run out; the last move had its frame
   };
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(player.quitRaised());

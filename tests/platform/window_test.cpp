@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,35 +70,37 @@ class WindowTest : public ::testing::Test {
     if (std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != 0) return;
     const char* xvfb = "/usr/bin/Xvfb";
     if (!std::filesystem::exists(xvfb)) return;
-    for (int n = 91; n < 160 && server_ == 0; ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(socket) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        continue;
-      }
-      const std::string display = ":" + std::to_string(n);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execl(xvfb, "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-      }
-      for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists(socket)) {
-          server_ = pid;
-          setenv("DISPLAY", display.c_str(), 1);
-          break;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) break;  // taken by someone else: try the next
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (server_ == 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
+    // The server picks a free display itself and names it on a pipe, so test
+    // programs running at the same time never share or steal one.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      const std::string fd = std::to_string(fds[1]);
+      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            nullptr);
+      _exit(127);
     }
+    close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+      char buffer[16];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    server_ = pid;
+    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
   }
   static void TearDownTestSuite() {
     if (server_ == 0) return;
@@ -178,8 +181,11 @@ TEST_F(WindowTest, PresentsOnlyWhenDisplayOrPaletteChanged) {
   EXPECT_EQ(p.PicturesPresented(), still + 1) << "a changed pixel is presented at the retrace";
   // A fade writes the palette and waits for clock ticks without a retrace.
   p.WritePaletteEntry(7, 63, 63, 63);
-  const float start = p.ClockSeconds();
-  while (p.ClockSeconds() == start) {
+  // Two ticks: the first may come sooner than the next presentation is due.
+  for (int tick = 0; tick < 2; ++tick) {
+    const float start = p.ClockSeconds();
+    while (p.ClockSeconds() == start) {
+    }
   }
   EXPECT_EQ(p.PicturesPresented(), still + 2) << "a palette write shows while the engine waits for the clock";
 }

@@ -13,14 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
-#include <cstdlib>
-#include <ostream>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -135,7 +135,8 @@ std::function<void(const fs::path&)> SetItemAfter(std::string file, std::string 
 // Replaces item `index` of line `line` (from 0).
 std::function<void(const fs::path&)> SetItemAt(std::string file, std::size_t line, std::size_t index,
                                                std::string text) {
-  return EditLines(std::move(file), [=](std::vector<std::string>& lines) { SetItem(lines.at(line), index, text); });
+  return EditLines(std::move(file),
+                   [=](std::vector<std::string>& lines) { SetItem(lines.at(line), index, text); });
 }
 
 std::function<void(const fs::path&)> TruncateAt(std::string file, double fraction, int minusBytes = 0) {
@@ -212,7 +213,7 @@ std::function<void(GameFiles&)> TwoPolys(std::vector<std::vector<float>> next) {
 
 struct Case {
   std::string name;
-  std::function<void(GameFiles&)> edit;     // before writing, may be empty
+  std::function<void(GameFiles&)> edit;         // before writing, may be empty
   std::function<void(const fs::path&)> damage;  // after writing, may be empty
   // For faults the engine once mishandled: a text the play's stderr must
   // hold (the one error line's start, or a warning).
@@ -227,18 +228,30 @@ std::vector<Case> Cases() {
                  std::function<void(const fs::path&)> damage) {
     cases.push_back(Case{std::move(name), std::move(edit), std::move(damage)});
   };
-  auto damage = [&](std::string name, std::function<void(const fs::path&)> d) { add(std::move(name), {}, std::move(d)); };
-  auto edit = [&](std::string name, std::function<void(GameFiles&)> e) { add(std::move(name), std::move(e), {}); };
+  auto damage = [&](std::string name, std::function<void(const fs::path&)> d) {
+    add(std::move(name), {}, std::move(d));
+  };
+  auto edit = [&](std::string name, std::function<void(GameFiles&)> e) {
+    add(std::move(name), std::move(e), {});
+  };
 
   damage("Intact", {});
 
   // Every file truncated: empty, inside its header, in the middle, one byte
   // and a few bytes before the end.
   const std::pair<const char*, const char*> files[] = {
-      {"Level0", "Levels/0.lvl"},     {"Level1", "Levels/1.lvl"},     {"Costume0", "Costumes/0.cos"},
-      {"Script0", "Scripts/0.scr"},   {"Verb0", "Verbs/0.vrb"},       {"IVerb0", "IVerbs/0.ivb"},
-      {"Dialogue0", "Dialogue/0.dia"}, {"Inventory", "default.inv"},  {"Logo", "logo.bs2"},
-      {"Menu", "menu.bs2"},           {"Pause", "Pause.bs2"},         {"Font", "Font.bs2"},
+      {"Level0", "Levels/0.lvl"},
+      {"Level1", "Levels/1.lvl"},
+      {"Costume0", "Costumes/0.cos"},
+      {"Script0", "Scripts/0.scr"},
+      {"Verb0", "Verbs/0.vrb"},
+      {"IVerb0", "IVerbs/0.ivb"},
+      {"Dialogue0", "Dialogue/0.dia"},
+      {"Inventory", "default.inv"},
+      {"Logo", "logo.bs2"},
+      {"Menu", "menu.bs2"},
+      {"Pause", "Pause.bs2"},
+      {"Font", "Font.bs2"},
   };
   for (const auto& [name, file] : files) {
     damage(std::string(name) + "Empty", TruncateAt(file, 0));
@@ -250,7 +263,8 @@ std::vector<Case> Cases() {
   }
   for (const char* file : {"Levels/0.lvl", "Costumes/0.cos", "Scripts/0.scr", "Verbs/0.vrb", "IVerbs/0.ivb",
                            "Dialogue/0.dia", "default.inv"}) {
-    std::string name = std::string("LfOnly_") + fs::path(file).stem().string() + fs::path(file).extension().string().substr(1);
+    std::string name = std::string("LfOnly_") + fs::path(file).stem().string() +
+                       fs::path(file).extension().string().substr(1);
     damage(name, LfOnly(file));
   }
   damage("MissingDialogue", Remove("Dialogue/0.dia"));
@@ -261,9 +275,9 @@ std::vector<Case> Cases() {
 
   // Level file: numbers as text, huge and negative counts (line 4 holds
   // unused, width, objects, actors).
-  const std::pair<const char*, const char*> values[] = {
-      {"Text", "lots"}, {"Huge", "30000"}, {"Negative", "-7"}, {"Fraction", "2.5"}, {"TooBig16", "99999"},
-      {"Exponent", "1e30"}};
+  const std::pair<const char*, const char*> values[] = {{"Text", "lots"},      {"Huge", "30000"},
+                                                        {"Negative", "-7"},    {"Fraction", "2.5"},
+                                                        {"TooBig16", "99999"}, {"Exponent", "1e30"}};
   for (const auto& [vname, v] : values) {
     damage(std::string("LevelWidth") + vname, SetItemAt("Levels/0.lvl", 4, 1, v));
     damage(std::string("LevelObjects") + vname, SetItemAt("Levels/0.lvl", 4, 2, v));
@@ -322,8 +336,8 @@ std::vector<Case> Cases() {
   // Every verb section empty (count 0) also drops the defaults.
   damage("VerbAllSectionsEmpty", EditLines("Verbs/0.vrb", [](std::vector<std::string>& lines) {
            std::vector<std::string> out;
-           for (const char* label : {"Open", "Close", "Pick up", "Look at", "Talk to", "Use", "Push", "Pull",
-                                     "Walk to"}) {
+           for (const char* label :
+                {"Open", "Close", "Pick up", "Look at", "Talk to", "Use", "Push", "Pull", "Walk to"}) {
              out.push_back(label);
              out.push_back("0");
            }
@@ -362,7 +376,8 @@ std::vector<Case> Cases() {
       SetByte(image, 5, 0xFF)(dir);
       SetByte(image, 6, 0xFF)(dir);
     });
-    damage(stem + "HeaderOnly", [image](const fs::path& dir) { WriteAll(dir / image, ReadAll(dir / image).substr(0, 7)); });
+    damage(stem + "HeaderOnly",
+           [image](const fs::path& dir) { WriteAll(dir / image, ReadAll(dir / image).substr(0, 7)); });
   }
 
   // Scripts with numbers out of range and broken structure.
@@ -420,9 +435,11 @@ std::vector<Case> Cases() {
       {"ObjectStateHuge", {Cmd("Change BinVar", {20, 1e9}), Cmd("Change BinVar", {21, -1e9})}},
       {"ObjectStateFraction", {Cmd("Change BinVar", {20, 1.5}), Cmd("Change BinVar", {21, 40000})}},
       {"DirectionHuge", {Cmd("Set Direction", {1, 30000}), Cmd("Set Head Direction", {1, -30000})}},
-      {"GuardFramesOdd", {Cmd("Choose Actor", {2}), Cmd("Set Frames", {2, 3, 9, -9}), Cmd("Do Animation", {2})}},
+      {"GuardFramesOdd",
+       {Cmd("Choose Actor", {2}), Cmd("Set Frames", {2, 3, 9, -9}), Cmd("Do Animation", {2})}},
   };
-  for (const auto& [name, commands] : scriptCases) edit(std::string("Script") + name, BeforeOpeningEnd(commands));
+  for (const auto& [name, commands] : scriptCases)
+    edit(std::string("Script") + name, BeforeOpeningEnd(commands));
   edit("ScriptWithoutEnd", [](GameFiles& g) {
     auto& scripts = g.levels.at(0).scripts.scripts;
     scripts.resize(1);
@@ -444,7 +461,8 @@ std::vector<Case> Cases() {
     scripts[0].push_back(Item::Text("First."));
     scripts[0].push_back(Item::Text("Next"));
   });
-  edit("ScriptKeywordAsNumber", BeforeOpeningEnd({{Item::Text("Change BinVar"), Item::Text("twenty"), Item::Number(1)}}));
+  edit("ScriptKeywordAsNumber",
+       BeforeOpeningEnd({{Item::Text("Change BinVar"), Item::Text("twenty"), Item::Number(1)}}));
   edit("ScriptVerbStartsMissing", [](GameFiles& g) { g.levels.at(0).scripts.scripts.resize(3); });
   edit("ScriptDialogueScriptMissing", [](GameFiles& g) {
     g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).responses.at(0).script = 40;
@@ -473,12 +491,12 @@ std::vector<Case> Cases() {
                                      {PolyCorner{30000, -30000}, PolyCorner{30000, -30000}}};
   });
   edit("PolyAllCornersOnePoint", [](GameFiles& g) {
-    g.levels.at(0).level.polys.at(0).corners = {PolyCorner{100, 120}, PolyCorner{100, 120}, PolyCorner{100, 120},
-                                                PolyCorner{100, 120}};
+    g.levels.at(0).level.polys.at(0).corners = {PolyCorner{100, 120}, PolyCorner{100, 120},
+                                                PolyCorner{100, 120}, PolyCorner{100, 120}};
   });
   edit("PolyBowTie", [](GameFiles& g) {
-    g.levels.at(0).level.polys.at(0).corners = {PolyCorner{0, 100}, PolyCorner{639, 143}, PolyCorner{639, 100},
-                                                PolyCorner{0, 143}};
+    g.levels.at(0).level.polys.at(0).corners = {PolyCorner{0, 100}, PolyCorner{639, 143},
+                                                PolyCorner{639, 100}, PolyCorner{0, 143}};
   });
   edit("PolyOffRoom", [](GameFiles& g) {
     g.levels.at(0).level.polys.at(0).corners = {PolyCorner{-30000, -30000}, PolyCorner{30000, -30000},
@@ -495,13 +513,12 @@ std::vector<Case> Cases() {
   });
 
   // Dialogues.
-  edit("DialogueNodeMissing", [](GameFiles& g) { g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).number = 5; });
-  edit("DialogueNextNowhere", [](GameFiles& g) {
-    g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).responses.at(0).next = 7;
-  });
-  edit("DialogueNextNegative", [](GameFiles& g) {
-    g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).responses.at(0).next = -9;
-  });
+  edit("DialogueNodeMissing",
+       [](GameFiles& g) { g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).number = 5; });
+  edit("DialogueNextNowhere",
+       [](GameFiles& g) { g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).responses.at(0).next = 7; });
+  edit("DialogueNextNegative",
+       [](GameFiles& g) { g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0).responses.at(0).next = -9; });
   edit("DialogueNoDialogues", [](GameFiles& g) { g.levels.at(0).dialogues.dialogues.clear(); });
   edit("DialogueNoChoices", [](GameFiles& g) {
     auto& node = g.levels.at(0).dialogues.dialogues.at(0).nodes.at(0);
@@ -524,11 +541,12 @@ std::vector<Case> Cases() {
     r.actorB = -5;
     r.lineA = "Me first.";
   });
-  edit("VerbTalkToDialogueMissing", [](GameFiles& g) { g.levels.at(0).verbs.sections[4].entries.at(0).dialogue = 9; });
-  edit("VerbResponseLongText", [](GameFiles& g) {
-    g.levels.at(0).verbs.sections[2].entries.at(0).text = std::string(3000, 'M');
-  });
-  edit("ObjectNameLong", [](GameFiles& g) { g.levels.at(0).level.objects.at(0).name = std::string(3000, 'x'); });
+  edit("VerbTalkToDialogueMissing",
+       [](GameFiles& g) { g.levels.at(0).verbs.sections[4].entries.at(0).dialogue = 9; });
+  edit("VerbResponseLongText",
+       [](GameFiles& g) { g.levels.at(0).verbs.sections[2].entries.at(0).text = std::string(3000, 'M'); });
+  edit("ObjectNameLong",
+       [](GameFiles& g) { g.levels.at(0).level.objects.at(0).name = std::string(3000, 'x'); });
   edit("ObjectOffRoom", [](GameFiles& g) {
     auto& r = g.levels.at(0).level.objects.at(0).record;
     r.x = -30000;
@@ -544,7 +562,8 @@ std::vector<Case> Cases() {
     }
   };
   // A wait the clock can never reach under the run to end used to hang.
-  expect("ScriptWaitHuge", "warning: Level 0: the run to end stopped: script 1 in slot 1 (waits 1e+30 seconds");
+  expect("ScriptWaitHuge",
+         "warning: Level 0: the run to end stopped: script 1 in slot 1 (waits 1e+30 seconds");
   // A dialogue speaker out of range used to be blamed on the script file.
   for (const char* v : {"Huge", "Negative", "TooBig16", "Exponent"}) {
     expect(std::string("DialogueResponseActor") + v, "error: Dialogue/0.dia:7:20: a line is spoken by actor");
@@ -562,32 +581,43 @@ struct ChildRun {
   std::string err;
 };
 
-ChildRun RunChild(const std::vector<std::string>& args, const fs::path& outDir, const std::string& tag) {
+// A child process started with stdout and stderr going to files.
+struct Child {
+  pid_t pid = -1;
+  fs::path errFile;
+};
+
+Child StartChild(const std::vector<std::string>& args, const fs::path& outDir, const std::string& tag) {
+  Child child;
+  child.errFile = outDir / (tag + ".err");
   const fs::path outFile = outDir / (tag + ".out");
-  const fs::path errFile = outDir / (tag + ".err");
-  std::vector<char*> argv;
   std::vector<std::string> owned = args;
+  std::vector<char*> argv;
   for (auto& a : owned) argv.push_back(a.data());
   argv.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  child.pid = ::fork();
+  if (child.pid == 0) {
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(child.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  return child;
+}
+
+// Waits for the child until the deadline; a child still running then is
+// killed and counts as hung.
+ChildRun WaitChild(const Child& child, std::chrono::steady_clock::time_point deadline) {
   ChildRun r;
-  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
   int raw = 0;
   for (;;) {
-    const pid_t done = ::waitpid(pid, &raw, WNOHANG);
-    if (done == pid) break;
+    const pid_t done = ::waitpid(child.pid, &raw, WNOHANG);
+    if (done == child.pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &raw, 0);
+      ::kill(child.pid, SIGKILL);
+      ::waitpid(child.pid, &raw, 0);
       r.hung = true;
       break;
     }
@@ -601,14 +631,34 @@ ChildRun RunChild(const std::vector<std::string>& args, const fs::path& outDir, 
       r.status = WEXITSTATUS(raw);
     }
   }
-  r.err = ReadAll(errFile);
+  r.err = ReadAll(child.errFile);
   return r;
+}
+
+// "error: FILE[:LINE[:COL]]: message" with a file name that has an extension.
+bool IsErrorLine(const std::string& line) {
+  const std::string prefix = "error: ";
+  if (line.rfind(prefix, 0) != 0) return false;
+  const std::size_t fileEnd = line.find(':', prefix.size());
+  if (fileEnd == std::string::npos) return false;
+  const std::string file = line.substr(prefix.size(), fileEnd - prefix.size());
+  if (file.find('.') == std::string::npos || file.find(' ') != std::string::npos) return false;
+  std::size_t at = fileEnd;
+  for (int number = 0;
+       number < 2 && at + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[at + 1]));
+       ++number) {
+    ++at;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+    if (at >= line.size() || line[at] != ':') return false;
+  }
+  return line.compare(at, 2, ": ") == 0 && line.size() > at + 2;
 }
 
 void ExpectNoCrash(const ChildRun& r, const std::string& what) {
   EXPECT_FALSE(r.hung) << what << ": hang (killed after " << kWatchdog.count() << " s)\n" << r.err;
   EXPECT_FALSE(r.signalled) << what << ": died by signal " << r.signal << "\n" << r.err;
-  for (const char* bad : {"AddressSanitizer", "LeakSanitizer", "runtime error", "terminate called", "what():"}) {
+  for (const char* bad :
+       {"AddressSanitizer", "LeakSanitizer", "runtime error", "terminate called", "what():"}) {
     EXPECT_EQ(r.err.find(bad), std::string::npos) << what << ": stderr holds \"" << bad << "\"\n" << r.err;
   }
 }
@@ -637,11 +687,18 @@ TEST_P(MalformedGame, EndsCleanly) {
   if (c.damage) c.damage(game);
   WriteAll(temp.path() / "play.txt", kPlayScript);
 
-  const ChildRun play = RunChild({testing::ProgramPath(), game.string(), "--headless", "--input",
-                               (temp.path() / "play.txt").string()},
-                              temp.path(), "play");
+  // The play and the check run side by side.
+  const Child playing = StartChild(
+      {testing::ProgramPath(), game.string(), "--headless", "--input", (temp.path() / "play.txt").string()},
+      temp.path(), "play");
+  const Child checking = StartChild({testing::ProgramPath(), "check", game.string()}, temp.path(), "check");
+  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+  const ChildRun play = WaitChild(playing, deadline);
+  const ChildRun check = WaitChild(checking, deadline);
   ExpectNoCrash(play, c.name + " (play)");
-  if (!c.expect.empty()) EXPECT_NE(play.err.find(c.expect), std::string::npos) << c.name << ": " << play.err;
+  if (!c.expect.empty()) {
+    EXPECT_NE(play.err.find(c.expect), std::string::npos) << c.name << ": " << play.err;
+  }
   if (!play.hung && !play.signalled) {
     EXPECT_TRUE(play.status == 0 || play.status == 1) << c.name << ": exit status " << play.status << "\n"
                                                       << play.err;
@@ -654,18 +711,17 @@ TEST_P(MalformedGame, EndsCleanly) {
       ASSERT_EQ(errors.size(), 1u) << c.name << ": an error ends the run with exactly one error line\n"
                                    << play.err;
       // "error: FILE[:LINE[:COL]]: message", the file named with its extension.
-      static const std::regex kErrorLine(R"(^error: [^:]+\.[A-Za-z0-9]+(:[0-9]+(:[0-9]+)?)?: .+)");
-      EXPECT_TRUE(std::regex_match(errors[0], kErrorLine)) << c.name << ": " << errors[0];
+      EXPECT_TRUE(IsErrorLine(errors[0])) << c.name << ": " << errors[0];
     } else {
       EXPECT_TRUE(errors.empty()) << c.name << ": status 0 with an error line\n" << play.err;
     }
   }
 
-  const ChildRun check = RunChild({testing::ProgramPath(), "check", game.string()}, temp.path(), "check");
   ExpectNoCrash(check, c.name + " (check)");
   if (!check.hung && !check.signalled) {
-    EXPECT_TRUE(check.status == 0 || check.status == 1) << c.name << ": check exit status " << check.status
-                                                        << "\n" << check.err;
+    EXPECT_TRUE(check.status == 0 || check.status == 1)
+        << c.name << ": check exit status " << check.status << "\n"
+        << check.err;
   }
 }
 

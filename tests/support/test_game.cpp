@@ -34,9 +34,9 @@ void Outline(Bitmap& b, int x1, int y1, int x2, int y2, std::uint8_t c) {
 PaletteArray TestPalette(int shift) {
   PaletteArray p{};
   for (int i = 0; i < 256; ++i) {
-    p[static_cast<std::size_t>(i)] = PaletteColour{static_cast<std::int16_t>((i + shift) % 64),
-                                                   static_cast<std::int16_t>((i / 4 + 8) % 64),
-                                                   static_cast<std::int16_t>(63 - i % 64)};
+    p[static_cast<std::size_t>(i)] =
+        PaletteColour{static_cast<std::int16_t>((i + shift) % 64),
+                      static_cast<std::int16_t>((i / 4 + 8) % 64), static_cast<std::int16_t>(63 - i % 64)};
   }
   return p;
 }
@@ -110,14 +110,14 @@ FullScreenImage TestFontImage() {
   // The rectangles of the Font picture: glyph k of a group has its left
   // column at left + step * (k - first).
   const Group groups[] = {
-      {0, 35, 0, 0, 5, 5, 7},      // S0..S35
-      {0, 25, 0, 180, 5, 5, 7},    // L0..L25
-      {0, 1, 0, 310, 5, 5, 7},     // P0, P1
-      {2, 14, 7, 0, 5, 5, 7},      // P2..P14
-      {0, 25, 7, 65, 9, 9, 9},     // G0..G25
-      {26, 43, 16, 0, 9, 9, 9},    // G26..G43
-      {0, 16, 16, 162, 9, 9, 9},   // M0..M16
-      {17, 25, 25, 0, 9, 9, 9},    // M17..M25
+      {0, 35, 0, 0, 5, 5, 7},     // S0..S35
+      {0, 25, 0, 180, 5, 5, 7},   // L0..L25
+      {0, 1, 0, 310, 5, 5, 7},    // P0, P1
+      {2, 14, 7, 0, 5, 5, 7},     // P2..P14
+      {0, 25, 7, 65, 9, 9, 9},    // G0..G25
+      {26, 43, 16, 0, 9, 9, 9},   // G26..G43
+      {0, 16, 16, 162, 9, 9, 9},  // M0..M16
+      {17, 25, 25, 0, 9, 9, 9},   // M17..M25
   };
   int serial = 0;
   for (const Group& g : groups) {

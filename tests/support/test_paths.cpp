@@ -1,11 +1,11 @@
 #include "tests/support/test_paths.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <random>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace pointclick::testing {
 
@@ -13,8 +13,8 @@ TempDir::TempDir() {
   static std::atomic<int> counter{0};
   const auto base = std::filesystem::temp_directory_path();
   for (;;) {
-    auto candidate = base / ("pointclick-test-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)));
+    auto candidate =
+        base / ("pointclick-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
     std::error_code ec;
     if (std::filesystem::create_directory(candidate, ec)) {
       path_ = candidate;

@@ -22,23 +22,23 @@ using pointclick::Rgb8;
 // Palette roles shared by every picture of the game.
 enum : int {
   kBlack = 0,
-  kSpeech2 = 2,   // actor 2 speaks in colour 2
+  kSpeech2 = 2,  // actor 2 speaks in colour 2
   kSpeech3 = 3,
-  kWhite = 15,    // the Ego's speech
-  kSky = 16,      // 16..23 sky, dark to light
-  kSea = 24,      // 24..31 sea
-  kWood = 32,     // 32..39 wood
-  kStone = 40,    // 40..47 stone
-  kGreen = 48,    // 48..55
-  kSkin = 56,     // 56..59
-  kHair = 60,     // 60..63
-  kRed = 64,      // 64..71
-  kYellow = 72,   // 72..79
-  kBlue = 80,     // 80..87 the Ego's coat
-  kNight = 88,    // 88..95 night sky
-  kSign = 200,    // the inn sign: flickers (palette effect)
-  kGlow = 201,    // the lit lamp: glows (palette effect)
-  kPanel = 230,   // 230..237 panel greys
+  kWhite = 15,   // the Ego's speech
+  kSky = 16,     // 16..23 sky, dark to light
+  kSea = 24,     // 24..31 sea
+  kWood = 32,    // 32..39 wood
+  kStone = 40,   // 40..47 stone
+  kGreen = 48,   // 48..55
+  kSkin = 56,    // 56..59
+  kHair = 60,    // 60..63
+  kRed = 64,     // 64..71
+  kYellow = 72,  // 72..79
+  kBlue = 80,    // 80..87 the Ego's coat
+  kNight = 88,   // 88..95 night sky
+  kSign = 200,   // the inn sign: flickers (palette effect)
+  kGlow = 201,   // the lit lamp: glows (palette effect)
+  kPanel = 230,  // 230..237 panel greys
   kText = 244,
   kHighlight = 245,
   kLabel = 246,
@@ -58,10 +58,10 @@ std::vector<Rgb8> Palette() {
           static_cast<int>(a.b + (b.b - a.b) * t));
     }
   };
-  const int basic[16][3] = {{0, 0, 0},       {170, 0, 0},     {120, 230, 120}, {120, 220, 240},
-                            {170, 0, 170},   {170, 85, 0},    {170, 170, 170}, {85, 85, 85},
-                            {85, 85, 255},   {85, 255, 85},   {85, 255, 255},  {255, 85, 85},
-                            {255, 85, 255},  {255, 255, 85},  {200, 200, 200}, {255, 255, 255}};
+  const int basic[16][3] = {{0, 0, 0},      {170, 0, 0},    {120, 230, 120}, {120, 220, 240},
+                            {170, 0, 170},  {170, 85, 0},   {170, 170, 170}, {85, 85, 85},
+                            {85, 85, 255},  {85, 255, 85},  {85, 255, 255},  {255, 85, 85},
+                            {255, 85, 255}, {255, 255, 85}, {200, 200, 200}, {255, 255, 255}};
   for (int i = 0; i < 16; ++i) set(i, basic[i][0], basic[i][1], basic[i][2]);
   ramp(kSky, 8, {70, 90, 130}, {190, 205, 220});
   ramp(kSea, 8, {10, 30, 70}, {60, 110, 150});
@@ -270,8 +270,9 @@ void Text(Canvas& c, int x, int y, const std::string& s, int colour, int scale =
       for (int r = 0; r < 7; ++r)
         for (int k = 0; k < 5; ++k)
           if ((*g)[r][k] == '#') {
-            if (shadow >= 0) c.Rect(x + k * scale + 1, y + (r + dy) * scale + 1, x + (k + 1) * scale,
-                                    y + (r + dy + 1) * scale, shadow);
+            if (shadow >= 0)
+              c.Rect(x + k * scale + 1, y + (r + dy) * scale + 1, x + (k + 1) * scale,
+                     y + (r + dy + 1) * scale, shadow);
             c.Rect(x + k * scale, y + (r + dy) * scale, x + (k + 1) * scale - 1, y + (r + dy + 1) * scale - 1,
                    colour);
           }
@@ -299,8 +300,8 @@ void Cursor(Canvas& c, int k) {
     case 1:  // over a character: a ring
       for (int a = 0; a < 32; ++a) {
         const double t = a * 3.14159265 / 16;
-        s.Put(5 + static_cast<int>(std::lround(4 * std::cos(t))), 5 + static_cast<int>(std::lround(4 * std::sin(t))),
-              kHighlight);
+        s.Put(5 + static_cast<int>(std::lround(4 * std::cos(t))),
+              5 + static_cast<int>(std::lround(4 * std::sin(t))), kHighlight);
       }
       s.Put(5, 5, kHighlight);
       break;
@@ -370,8 +371,8 @@ void FontSheet() {
   for (int k = 0; k < 26; ++k) SmallGlyph(c, 5 * k, 0, kCapitals[k]);
   for (int k = 0; k < 10; ++k) SmallGlyph(c, 5 * (26 + k), 0, kDigits[k]);
   for (int k = 0; k < 26; ++k) SmallGlyph(c, 180 + 5 * k, 0, kSmall[k]);
-  c.Put(312, 3, kWhite);                       // P0: cut but unused
-  SmallGlyph(c, 315, 0, kPunct[0]);            // P1 !
+  c.Put(312, 3, kWhite);             // P0: cut but unused
+  SmallGlyph(c, 315, 0, kPunct[0]);  // P1 !
   for (int k = 2; k <= 14; ++k) SmallGlyph(c, 5 * (k - 2), 7, kPunct[k - 1]);
   for (int k = 0; k < 26; ++k) LargeGlyph(c, 65 + 9 * k, 7, kCapitals[k]);
   for (int k = 0; k < 10; ++k) LargeGlyph(c, 9 * k, 16, kDigits[k]);
@@ -473,7 +474,8 @@ void Planks(Canvas& c, int x0, int x1, int y0, int y1) {
     for (int x = x0; x <= x1; ++x) {
       const int row = (y - y0) / 5;
       const bool seam = (y - y0) % 5 == 0 || (x + row * 17) % 48 == 0;
-      c.Put(x, y, seam ? kWood + 1 : kWood + 3 + (Noise(x / 4, y) % 3 == 0 ? 1 : 0) + (y - y0) * 2 / (y1 - y0 + 1));
+      c.Put(x, y,
+            seam ? kWood + 1 : kWood + 3 + (Noise(x / 4, y) % 3 == 0 ? 1 : 0) + (y - y0) * 2 / (y1 - y0 + 1));
     }
 }
 
@@ -687,15 +689,20 @@ Canvas Head(const Look& l, int d, int mouth, bool shut) {
   const int mouthY = 7;
   if (d == 2) {
     h.Put(3, 4, eye), h.Put(6, 4, eye);
-    if (mouth == 0) h.Rect(4, mouthY, 5, mouthY, kRed);
-    else h.Rect(4, mouthY, 5, mouthY + (mouth == 2 ? 1 : 0), kBlack), h.Put(mouth == 3 ? 6 : 3, mouthY, kBlack);
+    if (mouth == 0)
+      h.Rect(4, mouthY, 5, mouthY, kRed);
+    else
+      h.Rect(4, mouthY, 5, mouthY + (mouth == 2 ? 1 : 0), kBlack), h.Put(mouth == 3 ? 6 : 3, mouthY, kBlack);
   } else {
     const int side = d == 0 ? 1 : -1;
     const int ex = d == 0 ? 6 : 3, mx = d == 0 ? 7 : 2;
     h.Put(ex, 4, eye);
     for (int y = 1; y <= 6; ++y) h.Put(d == 0 ? 1 : 8, y, l.hair);
-    if (mouth == 0) h.Put(mx, mouthY, kRed);
-    else h.Rect(mx - (side < 0 ? 0 : 1), mouthY, mx - (side < 0 ? -1 : 0), mouthY + (mouth >= 2 ? 1 : 0), kBlack);
+    if (mouth == 0)
+      h.Put(mx, mouthY, kRed);
+    else
+      h.Rect(mx - (side < 0 ? 0 : 1), mouthY, mx - (side < 0 ? -1 : 0), mouthY + (mouth >= 2 ? 1 : 0),
+             kBlack);
   }
   if (l.beard) {
     for (int x = 2; x <= 7; ++x) h.Put(x, 9, kHair + 3), h.Put(x, 8, (x + 1) % 3 ? kHair + 3 : l.skin);
@@ -712,7 +719,8 @@ Canvas Body(const Look& l, int d, int phase, int arm = 0) {
   // Arms.
   const int swing = (phase == 1 || phase == 3) ? 0 : phase == 2 ? 1 : phase == 4 ? -1 : 0;
   if (d >= 2) {
-    b.Rect(0, 3, 1, 12, l.coat - 1), b.Rect(10, 3 - (arm ? 2 * arm : 0), 11, 12 - (arm ? 5 * arm : 0), l.coat - 1);
+    b.Rect(0, 3, 1, 12, l.coat - 1),
+        b.Rect(10, 3 - (arm ? 2 * arm : 0), 11, 12 - (arm ? 5 * arm : 0), l.coat - 1);
     b.Put(0, 13, l.skin), b.Put(11, arm ? 12 - 5 * arm - 1 : 13, l.skin);
   } else {
     const int ax = 5 + swing * (d == 0 ? 1 : -1);
@@ -720,14 +728,17 @@ Canvas Body(const Look& l, int d, int phase, int arm = 0) {
     b.Put(ax + (d == 0 ? 1 : 0), arm ? 7 - arm : 12, l.skin);
   }
   // Legs.
-  auto leg = [&](int x, int lift) { b.Rect(x, 15, x + 2, 23 - lift, l.trousers), b.Rect(x, 24 - lift, x + 2, 25 - lift, kBlack); };
+  auto leg = [&](int x, int lift) {
+    b.Rect(x, 15, x + 2, 23 - lift, l.trousers), b.Rect(x, 24 - lift, x + 2, 25 - lift, kBlack);
+  };
   if (phase == 0) {
     leg(3, 0), leg(6, 0);
   } else if (d >= 2) {
     leg(3, phase == 2 ? 1 : 0), leg(6, phase == 4 ? 1 : 0);
   } else {
     const int stride = phase == 1 || phase == 3 ? 1 : 3;
-    leg(4 - stride / 2 - (phase == 4 ? 1 : 0), 0), leg(5 + stride / 2 + (phase == 2 ? 1 : 0), phase == 3 ? 1 : 0);
+    leg(4 - stride / 2 - (phase == 4 ? 1 : 0), 0),
+        leg(5 + stride / 2 + (phase == 2 ? 1 : 0), phase == 3 ? 1 : 0);
   }
   return b;
 }

@@ -114,7 +114,7 @@ class WindowPlatform : public Platform {
   Clock::time_point lastCheck_{};
 
   std::deque<KeyPress> keys_;
-  bool altKeyDown_ = false;  // the last key went down with Alt held: its text is not the game's
+  bool altKeyDown_ = false;        // the last key went down with Alt held: its text is not the game's
   int outputX_ = 0, outputY_ = 0;  // pointer in output pixels
   int buttons_ = 0, pressedSinceRead_ = 0, releasePending_ = 0;
   DriverRange range_;
