@@ -26,6 +26,24 @@ std::string WhereText(const std::string& file, Where w) {
 
 const char* const kVerbWords[] = {"Walk to", "Give",    "Open", "Close", "Pick up",
                                   "Look at", "Talk to", "Use",  "Push",  "Pull"};
+
+// Reads the `count` start positions of a positioned file's header (scripts,
+// dialogues). A position outside the file is reported and kept as 0.
+std::vector<std::pair<int, Where>> ReadStartPositions(CheckedReader& r, int count, const std::string& what,
+                                                      const char* item) {
+  std::vector<std::pair<int, Where>> starts;
+  for (int k = 1; k <= count; ++k) {
+    const float p = r.Float(item);
+    int start = static_cast<int>(p);
+    if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
+      r.Error("the position of " + what + " " + std::to_string(k) + " " +
+              Range(p, 1, static_cast<int>(r.size())));
+      start = 0;
+    }
+    starts.emplace_back(start, r.Here());
+  }
+  return starts;
+}
 }  // namespace
 
 void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Findings& findings) {
@@ -47,16 +65,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
       r.Error("the script count " + Range(count, 1, kMaxScripts));
       return;
     }
-    for (int k = 1; k <= static_cast<int>(count); ++k) {
-      const float p = r.Float("script position");
-      int start = static_cast<int>(p);
-      if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
-        r.Error("the position of script " + std::to_string(k) + " " +
-                Range(p, 1, static_cast<int>(r.size())));
-        start = 0;
-      }
-      starts.emplace_back(start, r.Here());
-    }
+    starts = ReadStartPositions(r, static_cast<int>(count), "script", "script position");
     L.scriptCount = static_cast<int>(count);
     L.scriptsRead = true;
   });
@@ -181,16 +190,7 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       r.Error("the dialogue count " + FormatNumber(n) + " must be a whole number, 0 or more");
       return;
     }
-    for (int d = 1; d <= static_cast<int>(n); ++d) {
-      const float p = r.Float("dialogue position");
-      int start = static_cast<int>(p);
-      if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
-        r.Error("the position of dialogue " + std::to_string(d) + " " +
-                Range(p, 1, static_cast<int>(r.size())));
-        start = 0;
-      }
-      starts.emplace_back(start, r.Here());
-    }
+    starts = ReadStartPositions(r, static_cast<int>(n), "dialogue", "dialogue position");
     L.dialogueCount = static_cast<int>(n);
   });
   for (std::size_t d = 0; d < starts.size(); ++d) {
