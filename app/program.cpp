@@ -1,10 +1,13 @@
 #include "app/program.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "app/subcommands.h"
 #include "core/engine.h"
@@ -103,8 +106,7 @@ int RunWindow(const RunOptions& o) {
 }  // namespace
 
 namespace {
-// A folder holds a game when its Level 0 file is there (found with the
-// engine's own case-insensitive lookup).
+// A folder holds a playable game when its Level 0 file is there.
 bool HoldsGame(const std::filesystem::path& dir) {
   return GameDirectory(dir).Find(LevelFilePath("0")).has_value();
 }
@@ -112,7 +114,10 @@ bool HoldsGame(const std::filesystem::path& dir) {
 
 std::filesystem::path FindDefaultGameDirectory() {
   const std::filesystem::path here = std::filesystem::current_path();
-  if (HoldsGame(here)) return here;
+  // A game directory is played even when files are missing, so that the
+  // player learns which one; only a folder with none of a game's files (a
+  // home directory, say) leads to the bundled demo game.
+  if (LooksLikeGameDirectory(here)) return here;
   // The bundled demo game: built next to the program, or installed beside it.
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -2,8 +2,10 @@
 // process's CPU use while the window idles on a still picture (needs a
 // display, e.g. under Xvfb).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -14,25 +16,81 @@
 namespace pointclick {
 namespace {
 
-void BM_ConvertFrame(benchmark::State& state) {
+// Keeps the calling thread on the core it runs on while alive: the frame and
+// its output (320 KB) live in one core's cache, and a move to another core in
+// the middle of a run would measure cache refills rather than the loop.
+class PinnedToThisCore {
+ public:
+  PinnedToThisCore() {
+    CPU_ZERO(&before_);
+    pinned_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
+    if (!pinned_) return;
+    cpu_set_t here;
+    CPU_ZERO(&here);
+    CPU_SET(sched_getcpu(), &here);
+    pinned_ = sched_setaffinity(0, sizeof here, &here) == 0;
+  }
+  ~PinnedToThisCore() {
+    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  PinnedToThisCore(const PinnedToThisCore&) = delete;
+  PinnedToThisCore& operator=(const PinnedToThisCore&) = delete;
+
+ private:
+  cpu_set_t before_;
+  bool pinned_ = false;
+};
+
+// A frame in which neighbouring pixels differ, and a palette using all 256
+// entries.
+struct ConversionInput {
   std::array<PaletteEntry, 256> palette{};
-  for (int i = 0; i < 256; ++i) {
-    palette[static_cast<std::size_t>(i)] = {std::uint8_t(i & 63), std::uint8_t((i * 3) & 63),
-                                            std::uint8_t((i * 7) & 63)};
+  std::vector<std::uint8_t> display = std::vector<std::uint8_t>(kAreaBytes);
+  std::vector<std::uint32_t> out = std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenBytes));
+  ConversionInput() {
+    for (int i = 0; i < 256; ++i) {
+      palette[static_cast<std::size_t>(i)] = {std::uint8_t(i & 63), std::uint8_t((i * 3) & 63),
+                                              std::uint8_t((i * 7) & 63)};
+    }
+    for (std::size_t i = 0; i < display.size(); ++i) display[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
   }
-  std::vector<std::uint8_t> display(kAreaBytes);
-  for (std::size_t i = 0; i < display.size(); ++i) display[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(kScreenBytes));
-  for (auto _ : state) {
-    ConvertFrame(display, MakeColourTable(palette), out.data(), kScreenWidth);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  // Reported as time per pixel.
+};
+
+void CountPixels(benchmark::State& state) {
   state.counters["pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * kScreenBytes,
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// What the window does for every picture: the palette's colour table, then
+// the frame through it.
+void BM_ConvertFrame(benchmark::State& state) {
+  ConversionInput in;
+  const PinnedToThisCore pin;
+  for (auto _ : state) {
+    ConvertFrame(in.display, MakeColourTable(in.palette), in.out.data(), kScreenWidth);
+    benchmark::DoNotOptimize(in.out.data());
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state);
+}
 BENCHMARK(BM_ConvertFrame);
+
+// The reference, measured in the same run: the same table and a loop of one
+// source load, one table load and one store a pixel.
+void BM_ConvertFramePlainLoop(benchmark::State& state) {
+  ConversionInput in;
+  const PinnedToThisCore pin;
+  for (auto _ : state) {
+    const ColourTable colours = MakeColourTable(in.palette);
+    const std::uint8_t* __restrict src = in.display.data();
+    std::uint32_t* __restrict dst = in.out.data();
+    for (int i = 0; i < kScreenBytes; ++i) dst[i] = colours[src[i]];
+    benchmark::DoNotOptimize(in.out.data());
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state);
+}
+BENCHMARK(BM_ConvertFramePlainLoop);
 
 double ProcessCpuSeconds() {
   rusage u{};

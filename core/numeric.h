@@ -45,6 +45,10 @@ inline std::int32_t intFloor(double v) {
   return static_cast<std::int32_t>(r);
 }
 
+// The passes of a counted loop over a float count (1 to the count
+// inclusive): the count rounded down, and none when it is below 1.
+inline std::int32_t CountedPasses(double count) { return count < 1.0 ? 0 : intFloor(count); }
+
 // 16-bit wrap of an integer result (differences, products of 16-bit fields).
 inline std::int16_t wrap16(std::int32_t v) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));

@@ -45,7 +45,7 @@ void WaitTick(Engine& e) {
 // Effects of the Level in use: entries 0 .. paletteEffectCount - 1.
 int EffectsInUse(const Engine& e) {
   const float count = e.state.paletteEffectCount;
-  const int n = count < 1.0f ? 0 : intFloor(count - 1.0f) + 1;
+  const int n = CountedPasses(count);  // a loop from 0 to count - 1
   return n < kMaxPaletteEffects ? n : kMaxPaletteEffects;
 }
 

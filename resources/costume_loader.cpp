@@ -21,8 +21,6 @@ namespace pointclick {
 
 namespace {
 
-inline int PassesOf(float count) { return count < 1.0f ? 0 : intFloor(count); }
-
 std::string Shown(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
@@ -95,10 +93,10 @@ void LoadCostumes(Engine& e) {
     tables.costumeStart[static_cast<std::size_t>(c)] = static_cast<float>(index.Offset());
     const float sets = in.ReadFloat();
     index.Put(sets);
-    for (int s = 1; s <= PassesOf(sets); ++s) {
+    for (int s = 1; s <= CountedPasses(sets); ++s) {
       const float frames = in.ReadFloat();
       index.Put(frames);
-      for (int f = 1; f <= PassesOf(frames); ++f) {
+      for (int f = 1; f <= CountedPasses(frames); ++f) {
         index.Put(in.ReadFloat());  // offset: trusted as the file says
         const float size = in.ReadFloat();
         const std::int32_t bytes = toInt32(size);
@@ -121,9 +119,9 @@ void LoadCostumes(Engine& e) {
   std::int32_t w = index.Offset();
   auto next = [&] { return ReadIndexNumber(e, kCostumeAreaOffset + 4 * r++); };
   for (int c = 1; c <= costumeCount; ++c) {
-    const int sets = PassesOf(next());
+    const int sets = CountedPasses(next());
     for (int s = 1; s <= sets; ++s) {
-      const int frames = PassesOf(next());
+      const int frames = CountedPasses(next());
       for (int f = 1; f <= frames; ++f) {
         (void)next();  // offset
         const std::int32_t size = toInt32(next());

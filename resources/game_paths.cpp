@@ -67,6 +67,20 @@ std::optional<fs::path> GameDirectory::Find(const std::vector<std::string>& comp
   return current;
 }
 
+bool LooksLikeGameDirectory(const fs::path& dir) {
+  static const char* const kGameEntries[] = {"Levels",   "Costumes",  "Scripts",     "Verbs",
+                                             "IVerbs",   "Dialogue",  "default.inv", "logo.bs2",
+                                             "menu.bs2", "Pause.bs2", "Font.bs2"};
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const char* entry : kGameEntries) {
+      if (EqualNoCase(name, entry)) return true;
+    }
+  }
+  return false;
+}
+
 std::string GameDirectory::DisplayName(const std::vector<std::string>& components) {
   std::string s;
   for (const auto& c : components) {

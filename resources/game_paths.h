@@ -32,6 +32,9 @@ class GameDirectory {
   std::filesystem::path root_;
 };
 
+// Whether `dir` holds any of a game's fixed folders or shared files (any case).
+bool LooksLikeGameDirectory(const std::filesystem::path& dir);
+
 // The fixed parts of the per-Level files and the shared files.
 std::vector<std::string> LevelFilePath(const std::string& levelName);     // Levels/N.lvl
 std::vector<std::string> CostumeFilePath(const std::string& levelName);   // Costumes/N.cos

@@ -30,7 +30,7 @@ void LoadInventoryIcons(Engine& e) {
     in.FailAtItem(std::string("item count ") + shown + " is above the " + std::to_string(kMaxInventory) +
                   " kinds of item the game may have");
   }
-  const int items = n < 1.0f ? 0 : intFloor(n);
+  const int items = CountedPasses(n);
   e.inventory.itemKinds = static_cast<std::int16_t>(items);
 
   for (int k = 1; k <= items; ++k) e.inventory.itemNames[static_cast<std::size_t>(k)] = in.ReadText();

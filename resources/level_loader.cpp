@@ -22,10 +22,6 @@ namespace pointclick {
 
 namespace {
 
-// Counted loops over a float count run from 1 to the count inclusive, and
-// not at all when the count is below 1.
-inline int PassesOf(float count) { return count < 1.0f ? 0 : intFloor(count); }
-
 // A float count as the file wrote it (6, not 6.000000).
 std::string Shown(float v) {
   char text[32];
@@ -192,7 +188,7 @@ void LoadLevel(Engine& e) {
   e.state.paletteEffectCount = effectCount;
   // Every effect of the Level starts its timer at the same clock reading.
   const float now = Clock(e);
-  for (int k = 0; k < PassesOf(effectCount); ++k) {  // 21
+  for (int k = 0; k < CountedPasses(effectCount); ++k) {  // 21
     const std::int16_t index = in.ReadInt16();
     const std::int16_t sr = in.ReadInt16(), sg = in.ReadInt16(), sb = in.ReadInt16();
     const std::int16_t tr = in.ReadInt16(), tg = in.ReadInt16(), tb = in.ReadInt16();
@@ -229,7 +225,7 @@ void LoadLevel(Engine& e) {
                        std::to_string(kMaxScripts));
   }
   e.scripts.scriptCount = scriptCount;
-  for (int k = 1; k <= PassesOf(scriptCount); ++k) {
+  for (int k = 1; k <= CountedPasses(scriptCount); ++k) {
     e.scripts.scriptStart[static_cast<std::size_t>(k)] = scripts.ReadFloat();
   }
 

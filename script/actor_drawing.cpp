@@ -35,8 +35,8 @@ float ReadIndexNumber(Engine& e, std::int32_t offset) {
   return v;
 }
 
-// Counts in the index are rounded; a count below 1 gives no entries.
-std::int32_t IndexCount(float v) { return std::max<std::int32_t>(0, toInt32(v)); }
+// The lookup walks as many entries as the loader wrote.
+std::int32_t IndexCount(float v) { return CountedPasses(v); }
 
 // The walk area the Ego's scaling uses; outside the Poly table it counts as
 // an area without scaling.

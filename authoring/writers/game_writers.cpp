@@ -379,7 +379,10 @@ std::string WriteInventoryFile(const std::vector<InventoryItem>& items) {
 
 std::vector<std::uint8_t> WriteBs2(const FullScreenImage& image) {
   constexpr std::uint16_t kLength = 64768;
-  std::vector<std::uint8_t> out = {0xFD, 0x00, 0xA0, 0x00, 0x00, kLength & 0xFF, kLength >> 8};
+  const std::uint8_t header[] = {0xFD, 0x00, 0xA0, 0x00, 0x00, kLength & 0xFF, kLength >> 8};
+  std::vector<std::uint8_t> out;
+  out.reserve(sizeof header + 64000 + 768);
+  out.insert(out.end(), std::begin(header), std::end(header));
   if (image.pixels.pixels.empty()) {
     out.resize(out.size() + 64000, 0);
   } else {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine.h"
@@ -99,6 +100,14 @@ class StartedUp : public ::testing::Test {
   testing::StartedGame game{testing::MinimalGame()};
   Engine& e = *game.engine;
 };
+
+// A Level's name is its number in decimal without the character in front of
+// it: the blank of a non-negative number or the minus sign.
+TEST(LevelNameTest, DropsTheSignPlace) {
+  const std::pair<std::int16_t, const char*> cases[] = {{0, "0"},  {7, "7"},         {12, "12"},
+                                                        {-3, "3"}, {32767, "32767"}, {-32768, "32768"}};
+  for (const auto& [number, name] : cases) EXPECT_EQ(LevelNameFor(number), name) << number;
+}
 
 TEST_F(StartedUp, BinVarsAreClearedAndLevelZeroIsCurrent) {
   EXPECT_EQ(ReadBinVar(e, 0), 0.0f);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,14 +27,16 @@ std::string ReadAll(int fd) {
   return s;
 }
 
-// Runs the program with `args` (no window is opened by any case here).
-Result RunProgramWith(const std::vector<std::string>& args) {
+// Runs the program with `args` (no window is opened by any case here), in
+// `cwd` when one is given.
+Result RunProgramWith(const std::vector<std::string>& args, const std::string& cwd = "") {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
     dup2(err[1], 2);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     close(out[0]);
     close(err[0]);
     std::vector<char*> argv;
@@ -115,6 +118,25 @@ TEST(CommandLineTest, HeadlessFramesEndCleanlyWithAScreenshot) {
   ASSERT_TRUE(ReadRgbPng(shot, w, h, rgb, error)) << error;
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 200);
+}
+
+// Without a game directory the current directory is the game as soon as it
+// holds any of a game's folders or shared files (in any case), so a game with
+// a missing file says which one rather than playing something else.
+TEST(CommandLineTest, TheCurrentDirectoryIsTheGameWhenItHoldsAnyOfItsFiles) {
+  for (const char* entry : {"levels/", "Default.INV", "FONT.BS2"}) {
+    testing::TempDir dir;
+    const std::string name = entry;
+    if (name.back() == '/') {
+      std::filesystem::create_directory(dir.path() / name.substr(0, name.size() - 1));
+    } else {
+      std::ofstream(dir.path() / name) << "1\r\n";
+    }
+    const Result r = RunProgramWith({"--headless", "--frames", "5"}, dir.path().string());
+    EXPECT_EQ(r.status, 1) << entry << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << entry << ": " << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << entry << ": " << r.err;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "core/errors.h"
 #include "support/platform/window/frame_conversion.h"
@@ -38,6 +40,40 @@ TEST(WindowGeometryTest, ViewportKeepsSquareOrFourThreePixelsCentred) {
   for (const Case& c : cases) {
     EXPECT_EQ(ComputeViewport(c.w, c.h, c.aspect), c.expected)
         << c.w << "x" << c.h << (c.aspect ? " 4:3" : "");
+  }
+}
+
+// Every pixel through the table, in order, for the whole frame in one run and
+// for rows with a wider pitch (a texture's rows may be padded); the padding and
+// what lies past the frame are left alone.
+TEST(FrameConversionTest, EveryPixelTakesItsEntryAndPaddingIsKept) {
+  std::array<PaletteEntry, 256> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[static_cast<std::size_t>(i)] = {std::uint8_t(i & 63), std::uint8_t((i >> 2) & 63),
+                                            std::uint8_t((i * 5) & 63)};
+  }
+  const ColourTable colours = MakeColourTable(palette);
+  EXPECT_EQ(colours[0], 0xFF000000u);
+  EXPECT_EQ(colours[63], 0xFFFF3DEFu);  // 63 -> 255, 15 -> 61, 59 -> 239
+  std::vector<std::uint8_t> display(kAreaBytes);
+  // Neighbouring pixels differ in every byte position, so a byte taken from
+  // the wrong place shows.
+  for (std::size_t i = 0; i < display.size(); ++i) display[i] = static_cast<std::uint8_t>(i * 37 + i / 320);
+  constexpr std::uint32_t kUntouched = 0x12345678u;
+  for (const int pitch : {kScreenWidth, kScreenWidth + 16, kScreenWidth + 3}) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * kScreenHeight + 8, kUntouched);
+    ConvertFrame(display, colours, out.data(), pitch);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < pitch; ++x) {
+        const std::uint32_t got = out[static_cast<std::size_t>(y * pitch + x)];
+        const std::uint32_t want =
+            x < kScreenWidth ? colours[display[static_cast<std::size_t>(y * kScreenWidth + x)]] : kUntouched;
+        ASSERT_EQ(got, want) << "pitch " << pitch << " at " << x << "," << y;
+      }
+    }
+    for (std::size_t i = static_cast<std::size_t>(pitch) * kScreenHeight; i < out.size(); ++i) {
+      ASSERT_EQ(out[i], kUntouched) << "pitch " << pitch << " past the frame";
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/room.h"
+#include "script/actors.h"
 #include "tests/room/room_fixture.h"
 
 namespace pointclick {
@@ -71,6 +72,26 @@ TEST_F(Costumes, TheSecondCostumeStartsAfterTheFirstCostumesEntries) {
   EXPECT_TRUE(FrameAt(c, base + 144, 12));
   EXPECT_EQ(Block(e().store.dataBlock)[base + 156], 0xEE);
   EXPECT_TRUE(FrameAt(d, base + 157, 20));
+}
+
+// The lookup walks the index with the loader's counts: a set count of 1.6
+// means one set (a loop from 1 to 1.6), so the next costume's entries are not
+// read as a second set of the first.
+TEST_F(Costumes, TheLookupCountsSetsAsTheLoaderDoes) {
+  RoomOfWidth(2, 320);
+  Load(2);
+  const float index[] = {1.6f, 1, 0, 8,   // costume 1: one set of one frame
+                         1,    1, 8, 8};  // costume 2: the same, 8 bytes on
+  std::memcpy(Block(e().store.dataBlock).data() + kCostumeAreaOffset, index, sizeof index);
+  const auto frameBase = static_cast<std::size_t>(kCostumeAreaOffset + sizeof index);
+  const std::uint8_t frames[16] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2};
+  std::memcpy(Block(e().store.dataBlock).data() + frameBase, frames, sizeof frames);
+  e().costumes.costumeCount = 2;
+  e().costumes.frameBase = static_cast<float>(frameBase);
+  ASSERT_TRUE(FetchActorImage(e(), 2, 1, 1));
+  EXPECT_EQ(e().staging[kStagingFetch], 2);
+  EXPECT_EQ(e().staging[kStagingFetch + 7], 2);
+  EXPECT_FALSE(FetchActorImage(e(), 1, 2, 1)) << "costume 1 has no second set";
 }
 
 struct CostumeLimit {

@@ -2,26 +2,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pointclick {
 
 ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette) {
-  ColourTable t{};
+  // The 64 scaled components once, so that a table costs 768 small loads
+  // rather than 768 divisions (it is rebuilt for every picture of a fade).
+  static constexpr std::array<std::uint32_t, 64> kScaled = [] {
+    std::array<std::uint32_t, 64> s{};
+    for (std::uint8_t c = 0; c < 64; ++c) s[c] = Scale6To8(c);
+    return s;
+  }();
+  ColourTable t;  // every entry is written below
   for (std::size_t i = 0; i < 256; ++i) {
     const PaletteEntry& p = palette[i];
-    t[i] = 0xFF000000u | (std::uint32_t{Scale6To8(p.r)} << 16) | (std::uint32_t{Scale6To8(p.g)} << 8) |
-           std::uint32_t{Scale6To8(p.b)};
+    t[i] = 0xFF000000u | (kScaled[p.r & 63] << 16) | (kScaled[p.g & 63] << 8) | kScaled[p.b & 63];
   }
   return t;
 }
 
 namespace {
-// One row: a byte load, a table load and a store a pixel; the pointers do
-// not alias, which lets the compiler keep the loop tight.
+
+#if defined(__SSE2__)
+// Four table loads are packed into one 16-byte store, and the source is read
+// eight pixels at a time: a plain loop spends three memory operations a pixel
+// (source byte, table entry, store), which is what limits it.
+
+// Stops the compiler from re-deriving every byte from the original word with
+// its own shift; after one shift by 16 the register's two low bytes give two
+// pixels.
+inline void KeepShifted(std::uint64_t& bytes) {
+#if defined(__GNUC__)
+  asm("" : "+r"(bytes));
+#endif
+}
+
+// The colours of the next four pixels in `bytes` (lowest byte first), which
+// are shifted out.
+inline __m128i NextFourColours(const std::uint32_t* colours, std::uint64_t& bytes) {
+  const __m128i a = _mm_cvtsi32_si128(static_cast<int>(colours[bytes & 255]));
+  const __m128i b = _mm_cvtsi32_si128(static_cast<int>(colours[(bytes >> 8) & 255]));
+  bytes >>= 16;
+  KeepShifted(bytes);
+  const __m128i c = _mm_cvtsi32_si128(static_cast<int>(colours[bytes & 255]));
+  const __m128i d = _mm_cvtsi32_si128(static_cast<int>(colours[(bytes >> 8) & 255]));
+  bytes >>= 16;
+  KeepShifted(bytes);
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+void ConvertRow(const std::uint8_t* src, const std::uint32_t* colours, std::uint32_t* out, int count) {
+  constexpr int kStep = 16;
+  int x = 0;
+  for (; x + kStep <= count; x += kStep) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, src + x, sizeof low);
+    std::memcpy(&high, src + x + 8, sizeof high);
+    auto* dst = reinterpret_cast<__m128i*>(out + x);
+    _mm_storeu_si128(dst, NextFourColours(colours, low));
+    _mm_storeu_si128(dst + 1, NextFourColours(colours, low));
+    _mm_storeu_si128(dst + 2, NextFourColours(colours, high));
+    _mm_storeu_si128(dst + 3, NextFourColours(colours, high));
+  }
+  for (; x < count; ++x) out[x] = colours[src[x]];
+}
+#else
 void ConvertRow(const std::uint8_t* __restrict src, const std::uint32_t* __restrict colours,
                 std::uint32_t* __restrict out, int count) {
   for (int x = 0; x < count; ++x) out[x] = colours[src[x]];
 }
+#endif
+
 }  // namespace
 
 void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colours, std::uint32_t* out,
