@@ -68,9 +68,10 @@ std::optional<fs::path> GameDirectory::Find(const std::vector<std::string>& comp
 }
 
 bool LooksLikeGameDirectory(const fs::path& dir) {
-  static const char* const kGameEntries[] = {"Levels",   "Costumes",  "Scripts",     "Verbs",
-                                             "IVerbs",   "Dialogue",  "default.inv", "logo.bs2",
-                                             "menu.bs2", "Pause.bs2", "Font.bs2"};
+  // Names that mark a game; the folders with common names ("Scripts",
+  // "Verbs", "Dialogue") are left out, as many other folders hold those.
+  static const char* const kGameEntries[] = {"Levels",   "Costumes", "IVerbs",    "default.inv",
+                                             "logo.bs2", "menu.bs2", "Pause.bs2", "Font.bs2"};
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();

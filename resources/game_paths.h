@@ -32,7 +32,8 @@ class GameDirectory {
   std::filesystem::path root_;
 };
 
-// Whether `dir` holds any of a game's fixed folders or shared files (any case).
+// Whether `dir` holds any of the folders and shared files that mark a game
+// ("Levels", "default.inv", the full-screen images, ...), in any case.
 bool LooksLikeGameDirectory(const std::filesystem::path& dir);
 
 // The fixed parts of the per-Level files and the shared files.

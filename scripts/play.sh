@@ -6,5 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target pointclick demo_game
-# Without a game directory the program plays the demo game built next to it.
-exec build/release/pointclick "$@"
+exec build/release/pointclick build/release/demo-game "$@"

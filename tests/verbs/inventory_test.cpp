@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/text.h"
 #include "interface/verb_panel.h"
 #include "tests/verbs/verbs_fixture.h"
 
@@ -86,6 +87,30 @@ TEST_F(InventoryTest, DrawingGoesToTheSceneBufferAndKeepsTheSentenceLine) {
   EXPECT_EQ(scene[156 * 320 + 161], IconColour(2)) << "the SceneBuffer has the icon this frame";
   // Rows below the sentence line are the background outside the cells.
   EXPECT_EQ(PanelPixel(5, 199), kBackground);
+}
+
+// Adding an item redraws the sentence line with no name: the verb alone, or
+// the first object of a half-built Use sentence.
+TEST_F(InventoryTest, AddingAnItemRedrawsTheSentenceWithoutAName) {
+  LoadFont(e());  // the glyphs of the sentence line
+  struct Case {
+    const char* sentence;
+    int verb;
+    const char* firstObject;
+  };
+  const Case cases[] = {{"Walk to", 0, ""}, {"Use item 1 with", 7, "item 1"}};
+  for (const Case& c : cases) {
+    e().state.currentVerb = static_cast<float>(c.verb);
+    e().state.firstObjectName = c.firstObject;
+    ComposeSentence(e(), "door", static_cast<float>(kHighlightColour));  // another sentence first
+    const auto before = SentenceStrip(e());
+    Add({3});
+    const auto after = SentenceStrip(e());
+    EXPECT_NE(after, before) << c.sentence;
+    ASSERT_EQ(ComposeSentenceText(e(), ""), c.sentence);
+    ComposeSentence(e(), "", static_cast<float>(kTextColour));
+    EXPECT_EQ(after, SentenceStrip(e())) << c.sentence;
+  }
 }
 
 TEST_F(InventoryTest, AThirtyFirstItemIsRefused) {

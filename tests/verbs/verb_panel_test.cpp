@@ -245,12 +245,6 @@ TEST_F(SceneHoverTest, AnObjectShownByItsBinVarIsFound) {
   EXPECT_EQ(e().state.cursorShape, 3);
 }
 
-// The sentence line as it stands in PanelImage.
-std::vector<std::uint8_t> SentenceStrip(Engine& e) {
-  auto block = BlockBytes(e.store, e.store.pictureBlock);
-  return {block.begin() + kPanelImageOffset, block.begin() + kPanelImageOffset + 320 * 9};
-}
-
 TEST_F(SceneHoverTest, PendingCommandKeepsTheWalkingSentence) {
   Setup({{10, 10, 20, 20}, {100, 10, 20, 20}}, {}, 0);
   e().state.mouseX = 15;

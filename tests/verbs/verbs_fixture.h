@@ -11,11 +11,19 @@
 
 #include "core/engine.h"
 #include "support/platform/headless/headless_platform.h"
+#include "support/store.h"
+#include "support/store_layout.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
 
 namespace pointclick::testing {
+
+// The sentence line as it stands in PanelImage.
+inline std::vector<std::uint8_t> SentenceStrip(Engine& e) {
+  auto block = BlockBytes(e.store, e.store.pictureBlock);
+  return {block.begin() + kPanelImageOffset, block.begin() + kPanelImageOffset + 320 * 9};
+}
 
 class VerbsFixture : public ::testing::Test {
  protected:
