@@ -23,4 +23,20 @@ GameDataError::GameDataError(std::string file, int line, int col, std::string me
 
 std::string FormatDataError(const GameDataError& e) { return e.what(); }
 
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (static_cast<unsigned char>(c) < 32) {
+      out += '?';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace pointclick

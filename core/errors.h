@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pointclick {
 
@@ -37,5 +38,9 @@ struct QuitRequested {};
 
 // Formats the one-line message of a GameDataError.
 std::string FormatDataError(const GameDataError& e);
+
+// Text from a game file made fit for a one-line message: line ends shown as
+// \r and \n, other control characters as '?'.
+std::string Printable(std::string_view s);
 
 }  // namespace pointclick

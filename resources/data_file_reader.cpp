@@ -17,21 +17,6 @@ namespace {
 constexpr std::uint8_t kCR = '\r';
 constexpr std::uint8_t kLF = '\n';
 
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (static_cast<unsigned char>(c) < 32) {
-      out += '?';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 // The value of decimal text that from_chars finds out of range: infinity
 // when too large, zero (or the nearest denormal) when too small. from_chars
 // leaves its result untouched in both cases, so strtod decides.

@@ -2,6 +2,7 @@
 // what one file tells the checks of the others.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,6 +28,19 @@ struct Where {
 // The DataFileReader as the engine uses it, with findings for what the
 // engine would misread. Reading past the end throws GameDataError, as in
 // the engine.
+// A number read from a game file as the engine would read it, for messages:
+// also an infinite or undefined one ("inf", "nan") can be shown.
+std::string ShownNumber(double v);
+
+// A number item as an int: truncated as a cast would, but held inside the
+// int range (casting a value outside it is undefined) and 0 for NaN.
+inline int AsInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 class CheckedReader {
  public:
   CheckedReader(const GameDirectory& dir, const std::vector<std::string>& path, Findings& findings);

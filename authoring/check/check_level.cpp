@@ -97,10 +97,10 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     for (int to = 1; to <= n; ++to) {
       for (int from = 1; from <= n; ++from) {
         const float v = r.Float("NextPoly entry");
-        next[from][to] = static_cast<int>(roundHalfEven(v));
+        next[from][to] = AsInt(roundHalfEven(v));
         nextAt[from][to] = r.Here();
         if (from != to && (next[from][to] < 1 || next[from][to] > n)) {
-          r.Error("NextPoly" + Pair(from, to) + " names Poly " + FormatNumber(v) +
+          r.Error("NextPoly" + Pair(from, to) + " names Poly " + ShownNumber(v) +
                   "; the Level has Polys 1.." + std::to_string(n));
         }
       }
@@ -159,10 +159,10 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     r.Label();
     const float effects = r.Float("palette-effect count");
     if (effects != std::floor(effects) || effects < 0 || effects > kMaxPaletteEffects) {
-      r.Error("the palette-effect count " + FormatNumber(effects) + " must be a whole number 0..5");
+      r.Error("the palette-effect count " + ShownNumber(effects) + " must be a whole number 0..5");
       return;
     }
-    for (int e = 1; e <= static_cast<int>(effects); ++e) {
+    for (int e = 1; e <= AsInt(effects); ++e) {
       const int entry = r.Int("palette entry");
       if (entry < 0 || entry > 255)
         r.Error("palette effect " + std::to_string(e) + " names palette entry " + std::to_string(entry) +
@@ -296,7 +296,7 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     long long entries = 0, sum = 0;
     auto whole = [&](float v, const char* what) {
       if (v != std::floor(v) || v < 0) {
-        r.Error(std::string("the ") + what + " " + FormatNumber(v) + " must be a whole number, 0 or more");
+        r.Error(std::string("the ") + what + " " + ShownNumber(v) + " must be a whole number, 0 or more");
         return false;
       }
       return true;
@@ -306,12 +306,12 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       ++entries;
       if (!whole(sets, "frame-set count")) return;
       std::vector<int> counts;
-      for (int s = 1; s <= static_cast<int>(sets); ++s) {
+      for (int s = 1; s <= AsInt(sets); ++s) {
         const float n = r.Float("frame count");
         ++entries;
         if (!whole(n, "frame count")) return;
-        counts.push_back(static_cast<int>(n));
-        for (int f = 1; f <= static_cast<int>(n); ++f) {
+        counts.push_back(AsInt(n));
+        for (int f = 1; f <= AsInt(n); ++f) {
           const float offset = r.Float("frame offset");
           const Where at = r.Here();
           const float size = r.Float("frame size");
@@ -319,12 +319,12 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           if (!whole(size, "frame size")) return;
           if (offset != sum) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
-                            std::to_string(c) + " has offset " + FormatNumber(offset) +
+                            std::to_string(c) + " has offset " + ShownNumber(offset) +
                             "; the frames before it add up to " + std::to_string(sum));
           }
           if (size > kStagingAreaBytes) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
-                            std::to_string(c) + " is " + FormatNumber(size) +
+                            std::to_string(c) + " is " + ShownNumber(size) +
                             " bytes; frames are at most 6788");
           }
           frames.push_back(Frame{static_cast<long long>(offset), static_cast<long long>(size), at, c, s, f});

@@ -17,7 +17,7 @@ constexpr int kMaxChoices = 7;
 bool Whole(double v) { return v == std::floor(v); }
 
 std::string Range(double v, int lo, int hi) {
-  return FormatNumber(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi);
+  return ShownNumber(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi);
 }
 
 std::string WhereText(const std::string& file, Where w) {
@@ -34,7 +34,7 @@ std::vector<std::pair<int, Where>> ReadStartPositions(CheckedReader& r, int coun
   std::vector<std::pair<int, Where>> starts;
   for (int k = 1; k <= count; ++k) {
     const float p = r.Float(item);
-    int start = static_cast<int>(p);
+    int start = AsInt(p);
     if (!Whole(p) || p < 1 || p > static_cast<float>(r.size())) {
       r.Error("the position of " + what + " " + std::to_string(k) + " " +
               Range(p, 1, static_cast<int>(r.size())));
@@ -65,8 +65,8 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
       r.Error("the script count " + Range(count, 1, kMaxScripts));
       return;
     }
-    starts = ReadStartPositions(r, static_cast<int>(count), "script", "script position");
-    L.scriptCount = static_cast<int>(count);
+    starts = ReadStartPositions(r, AsInt(count), "script", "script position");
+    L.scriptCount = AsInt(count);
     L.scriptsRead = true;
   });
   if (!L.scriptsRead) return;
@@ -126,8 +126,8 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               if (n < 0 || n > kMaxBinVar) r.Error("BinVar " + Range(v, 0, kMaxBinVar));
               break;
             case ItemRole::kObject:
-              if (L.levelRead && !L.HasObjectNumber(static_cast<int>(n))) {
-                r.Error("no room object of the Level has the number " + FormatNumber(v));
+              if (L.levelRead && !L.HasObjectNumber(AsInt(n))) {
+                r.Error("no room object of the Level has the number " + ShownNumber(v));
               }
               break;
             case ItemRole::kItem:
@@ -139,12 +139,12 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               if (n < 1 || n > L.scriptCount) {
                 r.Error("script " + Range(v, 1, L.scriptCount));
               } else if (c.keyword == "Load Script") {
-                L.starters[static_cast<int>(n)].insert(static_cast<int>(std::nearbyint(c.numbers[0])));
+                L.starters[AsInt(n)].insert(AsInt(std::nearbyint(c.numbers[0])));
               }
               break;
             case ItemRole::kLevel:
-              if (!game.levels.count(static_cast<int>(n))) {
-                r.Error("there is no Level " + FormatNumber(v) + " (Levels/" + FormatNumber(v) + ".lvl)");
+              if (!game.levels.count(AsInt(n))) {
+                r.Error("there is no Level " + ShownNumber(v) + " (Levels/" + ShownNumber(v) + ".lvl)");
               }
               break;
             case ItemRole::kPoly:
@@ -160,7 +160,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
                 r.Warning("animation mode " + Range(v, -2, 3) + ": the animation never ends");
               break;
             case ItemRole::kFlag:
-              if (n != 0 && n != -1) r.Warning("the flag is -1 (on) or 0 (off), found " + FormatNumber(v));
+              if (n != 0 && n != -1) r.Warning("the flag is -1 (on) or 0 (off), found " + ShownNumber(v));
               break;
             default:
               break;
@@ -187,11 +187,11 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   Guarded(findings, [&] {
     const float n = r.Float("dialogue count");
     if (!Whole(n) || n < 0) {
-      r.Error("the dialogue count " + FormatNumber(n) + " must be a whole number, 0 or more");
+      r.Error("the dialogue count " + ShownNumber(n) + " must be a whole number, 0 or more");
       return;
     }
-    starts = ReadStartPositions(r, static_cast<int>(n), "dialogue", "dialogue position");
-    L.dialogueCount = static_cast<int>(n);
+    starts = ReadStartPositions(r, AsInt(n), "dialogue", "dialogue position");
+    L.dialogueCount = AsInt(n);
   });
   for (std::size_t d = 0; d < starts.size(); ++d) {
     if (starts[d].first == 0) continue;
@@ -207,17 +207,17 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         const Where nodeAt = r.Here();
         const float count = r.Float("choice count");
         if (!Whole(count) || count < 0 || count > kMaxChoices) {
-          r.Error("node " + FormatNumber(number) + " of " + name + " has " + FormatNumber(count) +
+          r.Error("node " + ShownNumber(number) + " of " + name + " has " + ShownNumber(count) +
                   " choices; a node offers 0..7 (rows below the screen otherwise)");
           if (!Whole(count) || count < 0 || count > 21) return;
         }
-        const int node = static_cast<int>(std::nearbyint(number));
+        const int node = AsInt(std::nearbyint(number));
         const bool first = nodes.emplace(node, nodeAt).second;
         if (!first)
           r.Warning(nodeAt,
                     "node " + std::to_string(node) + " of " + name + " is given twice; the first is used");
-        for (int k = 0; k < static_cast<int>(count); ++k) (void)r.Text();
-        for (int k = 0; k < static_cast<int>(count); ++k) {
+        for (int k = 0; k < AsInt(count); ++k) (void)r.Text();
+        for (int k = 0; k < AsInt(count); ++k) {
           (void)r.Text();
           (void)r.Text();
           for (const char* who : {"first speaker", "second speaker"}) {
@@ -225,21 +225,21 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
             if (!Whole(a) || a < 0 || a > kMaxActors) {
               r.Error(std::string("the ") + who + " " + Range(a, 0, kMaxActors));
             } else if (L.levelRead && a > L.actorCount) {
-              r.Warning(std::string("the ") + who + " is actor " + FormatNumber(a) +
+              r.Warning(std::string("the ") + who + " is actor " + ShownNumber(a) +
                         " but the Level has actors 1.." + std::to_string(L.actorCount));
             }
           }
           const float next = r.Float("next node");
           if (next != -1) {
-            nexts.emplace_back(static_cast<int>(std::nearbyint(next)), r.Here());
-            if (first) edges[node].push_back(static_cast<int>(std::nearbyint(next)));
+            nexts.emplace_back(AsInt(std::nearbyint(next)), r.Here());
+            if (first) edges[node].push_back(AsInt(std::nearbyint(next)));
           }
           const float script = r.Float("script");
           if (script != 0) {
             if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
               r.Error("script " + Range(script, 0, L.scriptCount));
             } else {
-              L.starters[static_cast<int>(script)].insert(kEgo);
+              L.starters[AsInt(script)].insert(kEgo);
             }
           }
         }
@@ -300,8 +300,8 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       if (s <= 9 && count < 1) {
         r.Error(section + " has no entries; it needs at least its default entry (the last)");
       }
-      for (int i = 1; i <= static_cast<int>(count); ++i) {
-        const bool conditional = s == 10 || i < static_cast<int>(count);
+      for (int i = 1; i <= AsInt(count); ++i) {
+        const bool conditional = s == 10 || i < AsInt(count);
         const float target = r.Float("target");
         const Where targetAt = r.Here();
         const float binVar = r.Float("BinVar number");
@@ -312,24 +312,24 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
           r.Error("script " + Range(script, 0, L.scriptCount));
         } else if (script != 0) {
-          L.starters[static_cast<int>(script)].insert(0);
+          L.starters[AsInt(script)].insert(0);
         }
         float dialogue = 0;
         if (s == 6) dialogue = r.Float("dialogue");
         if (!conditional) continue;
-        if (L.levelRead && !(Whole(target) && (L.HasObjectNumber(static_cast<int>(target)) ||
-                                               L.HasActorId(static_cast<int>(target))))) {
+        if (L.levelRead &&
+            !(Whole(target) && (L.HasObjectNumber(AsInt(target)) || L.HasActorId(AsInt(target))))) {
           r.Error(targetAt, "entry " + std::to_string(i) + " of " + section + " names target " +
-                                FormatNumber(target) +
+                                ShownNumber(target) +
                                 ", which is no room object number or actor id of the Level");
         }
         if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar)
           r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
         if (dialogue != 0) {
           if (!Whole(dialogue) || dialogue < 0) {
-            r.Error("the dialogue number " + FormatNumber(dialogue) + " must be a whole number");
+            r.Error("the dialogue number " + ShownNumber(dialogue) + " must be a whole number");
           } else {
-            L.dialoguesNamed.emplace_back(static_cast<int>(dialogue), r.Here());
+            L.dialoguesNamed.emplace_back(AsInt(dialogue), r.Here());
           }
         }
       }
@@ -356,7 +356,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   }
   auto exists = [&](float v) {
     if (!Whole(v)) return false;
-    const int n = static_cast<int>(v);
+    const int n = AsInt(v);
     return (n >= 4001 && n <= 4000 + game.itemCount) || (n >= 1 && n <= static_cast<int>(L.objects.size())) ||
            L.HasActorId(n);
   };
@@ -372,8 +372,8 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       if (count < 1 && game.itemCount > 0) {
         r.Error(section + " has no entries; it needs at least its default entry (the last)");
       }
-      for (int i = 1; i <= static_cast<int>(count); ++i) {
-        const bool conditional = i < static_cast<int>(count);
+      for (int i = 1; i <= AsInt(count); ++i) {
+        const bool conditional = i < AsInt(count);
         std::array<std::pair<float, Where>, 2> names;
         for (auto& n : names) {
           n.first = r.Float("item, object or actor");
@@ -392,7 +392,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         if (!conditional) continue;
         for (auto [v, at] : names) {
           if (L.levelRead && game.itemsRead && !exists(v)) {
-            r.Error(at, "entry " + std::to_string(i) + " of " + section + " names " + FormatNumber(v) +
+            r.Error(at, "entry " + std::to_string(i) + " of " + section + " names " + ShownNumber(v) +
                             ", which is no item number, room object index or actor id of the Level");
           }
         }

@@ -1,5 +1,9 @@
 #include "authoring/check/findings.h"
 
+#include <string_view>
+
+#include "core/errors.h"
+
 namespace pointclick::authoring {
 
 std::string FormatFinding(const Finding& f) {
@@ -9,7 +13,12 @@ std::string FormatFinding(const Finding& f) {
     if (f.col > 0) s += ":" + std::to_string(f.col);
   }
   s += f.error ? ": error: " : ": warning: ";
-  s += f.message;
+  // One finding, one line: a message quoting items of a damaged file (an
+  // unclosed quote runs on over many lines) shows their line ends escaped
+  // and is cut short.
+  constexpr std::size_t kMaxMessage = 300;
+  s += Printable(std::string_view(f.message).substr(0, kMaxMessage));
+  if (f.message.size() > kMaxMessage) s += "...";
   return s;
 }
 

@@ -41,19 +41,34 @@ bool CheckedReader::EmptyItem() const {
   return o >= bytes_.size() || bytes_[o] == ',' || bytes_[o] == '\r';
 }
 
+std::string ShownNumber(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  return FormatNumber(v);
+}
+
 float CheckedReader::Float(const char* what) {
   const float v = reader_.ReadFloat();
   if (EmptyItem()) Warning(std::string("empty item where the ") + what + " belongs (it reads as 0)");
+  if (!std::isfinite(v)) {
+    Error(std::string("the ") + what + " is too large for a 32-bit float (it reads as " + ShownNumber(v) +
+          ")");
+    return 0;
+  }
   return v;
 }
 
 std::int16_t CheckedReader::Int(const char* what) {
   const double v = reader_.ReadDouble();
   if (EmptyItem()) Warning(std::string("empty item where the ") + what + " belongs (it reads as 0)");
+  if (!std::isfinite(v)) {
+    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside -32768..32767 (a 16-bit field)");
+    return 0;
+  }
   if (v != std::floor(v)) {
-    Error(std::string("the ") + what + " must be a whole number (a 16-bit field), found " + FormatNumber(v));
+    Error(std::string("the ") + what + " must be a whole number (a 16-bit field), found " + ShownNumber(v));
   } else if (v < -32768 || v > 32767) {
-    Error(std::string("the ") + what + " " + FormatNumber(v) + " is outside -32768..32767 (a 16-bit field)");
+    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside -32768..32767 (a 16-bit field)");
     return 0;
   }
   return toInt16(v);
@@ -63,7 +78,7 @@ std::uint8_t CheckedReader::Byte(bool& reported) {
   const double v = reader_.ReadDouble();
   if (!reported && (v != std::floor(v) || v < 0 || v > 255 || EmptyItem())) {
     Error("a byte of image data is a whole number 0..255, found \"" +
-          (EmptyItem() ? std::string() : FormatNumber(v)) + "\"");
+          (EmptyItem() ? std::string() : ShownNumber(v)) + "\"");
     reported = true;
   }
   if (!std::isfinite(v)) return 0;
@@ -143,7 +158,7 @@ void CheckInventory(GameInfo& game, Findings& findings) {
   Guarded(findings, [&] {
     const float n = r.Float("item count");
     if (n != std::floor(n) || n < 0 || n > 30) {
-      r.Error("the item count " + FormatNumber(n) + " must be a whole number 0..30");
+      r.Error("the item count " + ShownNumber(n) + " must be a whole number 0..30");
       return;
     }
     game.itemCount = static_cast<int>(n);

@@ -70,6 +70,23 @@ const std::vector<Case>& Cases() {
        [](const fs::path& d) { Write(d / "IVerbs/1.ivb", Read(d / "IVerbs/1.ivb") + "Stray,1\r\n"); },
        {"IVerbs/1.ivb:28:1: warning: items after the \"Pull\" section (\"Stray\"...); the engine reads no "
         "further"}},
+      {"a number too large for a 16-bit field",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1e400,1,1"); },
+       {"Levels/1.lvl:5:3: error: the room width inf is outside -32768..32767 (a 16-bit field)",
+        "Levels/1.lvl:5:3: error: the room width 0 is outside 320..960"}},
+      {"a number too large for a 32-bit float",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "Dialogue/1.dia", 1, "1e39"); },
+       {"Dialogue/1.dia:1:1: error: the dialogue count is too large for a 32-bit float (it reads as inf)"}},
+      {"a keyword whose quote is not closed runs on over several lines",
+       nullptr,
+       [](const fs::path& d) { SetLine(d / "Scripts/1.scr", 8, "\"Fade In"); },
+       {"Scripts/1.scr:8:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at last.\\r\\nEnd "
+        "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)",
+        "Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
+        "Script\" "
+        "or \"Load Level\""}},
       {"a missing file",
        nullptr,
        [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
