@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -242,19 +243,22 @@ double DataFileReader::ParseNumber(std::string_view run, bool& integral) const {
   return value;
 }
 
-std::int16_t DataFileReader::ReadInt16() {
+bool DataFileReader::ReadShortWhole(std::int32_t& whole, std::int32_t min, std::int32_t max) {
   EnsureOpen();
   const std::uint8_t* const base = data_.data();
   const std::uint8_t* const end = base + data_.size();
   const std::uint8_t* p = base + pos_;
   while (p < end && *p == ' ') ++p;
   const std::uint8_t* const start = p;
+  if (!ScanShortWhole(p, end, whole) || whole < min || whole > max) return false;
+  itemStart_ = static_cast<std::size_t>(start - base);
+  pos_ = static_cast<std::size_t>(p - base);
+  return true;
+}
+
+std::int16_t DataFileReader::ReadInt16() {
   std::int32_t whole = 0;
-  if (ScanShortWhole(p, end, whole) && whole >= -32768 && whole <= 32767) {
-    itemStart_ = static_cast<std::size_t>(start - base);
-    pos_ = static_cast<std::size_t>(p - base);
-    return static_cast<std::int16_t>(whole);
-  }
+  if (ReadShortWhole(whole, -32768, 32767)) return static_cast<std::int16_t>(whole);
   return ReadInt16Slow();
 }
 
@@ -293,16 +297,9 @@ double DataFileReader::ReadDouble() {
 }
 
 std::uint8_t DataFileReader::ReadByte() {
-  EnsureOpen();
-  const std::uint8_t* const base = data_.data();
-  const std::uint8_t* const end = base + data_.size();
-  const std::uint8_t* p = base + pos_;
-  while (p < end && *p == ' ') ++p;
-  const std::uint8_t* const start = p;
   std::int32_t whole = 0;
-  if (ScanShortWhole(p, end, whole)) {
-    itemStart_ = static_cast<std::size_t>(start - base);
-    pos_ = static_cast<std::size_t>(p - base);
+  if (ReadShortWhole(whole, std::numeric_limits<std::int32_t>::min(),
+                     std::numeric_limits<std::int32_t>::max())) {
     return static_cast<std::uint8_t>(whole & 0xFF);
   }
   return ReadByteSlow();

@@ -66,6 +66,9 @@ class DataFileReader {
 
  private:
   std::string_view NumberRun();
+  // The fast path of a number item: a short whole number in min..max is
+  // read and consumed; anything else leaves the place for the slow path.
+  bool ReadShortWhole(std::int32_t& whole, std::int32_t min, std::int32_t max);
   std::uint8_t ReadByteSlow();
   std::int16_t ReadInt16Slow();
   void EnsureOpen() const {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "support/png/png_file.h"
 #include "tests/support/e2e_game.h"
+#include "tests/support/pictures.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
 
@@ -29,6 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::Picture;
+using testing::ReadPicture;
 
 const char* const kScreenshots[] = {"01_room.png",   "02_scrolled.png", "04_dialogue.png", "07_pillar.png",
                                     "08_level1.png", "09_end.png",      "10_pause.png"};
@@ -59,17 +61,6 @@ json State(const fs::path& dir, const std::string& name) {
   std::ifstream in(dir / name);
   if (!in) return json{};
   return json::parse(in, nullptr, false);
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::string error;
-};
-Picture ReadPicture(const fs::path& p) {
-  Picture pic;
-  ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error);
-  return pic;
 }
 
 class EndToEnd : public ::testing::Test {

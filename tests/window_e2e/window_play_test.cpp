@@ -28,8 +28,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/png/png_file.h"
 #include "tests/support/e2e_game.h"
+#include "tests/support/pictures.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
 
@@ -37,6 +37,8 @@ namespace pointclick {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Picture;
+using testing::ReadPicture;
 using Seconds = std::chrono::duration<double>;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -154,19 +156,6 @@ class XServer {
 };
 
 // --- Pictures --------------------------------------------------------------
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::string error;
-};
-
-Picture ReadPicture(const fs::path& p) {
-  Picture pic;
-  if (!ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error) && pic.error.empty())
-    pic.error = "unreadable";
-  return pic;
-}
 
 struct Point {
   int x = 0, y = 0;

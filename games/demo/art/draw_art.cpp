@@ -523,8 +523,7 @@ void Harbour() {
       d.Put(x, y, 5);
     }
   c.Rect(328, 100, 345, 102, kStone + 7);
-  for (int x = 328; x <= 345; ++x)
-    for (int y = 100; y <= 102; ++y) d.Put(x, y, 5);
+  d.Rect(328, 100, 345, 102, 5);
   Save(c, "levels/0/room.png");
   Save(d, "levels/0/depth.png");
 }
@@ -558,8 +557,7 @@ void KeeperRoom() {
     }
   c.Rect(205, 98, 214, 104, kStone + 6);  // a mug
   c.Rect(214, 100, 215, 102, kStone + 6);
-  for (int x = 205; x <= 215; ++x)
-    for (int y = 98; y <= 104; ++y) d.Put(x, y, 5);
+  d.Rect(205, 98, 215, 104, 5);
   Save(c, "levels/1/room.png");
   Save(d, "levels/1/depth.png");
 }
