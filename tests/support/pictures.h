@@ -18,7 +18,8 @@ struct Picture {
 
 inline Picture ReadPicture(const std::filesystem::path& p) {
   Picture pic;
-  if (!ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error) && pic.error.empty()) pic.error = "unreadable";
+  if (!ReadRgbPng(p, pic.width, pic.height, pic.rgb, pic.error) && pic.error.empty())
+    pic.error = "unreadable";
   return pic;
 }
 
