@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/platform/window/frame_conversion.h"
+#include "support/platform/shared/frame_conversion.h"
 #include "support/platform/window/window_platform.h"
 
 namespace pointclick {

@@ -1,6 +1,20 @@
 // The one way the engine reaches the machine. Engine code above support/
 // never includes a windowing or media library; backends live under
-// support/platform/<name>/.
+// support/platform/<name>/, and what they all keep alike (display memory and
+// palette, random numbers, idle polls, key names) under support/platform/shared/.
+//
+// The contract a backend is written from:
+// - Any call may throw QuitRequested (core/errors.h) when the player quits
+//   (a window closed, a signal, the end of an input script). The engine does
+//   not catch it: it passes through every engine loop to the program, which
+//   then runs the quit path once; during the quit path a backend does not
+//   raise it again. Nothing else is thrown, except the headless input
+//   script's own errors.
+// - The engine runs on one thread and calls the platform from its loops; a
+//   backend that must return to its host between frames (the browser) does so
+//   inside WaitRetrace and the idle polls, never by returning early.
+// - A backend may assume the arguments below are in the ranges stated; it
+//   masks or clamps anything outside them rather than fail.
 #pragma once
 
 #include <array>
@@ -59,35 +73,59 @@ class Platform {
   // palette, 64000..64767 are the palette landing place. What is in it is
   // what is shown (a backend shows changes no later than the next retrace).
   virtual std::span<std::uint8_t, kAreaBytes> DisplayMemory() = 0;
-  // Writes one palette entry; only the low 6 bits of each component count.
-  // Takes effect on the whole screen at once.
+  // Writes one palette entry. The index is 0..255 (any other value is taken
+  // modulo 256); only the low 6 bits of each component count. Takes effect on
+  // the whole screen at once. All 256 entries are 0 after start.
   virtual void WritePaletteEntry(int index, int r, int g, int b) = 0;
-  // Reads back the components last written for the entry.
+  // Reads back the components last written for the entry (6 bits each; the
+  // index as for WritePaletteEntry).
   virtual PaletteEntry ReadPaletteEntry(int index) = 0;
   // Returns when the vertical retrace is in progress: paces presentation to
-  // 70 Hz. Counts one presented frame.
+  // 70 Hz of game time (70 returns a second, whatever the display's own
+  // rate; after a stall the pacing starts afresh rather than returning at
+  // once for every missed frame). Counts one presented frame.
   virtual void WaitRetrace() = 0;
   // Prints one line of text for the user (fatal start-up messages only).
   virtual void PrintLine(const std::string& text) = 0;
 
   // --- Keyboard ---
-  // The next pending key, or nothing; never waits.
+  // The next pending key, in the order pressed, or nothing; never waits for
+  // a key (a backend may let a little time pass when it is polled in a loop,
+  // see support/platform/shared/idle_polls.h). Only the verb keys' characters,
+  // space, Esc and F5 need to reach the engine; keys the backend keeps for
+  // itself (Alt combinations in the window) never come here.
   virtual std::optional<KeyPress> ReadKey() = 0;
 
   // --- Mouse driver ---
+  // The pointer and buttons now. x lies in minX..max(minX, maxX) and y in
+  // minY..max(minY, maxY) of the last range set (0..638 and 0..199 before
+  // any), x in half pixels of the screen. A button pressed and released
+  // between two readings shows as pressed in the next one, so that no click
+  // is lost. Never waits beyond an idle poll.
   virtual MouseDriverState ReadMouse() = 0;
-  // Range limits in driver units; the pointer is kept inside them.
+  // Range limits in driver units; the pointer is kept inside them from now
+  // on (a pointer outside is moved to the nearest edge). A minimum above the
+  // maximum leaves the pointer at the minimum.
   virtual void SetMouseRangeX(int min, int max) = 0;
   virtual void SetMouseRangeY(int min, int max) = 0;
+  // Moves the pointer to (x, y) in driver units, clamped to the range; the
+  // next readings answer that position until the player moves the pointer
+  // again (a backend that can move the system pointer does so).
   virtual void SetMousePosition(int x, int y) = 0;
 
   // --- Clock and random numbers ---
   // Seconds since midnight at the start of the run plus the monotonic time
   // since then, in whole ticks of 65536 / 1193182 s, as a 32-bit float.
   // (Monotonic: a wait that spans midnight still ends.)
+  // Never waits for the clock to change (a backend may let a little time
+  // pass when it is polled in a loop).
   virtual float ClockSeconds() = 0;
+  // Restarts the random numbers from the seed (the engine passes a clock
+  // reading). The same seed gives the same sequence of Random() on every
+  // backend and machine: support/platform/shared/random_numbers.h is that
+  // sequence, and a backend uses it.
   virtual void SeedRandom(float seed) = 0;
-  // A uniform number in [0, 1).
+  // A uniform number in [0, 1); before any seed, the sequence of seed 0.
   virtual double Random() = 0;
 
   // --- Memory services behind the off-screen store ---

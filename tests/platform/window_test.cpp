@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "support/platform/window/frame_conversion.h"
+#include "support/platform/shared/frame_conversion.h"
 #include "support/platform/window/window_platform.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"

@@ -8,7 +8,7 @@
 
 namespace pointclick {
 
-HeadlessPlatform::HeadlessPlatform() : random_(0) {}
+HeadlessPlatform::HeadlessPlatform() = default;
 
 void HeadlessPlatform::Poll() {
   if (!onPoll || inPoll_) return;
@@ -23,12 +23,9 @@ void HeadlessPlatform::Poll() {
 }
 
 void HeadlessPlatform::IdlePoll(bool clock) {
-  if (++pollsSinceFrame_ <= kIdlePolls) return;
+  if (!idle_.CountPoll()) return;
   if (clock) {
-    // Jump only once the caller has seen this reading twice: a wait for the
-    // clock to change reads it once for its start and then polls, and must
-    // end at the next tick, not the one after.
-    if (PeekClock() != lastClock_ || sameClockReads_ < 2) return;
+    if (!idle_.WaitsForTick(PeekClock())) return;
     // A loop waiting for the clock to change: jump to the next tick.
     const double tickNs = kClockTickSeconds * 1e9;
     const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(nowNs_) / tickNs));
@@ -41,26 +38,20 @@ void HeadlessPlatform::IdlePoll(bool clock) {
 
 void HeadlessPlatform::AdvanceNs(std::int64_t ns) { nowNs_ += ns; }
 
-void HeadlessPlatform::SetDisplayMode() { display_.fill(0); }
+void HeadlessPlatform::SetDisplayMode() { video_.Clear(); }
 
-std::span<std::uint8_t, kAreaBytes> HeadlessPlatform::DisplayMemory() {
-  return std::span<std::uint8_t, kAreaBytes>(display_);
-}
+std::span<std::uint8_t, kAreaBytes> HeadlessPlatform::DisplayMemory() { return video_.Memory(); }
 
 void HeadlessPlatform::WritePaletteEntry(int index, int r, int g, int b) {
-  palette_[static_cast<std::size_t>(index & 255)] = {static_cast<std::uint8_t>(r & 63),
-                                                     static_cast<std::uint8_t>(g & 63),
-                                                     static_cast<std::uint8_t>(b & 63)};
+  video_.WritePaletteEntry(index, r, g, b);
 }
 
-PaletteEntry HeadlessPlatform::ReadPaletteEntry(int index) {
-  return palette_[static_cast<std::size_t>(index & 255)];
-}
+PaletteEntry HeadlessPlatform::ReadPaletteEntry(int index) { return video_.ReadPaletteEntry(index); }
 
 void HeadlessPlatform::WaitRetrace() {
   nowNs_ += kFrameNs;
   ++frames_;
-  pollsSinceFrame_ = 0;
+  idle_.FramePresented();
   Poll();
 }
 
@@ -106,8 +97,7 @@ float HeadlessPlatform::ClockSeconds() {
   IdlePoll(true);
   Poll();
   const float now = PeekClock();
-  sameClockReads_ = now == lastClock_ ? sameClockReads_ + 1 : 1;
-  lastClock_ = now;
+  idle_.ClockRead(now);
   return now;
 }
 
@@ -117,27 +107,9 @@ float HeadlessPlatform::PeekClock() const {
   return static_cast<float>(ticks * kClockTickSeconds);
 }
 
-void HeadlessPlatform::SeedRandom(float seed) {
-  random_.seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(seed * 1000.0f)));
-}
+void HeadlessPlatform::SeedRandom(float seed) { random_.Seed(seed); }
 
-double HeadlessPlatform::Random() {
-  // 53 random bits scaled to [0, 1): the same sequence on every machine.
-  const std::uint64_t a = random_() >> 5, b = random_() >> 6;
-  return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) / 9007199254740992.0;
-}
-
-std::vector<std::uint8_t> HeadlessPlatform::RenderRgb() const {
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenBytes) * 3);
-  for (int i = 0; i < kScreenBytes; ++i) {
-    const PaletteEntry& p = palette_[display_[static_cast<std::size_t>(i)]];
-    // 6-bit components scaled to 8 bits.
-    rgb[static_cast<std::size_t>(i) * 3 + 0] = static_cast<std::uint8_t>((p.r * 255 + 31) / 63);
-    rgb[static_cast<std::size_t>(i) * 3 + 1] = static_cast<std::uint8_t>((p.g * 255 + 31) / 63);
-    rgb[static_cast<std::size_t>(i) * 3 + 2] = static_cast<std::uint8_t>((p.b * 255 + 31) / 63);
-  }
-  return rgb;
-}
+double HeadlessPlatform::Random() { return random_.Next(); }
 
 bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {
   return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);

@@ -9,11 +9,13 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/platform.h"
+#include "support/platform/shared/idle_polls.h"
+#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/video_memory.h"
 
 namespace pointclick {
 
@@ -22,9 +24,8 @@ class HeadlessPlatform : public Platform {
   // Virtual time in nanoseconds since midnight.
   static constexpr std::int64_t kStartNs = 36000LL * 1000000000LL;
   static constexpr std::int64_t kFrameNs = 1000000000LL / 70;
-  // Polls of keys or the clock without a presented frame in between before
-  // each further poll advances the virtual time (so no loop spins for ever).
-  static constexpr int kIdlePolls = 64;
+  // An idle poll (IdlePolls) advances the virtual time, so that no loop
+  // spins for ever.
   static constexpr std::int64_t kIdlePollNs = 1000000;  // 1 ms
 
   HeadlessPlatform();
@@ -54,11 +55,11 @@ class HeadlessPlatform : public Platform {
   std::int64_t NowNs() const { return nowNs_; }
   void AdvanceNs(std::int64_t ns);
   std::uint64_t FramesPresented() const { return frames_; }
-  const std::array<PaletteEntry, 256>& Palette() const { return palette_; }
+  const std::array<PaletteEntry, 256>& Palette() const { return video_.palette; }
   const std::vector<std::string>& PrintedLines() const { return printed_; }
   // The display through the palette, 6-bit components scaled to 8 bits:
   // 320 x 200 x 3 bytes.
-  std::vector<std::uint8_t> RenderRgb() const;
+  std::vector<std::uint8_t> RenderRgb() const { return video_.RenderRgb(); }
   // Writes RenderRgb() as a 320 x 200 PNG; false with a message on failure.
   bool WriteScreenshot(const std::filesystem::path& path, std::string& error) const;
   // The clock reading as the engine would get it now, without counting as a
@@ -76,18 +77,14 @@ class HeadlessPlatform : public Platform {
   void Poll();
   void IdlePoll(bool clock);
 
-  std::array<std::uint8_t, kAreaBytes> display_{};
-  std::array<PaletteEntry, 256> palette_{};
+  VideoMemory video_;
   std::deque<KeyPress> keys_;
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
   int rangeMinX_ = 0, rangeMaxX_ = 638, rangeMinY_ = 0, rangeMaxY_ = 199;
   std::int64_t nowNs_ = kStartNs;
   std::uint64_t frames_ = 0;
-  int pollsSinceFrame_ = 0;
-  // How often in a row the clock has answered its current reading.
-  float lastClock_ = -1.0f;
-  int sameClockReads_ = 0;
-  std::mt19937 random_;
+  IdlePolls idle_;
+  RandomNumbers random_;
   std::vector<std::string> printed_;
   bool inPoll_ = false;
 };

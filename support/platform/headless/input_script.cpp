@@ -41,16 +41,6 @@ int ParseButton(const std::string& word, const std::string& file, int line) {
   throw InputScriptError(file, line, "expected \"left\" or \"right\", got \"" + word + "\"");
 }
 
-std::optional<KeyPress> ParseKey(const std::string& word) {
-  if (word == "esc") return KeyPress{kKeyEsc, 0};
-  if (word == "f5") return KeyPress{0, kScanF5};
-  if (word == "space") return KeyPress{' ', 0};
-  if (word.size() == 1 && word[0] > ' ' && word[0] <= '~') {
-    return KeyPress{static_cast<std::uint8_t>(word[0]), 0};
-  }
-  return std::nullopt;
-}
-
 InputCommand ParseLine(const std::vector<std::string>& w, const std::string& file, int line) {
   InputCommand c;
   c.line = line;
@@ -92,7 +82,7 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
   } else if (name == "key") {
     c.kind = InputCommandKind::kKey;
     expect(2, 2, "key K (a printable character, space, esc or f5)");
-    auto key = ParseKey(w[1]);
+    auto key = KeyFromName(w[1]);
     if (!key) throw InputScriptError(file, line, "unknown key \"" + w[1] + "\"");
     c.key = *key;
   } else if (name == "screenshot" || name == "state") {
@@ -144,14 +134,6 @@ InputScript LoadInputScript(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return ParseInputScript(text.str(), path.string());
-}
-
-std::optional<std::string> KeyName(KeyPress key) {
-  if (key.code == kKeyEsc) return "esc";
-  if (key.code == 0 && key.scan == kScanF5) return "f5";
-  if (key.code == ' ') return "space";
-  if (key.code > ' ' && key.code <= '~') return std::string(1, static_cast<char>(key.code));
-  return std::nullopt;
 }
 
 std::string FormatInputCommand(const InputCommand& c) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/platform.h"
+#include "support/platform/shared/key_names.h"
 
 namespace pointclick {
 
@@ -65,9 +66,6 @@ InputScript ParseInputScript(std::string_view text, const std::string& fileName)
 InputScript LoadInputScript(const std::filesystem::path& path);
 // The script line of a command (what a recorder writes).
 std::string FormatInputCommand(const InputCommand& command);
-// The key name of a key press as "key" takes it ("a", "space", "esc", "f5");
-// nothing for keys that a script cannot give.
-std::optional<std::string> KeyName(KeyPress key);
 
 // Plays a script into a headless platform through its poll hook, and ends
 // the run (QuitRequested from the polling platform call) when the script has

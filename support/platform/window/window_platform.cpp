@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/errors.h"
+#include "support/platform/shared/key_names.h"
 #include "support/png/png_file.h"
 
 namespace pointclick {
@@ -42,21 +43,12 @@ double LocalSecondsSinceMidnight() {
 constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
 
-// The name of a key in an input script, as the headless player reads it.
-std::optional<std::string> ScriptKeyName(KeyPress key) {
-  if (key.code == kKeyEsc) return "esc";
-  if (key.code == 0 && key.scan == kScanF5) return "f5";
-  if (key.code == ' ') return "space";
-  if (key.code > ' ' && key.code <= '~') return std::string(1, static_cast<char>(key.code));
-  return std::nullopt;
-}
-
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
 }  // namespace
 
 WindowPlatform::WindowPlatform(const WindowOptions& options)
-    : options_(options), fullscreen_(options.fullscreen), random_(0) {
+    : options_(options), fullscreen_(options.fullscreen) {
   // The backend installs its own SIGINT/SIGTERM handlers so that both take
   // the program's quit path.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -219,12 +211,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
 }
 
 void WindowPlatform::IdleSleep(bool clock) {
-  if (++pollsSinceFrame_ <= kIdlePolls) return;
+  if (!idle_.CountPoll()) return;
   if (clock) {
-    // A loop waiting for the clock to change: sleep to the next tick. The
-    // reading that starts such a wait does not sleep, or every wait would
-    // last two ticks.
-    if (ClockNow() != lastClock_ || sameClockReads_ < 2) return;
+    // A loop waiting for the clock to change: sleep to the next tick.
+    if (!idle_.WaitsForTick(ClockNow())) return;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
     const double seconds = startSeconds_ + elapsed;
     const double next = (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds;
@@ -240,24 +230,22 @@ void WindowPlatform::IdleSleep(bool clock) {
 
 void WindowPlatform::SetDisplayMode() {
   Service(false);
-  display_.fill(0);
+  video_.Clear();
 }
 
 std::span<std::uint8_t, kAreaBytes> WindowPlatform::DisplayMemory() {
   Service(false);
-  return std::span<std::uint8_t, kAreaBytes>(display_);
+  return video_.Memory();
 }
 
 void WindowPlatform::WritePaletteEntry(int index, int r, int g, int b) {
   Service(false);
-  palette_[static_cast<std::size_t>(index & 255)] = {static_cast<std::uint8_t>(r & 63),
-                                                     static_cast<std::uint8_t>(g & 63),
-                                                     static_cast<std::uint8_t>(b & 63)};
+  video_.WritePaletteEntry(index, r, g, b);
 }
 
 PaletteEntry WindowPlatform::ReadPaletteEntry(int index) {
   Service(false);
-  return palette_[static_cast<std::size_t>(index & 255)];
+  return video_.ReadPaletteEntry(index);
 }
 
 void WindowPlatform::WaitRetrace() {
@@ -272,7 +260,7 @@ void WindowPlatform::WaitRetrace() {
     nextRetrace_ = now > nextRetrace_ + kFrame ? now + kFrame : nextRetrace_ + kFrame;
   }
   ++frames_;
-  pollsSinceFrame_ = 0;
+  idle_.FramePresented();
   PresentIfChanged(true);
   Service(true);
   if (options_.frameLimit && frames_ >= *options_.frameLimit && !quitRaised_) {
@@ -288,12 +276,12 @@ void WindowPlatform::PresentIfChanged(bool force) {
   // Outside the retrace wait, look at most once a frame.
   if (!force && now - lastCheck_ < kFrame) return;
   lastCheck_ = now;
-  if (!needPresent_ && std::memcmp(shown_.data(), display_.data(), kScreenBytes) == 0 &&
-      shownPalette_ == palette_) {
+  if (!needPresent_ && std::memcmp(shown_.data(), video_.display.data(), kScreenBytes) == 0 &&
+      shownPalette_ == video_.palette) {
     return;
   }
-  std::memcpy(shown_.data(), display_.data(), kScreenBytes);
-  shownPalette_ = palette_;
+  std::memcpy(shown_.data(), video_.display.data(), kScreenBytes);
+  shownPalette_ = video_.palette;
   needPresent_ = false;
   Render();
   SDL_RenderPresent(renderer_);
@@ -322,8 +310,8 @@ Viewport WindowPlatform::CurrentViewport() const {
 }
 
 std::vector<std::uint32_t> WindowPlatform::ReadRenderedPixels(int& w, int& h) {
-  std::memcpy(shown_.data(), display_.data(), kScreenBytes);
-  shownPalette_ = palette_;
+  std::memcpy(shown_.data(), video_.display.data(), kScreenBytes);
+  shownPalette_ = video_.palette;
   Render();
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -332,16 +320,7 @@ std::vector<std::uint32_t> WindowPlatform::ReadRenderedPixels(int& w, int& h) {
   return out;
 }
 
-std::vector<std::uint8_t> WindowPlatform::RenderRgb() const {
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenBytes) * 3);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kScreenBytes); ++i) {
-    const PaletteEntry& p = palette_[display_[i]];
-    rgb[i * 3] = Scale6To8(p.r);
-    rgb[i * 3 + 1] = Scale6To8(p.g);
-    rgb[i * 3 + 2] = Scale6To8(p.b);
-  }
-  return rgb;
-}
+std::vector<std::uint8_t> WindowPlatform::RenderRgb() const { return video_.RenderRgb(); }
 
 bool WindowPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {
   return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);
@@ -349,13 +328,7 @@ bool WindowPlatform::WriteScreenshot(const std::filesystem::path& path, std::str
 
 void WindowPlatform::SaveAltScreenshot() {
   // The picture as shown, under the first free name.
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenBytes) * 3);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kScreenBytes); ++i) {
-    const PaletteEntry& p = shownPalette_[shown_[i]];
-    rgb[i * 3] = Scale6To8(p.r);
-    rgb[i * 3 + 1] = Scale6To8(p.g);
-    rgb[i * 3 + 2] = Scale6To8(p.b);
-  }
+  const std::vector<std::uint8_t> rgb = pointclick::RenderRgb(shown_, shownPalette_);
   for (int n = 0; n < 100000; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "pointclick-%05d.png", n);
@@ -387,7 +360,7 @@ std::optional<KeyPress> WindowPlatform::ReadKey() {
   }
   const KeyPress k = keys_.front();
   keys_.pop_front();
-  if (auto name = ScriptKeyName(k)) Record("key " + *name);
+  if (auto name = KeyName(k)) Record("key " + *name);
   return k;
 }
 
@@ -442,8 +415,7 @@ float WindowPlatform::ClockSeconds() {
   Service(true);
   IdleSleep(true);
   const float now = ClockNow();
-  sameClockReads_ = now == lastClock_ ? sameClockReads_ + 1 : 1;
-  lastClock_ = now;
+  idle_.ClockRead(now);
   return now;
 }
 
@@ -453,14 +425,9 @@ float WindowPlatform::ClockNow() const {
   return static_cast<float>(ticks * kClockTickSeconds);
 }
 
-void WindowPlatform::SeedRandom(float seed) {
-  random_.seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(seed * 1000.0f)));
-}
+void WindowPlatform::SeedRandom(float seed) { random_.Seed(seed); }
 
-double WindowPlatform::Random() {
-  const std::uint64_t a = random_() >> 5, b = random_() >> 6;
-  return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) / 9007199254740992.0;
-}
+double WindowPlatform::Random() { return random_.Next(); }
 
 // --- Recording ---
 

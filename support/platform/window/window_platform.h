@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/platform.h"
-#include "support/platform/window/frame_conversion.h"
+#include "support/platform/shared/frame_conversion.h"
+#include "support/platform/shared/idle_polls.h"
+#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/video_memory.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -39,11 +41,6 @@ struct WindowOptions {
 
 class WindowPlatform : public Platform {
  public:
-  // Polls of keys, the mouse or the clock without a presented frame in
-  // between before each further poll sleeps (about 1 ms, or to the next tick
-  // for the clock).
-  static constexpr int kIdlePolls = 64;
-
   // Opens the window; throws std::runtime_error when that fails.
   explicit WindowPlatform(const WindowOptions& options);
   ~WindowPlatform() override;
@@ -104,8 +101,7 @@ class WindowPlatform : public Platform {
   int scale_ = 1;
   bool fullscreen_ = false;
 
-  std::array<std::uint8_t, kAreaBytes> display_{};
-  std::array<PaletteEntry, 256> palette_{};
+  VideoMemory video_;
   // The picture last presented, to present only what changed.
   std::array<std::uint8_t, kScreenBytes> shown_{};
   std::array<PaletteEntry, 256> shownPalette_{};
@@ -125,12 +121,11 @@ class WindowPlatform : public Platform {
   Clock::time_point nextRetrace_;
   Clock::time_point lastPump_{};
   std::uint64_t frames_ = 0;
-  int pollsSinceFrame_ = 0;
-  float lastClock_ = -1.0f;
-  int sameClockReads_ = 0;
+  // An idle poll sleeps (about 1 ms, or to the next tick for the clock).
+  IdlePolls idle_;
   bool quitRaised_ = false;
 
-  std::mt19937 random_;
+  RandomNumbers random_;
 
   std::ofstream record_;
   std::uint64_t lastRecordFrame_ = 0;

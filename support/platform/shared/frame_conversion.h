@@ -1,6 +1,7 @@
-// The window backend's picture arithmetic, free of any windowing library so
-// that tests and benchmarks can use it: palette to 32-bit colours, display
-// memory to a texture, and where the 320 x 200 picture lies in the window.
+// The picture arithmetic of the backends that show the display, free of any
+// windowing library so that tests and benchmarks can use it: palette to
+// 32-bit colours, display memory to a texture or a canvas's pixels, and where
+// the 320 x 200 picture lies in the window.
 #pragma once
 
 #include <array>
@@ -16,9 +17,14 @@ inline constexpr std::uint8_t Scale6To8(std::uint8_t c) {
   return static_cast<std::uint8_t>(((c & 63) * 255 + 31) / 63);
 }
 
-// 0xFFRRGGBB for every palette entry.
+// A 32-bit colour for every palette entry, opaque.
 using ColourTable = std::array<std::uint32_t, 256>;
-ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette);
+enum class ColourLayout {
+  kArgb,       // 0xFFRRGGBB: a texture's pixels
+  kRgbaBytes,  // the bytes R, G, B, 255 in memory (little-endian): a canvas's pixels
+};
+ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette,
+                            ColourLayout layout = ColourLayout::kArgb);
 
 // Converts the 64000 visible pixels through the table into rows of 320
 // 32-bit pixels, `pitchPixels` apart.

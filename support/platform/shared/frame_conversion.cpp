@@ -1,4 +1,4 @@
-#include "support/platform/window/frame_conversion.h"
+#include "support/platform/shared/frame_conversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace pointclick {
 
-ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette) {
+ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette, ColourLayout layout) {
   // The 64 scaled components once, so that a table costs 768 small loads
   // rather than 768 divisions (it is rebuilt for every picture of a fade).
   static constexpr std::array<std::uint32_t, 64> kScaled = [] {
@@ -18,10 +18,13 @@ ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette) {
     for (std::uint8_t c = 0; c < 64; ++c) s[c] = Scale6To8(c);
     return s;
   }();
+  const int redShift = layout == ColourLayout::kArgb ? 16 : 0;
+  const int blueShift = 16 - redShift;
   ColourTable t;  // every entry is written below
   for (std::size_t i = 0; i < 256; ++i) {
     const PaletteEntry& p = palette[i];
-    t[i] = 0xFF000000u | (kScaled[p.r & 63] << 16) | (kScaled[p.g & 63] << 8) | kScaled[p.b & 63];
+    t[i] = 0xFF000000u | (kScaled[p.r & 63] << redShift) | (kScaled[p.g & 63] << 8) |
+           (kScaled[p.b & 63] << blueShift);
   }
   return t;
 }

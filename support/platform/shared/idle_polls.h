@@ -1,0 +1,34 @@
+// How a backend tells that the engine is polling in a loop without
+// presenting frames (waiting for a key, a button or the clock), so that it can
+// let time pass there instead of spinning: the headless backend advances its
+// virtual clock, the window sleeps, the browser yields.
+#pragma once
+
+namespace pointclick {
+
+class IdlePolls {
+ public:
+  // Polls without a presented frame in between before each further poll
+  // counts as idle.
+  static constexpr int kIdlePolls = 64;
+
+  void FramePresented() { polls_ = 0; }
+  // Counts a poll of keys, the mouse or the clock; true when it is idle.
+  bool CountPoll() { return ++polls_ > kIdlePolls; }
+  // Whether the caller waits for the clock to change: it has read `now`
+  // twice already. A wait reads the clock once for its start and then polls;
+  // it must end at the next tick, not the one after.
+  bool WaitsForTick(float now) const { return now == lastClock_ && sameClockReads_ >= 2; }
+  // Notes the reading the clock answered.
+  void ClockRead(float now) {
+    sameClockReads_ = now == lastClock_ ? sameClockReads_ + 1 : 1;
+    lastClock_ = now;
+  }
+
+ private:
+  int polls_ = 0;
+  float lastClock_ = -1.0f;
+  int sameClockReads_ = 0;
+};
+
+}  // namespace pointclick
