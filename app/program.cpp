@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/export_web.h"
 #include "app/subcommands.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -36,18 +37,6 @@ struct RunOptions {
   bool aspect = false;
   bool trace = false;
 };
-
-// Runs the quit path after a quit request; it ends with ProgramEnd.
-int TakeQuitPath(Engine& e) {
-  try {
-    QuitProgram(e);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const QuitRequested&) {
-    return 0;
-  }
-  return 0;
-}
 
 template <typename Screen>
 int Finish(int status, const RunOptions& o, const Screen& platform) {
@@ -130,27 +119,6 @@ std::filesystem::path FindDefaultGameDirectory() {
   return here;
 }
 
-int RunEngine(Engine& e) {
-  try {
-    try {
-      e.platform.SeedRandom(Clock(e));
-      StartUp(e);
-      RunMainLoop(e);
-    } catch (const QuitRequested&) {
-      return TakeQuitPath(e);
-    }
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const GameDataError& err) {
-    std::cerr << FormatDataError(err) << '\n';
-    return 1;
-  } catch (const InputScriptError& err) {
-    std::cerr << err.what() << '\n';
-    return 2;
-  }
-  return 0;
-}
-
 int RunProgram(int argc, char** argv, const char* version) {
   CLI::App app{"Runs a point-and-click adventure game from its directory.", "pointclick"};
   RunOptions o;
@@ -173,6 +141,11 @@ int RunProgram(int argc, char** argv, const char* version) {
   build->add_option("OUT_DIR", out, "where the game files go")->required();
   CLI::App* check = app.add_subcommand("check", "check a game directory");
   check->add_option("GAME_DIR", dir, "the game directory")->required();
+  std::string webBuild;
+  CLI::App* exportWeb = app.add_subcommand("export-web", "write a folder that plays the game in a web browser");
+  exportWeb->add_option("GAME_DIR", dir, "the game directory")->required();
+  exportWeb->add_option("OUT_DIR", out, "the folder to write")->required();
+  exportWeb->add_option("--web-build", webBuild, "the web build of the engine (default: the one beside this program)");
   CLI::App* image = app.add_subcommand("image", "convert full-screen images");
   image->require_subcommand(1);
   CLI::App* import = image->add_subcommand("import", "a PNG to a .bs2 image");
@@ -192,6 +165,7 @@ int RunProgram(int argc, char** argv, const char* version) {
 
   if (build->parsed()) return RunBuildCommand(src, out);
   if (check->parsed()) return RunCheckCommand(dir);
+  if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild);
   if (import->parsed()) return RunImageImport(png, bs2);
   if (exportImage->parsed()) return RunImageExport(bs2, png);
 

@@ -1,0 +1,48 @@
+#include <iostream>
+
+#include "app/program.h"
+#include "core/engine.h"
+#include "core/errors.h"
+#include "core/frame.h"
+#include "support/platform/headless/input_script.h"
+
+namespace pointclick {
+
+namespace {
+
+// Runs the quit path after a quit request; it ends with ProgramEnd.
+int TakeQuitPath(Engine& e) {
+  try {
+    QuitProgram(e);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const QuitRequested&) {
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunEngine(Engine& e) {
+  try {
+    try {
+      e.platform.SeedRandom(Clock(e));
+      StartUp(e);
+      RunMainLoop(e);
+    } catch (const QuitRequested&) {
+      return TakeQuitPath(e);
+    }
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const GameDataError& err) {
+    std::cerr << FormatDataError(err) << '\n';
+    return 1;
+  } catch (const InputScriptError& err) {
+    std::cerr << err.what() << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace pointclick

@@ -1,0 +1,225 @@
+// The page around the engine: loads the engine and the packed game with a
+// progress bar, scales the canvas by whole factors, gathers the pointer and
+// the keys for the web backend, and shows a clear message when something
+// fails. With ?script=NAME it replays that input script on the virtual clock
+// and hands its screenshots and state dumps to the server (PUT results/NAME).
+'use strict';
+(() => {
+  const params = new URLSearchParams(location.search);
+  const script = params.get('script');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(320, 200);
+  const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const message = document.getElementById('message');
+  const aspect = document.getElementById('aspect');
+  const errors = [];
+
+  function showMessage(text) {
+    loading.hidden = true;
+    message.textContent = text;
+    message.hidden = false;
+    document.documentElement.dataset.pointclick = 'failed';
+  }
+
+  // --- Scaling: the largest whole factor that fits (smaller than 1: fit) ---
+  function layout() {
+    const stage = canvas.parentElement;
+    const logicalHeight = aspect.checked ? 240 : 200;
+    let f = Math.min(stage.clientWidth / 320, stage.clientHeight / logicalHeight);
+    if (f >= 1) f = Math.floor(f);
+    canvas.style.width = `${Math.max(1, Math.round(320 * f))}px`;
+    canvas.style.height = `${Math.max(1, Math.round(logicalHeight * f))}px`;
+  }
+  aspect.checked = localStorage.getItem('pointclick.aspect') === '4:3' || params.get('aspect') === '4:3';
+  aspect.addEventListener('change', () => {
+    localStorage.setItem('pointclick.aspect', aspect.checked ? '4:3' : '');
+    layout();
+    canvas.focus();
+  });
+  addEventListener('resize', layout);
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+    canvas.focus();
+  });
+  layout();
+
+  // --- Input ---
+  const pointer = { x: 0, y: 0, buttons: 0, pressed: 0, releasePending: 0, moves: 0 };
+  const keys = [];
+  function track(event) {
+    const r = canvas.getBoundingClientRect();
+    pointer.x = event.clientX - r.left;
+    pointer.y = event.clientY - r.top;
+  }
+  addEventListener('pointermove', (event) => {
+    track(event);
+    pointer.moves++;
+  });
+  const buttonBit = (event) => (event.button === 0 ? 1 : event.button === 2 ? 2 : 0);
+  canvas.addEventListener('pointerdown', (event) => {
+    const bit = buttonBit(event);
+    canvas.focus();
+    event.preventDefault();
+    if (!bit) return;
+    track(event);
+    canvas.setPointerCapture(event.pointerId);
+    pointer.buttons |= bit;
+    pointer.pressed |= bit;
+    pointer.releasePending &= ~bit;
+  });
+  addEventListener('pointerup', (event) => {
+    const bit = buttonBit(event);
+    if (!bit) return;
+    // A click shorter than one reading still shows as pressed once.
+    if (pointer.pressed & bit) pointer.releasePending |= bit;
+    else pointer.buttons &= ~bit;
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  addEventListener('keydown', (event) => {
+    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLButtonElement) return;
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    let key = -1;
+    if (event.key === 'Escape') key = 27;
+    else if (event.key === 'F5') key = 63 << 8;
+    else if (event.key.length === 1 && event.key >= ' ' && event.key <= '~') key = event.key.charCodeAt(0);
+    if (key < 0) return;
+    event.preventDefault();
+    keys.push(key);
+  });
+
+  // --- Results of a replay ---
+  async function handResults() {
+    const FS = Module.FS;
+    const puts = [];
+    for (const name of FS.readdir('/run')) {
+      if (name === '.' || name === '..' || name === script) continue;
+      if (!FS.isFile(FS.stat(`/run/${name}`).mode)) continue;
+      puts.push(fetch(`results/${encodeURIComponent(name)}`, { method: 'PUT', body: FS.readFile(`/run/${name}`) }));
+    }
+    await Promise.all(puts);
+  }
+
+  // --- What the web backend calls ---
+  const bridge = {
+    nextAnimationFrame: () => new Promise((resolve) => requestAnimationFrame(resolve)),
+    putImage(pointer) {
+      image.data.set(Module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
+      context.putImageData(image, 0, 0);
+    },
+    readKey: () => (keys.length ? keys.shift() : -1),
+    readPointer(index) {
+      const out = Module.HEAPF64;
+      const r = canvas.getBoundingClientRect();
+      out[index] = pointer.x;
+      out[index + 1] = pointer.y;
+      out[index + 2] = r.width;
+      out[index + 3] = r.height;
+      out[index + 4] = pointer.buttons;
+      out[index + 5] = pointer.moves;
+      // Releases that came with their press show from the next reading on.
+      pointer.buttons &= ~pointer.releasePending;
+      pointer.releasePending = 0;
+      pointer.pressed = 0;
+    },
+    writeRgbPng(path, width, height, rgb) {
+      const scratch = document.createElement('canvas');
+      scratch.width = width;
+      scratch.height = height;
+      const c = scratch.getContext('2d');
+      const picture = c.createImageData(width, height);
+      for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+        picture.data[j] = rgb[i];
+        picture.data[j + 1] = rgb[i + 1];
+        picture.data[j + 2] = rgb[i + 2];
+        picture.data[j + 3] = 255;
+      }
+      c.putImageData(picture, 0, 0);
+      const data = atob(scratch.toDataURL('image/png').split(',')[1]);
+      const bytes = new Uint8Array(data.length);
+      for (let i = 0; i < data.length; i++) bytes[i] = data.charCodeAt(i);
+      try {
+        Module.FS.writeFile(path, bytes);
+        return 1;
+      } catch (e) {
+        return 0;
+      }
+    },
+    async finished(status) {
+      if (script) await handResults();
+      window.pointclickStatus = status;
+      if (status !== 0) {
+        showMessage(errors.length ? errors.join('\n') : `The engine stopped with status ${status}.`);
+      } else {
+        document.documentElement.dataset.pointclick = 'ended';
+        if (!script) showMessage('The game has ended. Reload the page to play again.');
+      }
+    },
+  };
+
+  // --- Loading ---
+  async function fetchWithProgress(urls) {
+    const responses = await Promise.all(urls.map((url) => fetch(url)));
+    responses.forEach((response, i) => {
+      if (!response.ok) throw new Error(`error: cannot load ${urls[i]} (${response.status} ${response.statusText})`);
+    });
+    const sizes = responses.map((r) => Number(r.headers.get('Content-Length')) || 0);
+    const total = sizes.reduce((a, b) => a + b, 0);
+    let done = 0;
+    return Promise.all(responses.map(async (response) => {
+      const reader = response.body.getReader();
+      const parts = [];
+      for (;;) {
+        const { done: end, value } = await reader.read();
+        if (end) break;
+        parts.push(value);
+        done += value.length;
+        if (total) progress.value = done / total;
+      }
+      const bytes = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+      let at = 0;
+      for (const p of parts) {
+        bytes.set(p, at);
+        at += p.length;
+      }
+      return bytes;
+    }));
+  }
+
+  async function start() {
+    const files = ['pointclick.wasm', 'game.pack'];
+    if (script) files.push(script);
+    const [wasm, pack, scriptText] = await fetchWithProgress(files);
+    window.Module = {
+      arguments: script ? ['--input', script] : [],
+      wasmBinary: wasm,
+      pointclick: bridge,
+      preRun: [() => {
+        Module.FS.writeFile('/game.pack', pack);
+        if (script) {
+          Module.FS.mkdirTree('/run');
+          Module.FS.writeFile(`/run/${script}`, scriptText);
+        }
+      }],
+      onRuntimeInitialized() {
+        loading.hidden = true;
+        canvas.focus();
+      },
+      print: (line) => console.log(line),
+      printErr(line) {
+        errors.push(line);
+        console.warn(line);
+      },
+      onAbort: (what) => showMessage(`The engine stopped: ${what}`),
+    };
+    const engine = document.createElement('script');
+    engine.src = 'pointclick.js';
+    engine.onerror = () => showMessage('error: cannot load pointclick.js');
+    document.body.appendChild(engine);
+  }
+
+  if (script && !/^[\w.-]+$/.test(script)) showMessage(`error: ${script}: not a plain file name`);
+  else start().catch((e) => showMessage(String(e.message || e)));
+})();

@@ -1,0 +1,101 @@
+// The program in the page. The page has written the packed game to
+// /game.pack (and an input script below /run in deterministic mode) before
+// main starts; the arguments are none (play) or "--input NAME" (replay the
+// script NAME on the headless backend's virtual clock, its screenshots and
+// state dumps written below /run for the page to hand to the test).
+#include <emscripten.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "core/engine.h"
+#include "core/state_dump.h"
+#include "support/platform/headless/headless_platform.h"
+#include "support/platform/headless/input_script.h"
+#include "support/platform/web/browser.h"
+#include "support/platform/web/canvas_presenter.h"
+#include "support/platform/web/game_pack.h"
+#include "support/platform/web/web_platform.h"
+
+namespace pointclick {
+namespace {
+
+constexpr const char* kPackPath = "/game.pack";
+constexpr const char* kGameDir = "/game";
+constexpr const char* kRunDir = "/run";
+// In deterministic mode the engine runs as fast as it can, returning to the
+// browser about once an animation frame so that the page shows progress.
+constexpr double kReplaySliceMs = 12.0;
+
+bool UnpackTheGame() {
+  std::ifstream in(kPackPath, std::ios::binary);
+  const std::vector<std::uint8_t> pack((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    UnpackGame(pack, kGameDir);
+  } catch (const GamePackError& err) {
+    std::cerr << "error: " << err.what() << '\n';
+    return false;
+  }
+  std::filesystem::remove(kPackPath);
+  return true;
+}
+
+int Play() {
+  WebPlatform platform;
+  Engine e(platform, GameDirectory(kGameDir));
+  return RunEngine(e);
+}
+
+int Replay(const std::string& scriptName) {
+  std::optional<InputScript> script;
+  try {
+    script = LoadInputScript(scriptName);
+  } catch (const InputScriptError& err) {
+    std::cerr << err.what() << '\n';
+    return 2;
+  }
+  HeadlessPlatform platform;
+  Engine e(platform, GameDirectory(kGameDir));
+  platform.stateDumper = [&e, &platform] {
+    return DumpStateJson(e, platform.FramesPresented(), platform.PeekClock()).dump(2);
+  };
+  InputScriptPlayer player(platform, std::move(script), std::nullopt);
+  CanvasPresenter presenter([](const std::uint32_t* rgba) { browser::PutImage(rgba); });
+  std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
+  double sliceStart = browser::NowMs();
+  platform.onPoll = [&](HeadlessPlatform& p) {
+    scriptPoll(p);
+    if (browser::NowMs() - sliceStart < kReplaySliceMs) return;
+    presenter.PresentIfChanged(p.DisplayMemory(), p.Palette());
+    browser::WaitAnimationFrame();
+    sliceStart = browser::NowMs();
+  };
+  const int status = RunEngine(e);
+  presenter.PresentIfChanged(platform.DisplayMemory(), platform.Palette());
+  return status;
+}
+
+}  // namespace
+}  // namespace pointclick
+
+int main(int argc, char** argv) {
+  using namespace pointclick;
+  int status = 1;
+  if (UnpackTheGame()) {
+    std::error_code ec;
+    std::filesystem::create_directories(kRunDir, ec);
+    std::filesystem::current_path(kRunDir, ec);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    status = args.size() == 2 && args[0] == "--input" ? Replay(args[1]) : Play();
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  browser::Finished(status);
+  return status;
+}

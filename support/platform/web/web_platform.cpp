@@ -1,0 +1,148 @@
+#include "support/platform/web/web_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "support/platform/web/browser.h"
+
+namespace pointclick {
+
+namespace {
+// Pointer positions come in CSS pixels, which may be fractional; they are
+// mapped in sixteenths so that a canvas shown smaller than 640 CSS pixels
+// still reaches every driver unit.
+constexpr double kSubPixels = 16.0;
+}  // namespace
+
+WebPlatform::WebPlatform()
+    : presenter_([](const std::uint32_t* rgba) { browser::PutImage(rgba); }),
+      startMs_(browser::NowMs()),
+      startSeconds_(browser::SecondsSinceMidnight()),
+      pacer_(startMs_),
+      lastYieldMs_(startMs_) {}
+
+void WebPlatform::Present() { presenter_.PresentIfChanged(video_.display, video_.palette); }
+
+void WebPlatform::AnimationFrame() {
+  Present();
+  browser::WaitAnimationFrame();
+  lastYieldMs_ = browser::NowMs();
+}
+
+// --- Display ---
+
+void WebPlatform::SetDisplayMode() { video_.Clear(); }
+
+std::span<std::uint8_t, kAreaBytes> WebPlatform::DisplayMemory() { return video_.Memory(); }
+
+void WebPlatform::WritePaletteEntry(int index, int r, int g, int b) { video_.WritePaletteEntry(index, r, g, b); }
+
+PaletteEntry WebPlatform::ReadPaletteEntry(int index) { return video_.ReadPaletteEntry(index); }
+
+void WebPlatform::WaitRetrace() {
+  idle_.FramePresented();
+  double now = browser::NowMs();
+  if (!pacer_.Ready(now) || now - lastYieldMs_ > kMaxRunMs) {
+    do {
+      AnimationFrame();
+      now = lastYieldMs_;
+    } while (!pacer_.Ready(now));
+  }
+  pacer_.Pass(now);
+}
+
+void WebPlatform::PrintLine(const std::string& text) { std::cout << text << std::endl; }
+
+void WebPlatform::IdleWait(bool clock) {
+  if (!idle_.CountPoll()) return;
+  // A palette written in such a loop (a fade) shows while it waits.
+  Present();
+  if (clock) {
+    if (!idle_.WaitsForTick(ClockNow())) return;
+    // A loop waiting for the clock to change: wait for the next tick.
+    const double seconds = startSeconds_ + (browser::NowMs() - startMs_) / 1000.0;
+    const double next = (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds;
+    browser::Sleep(static_cast<int>(std::ceil((next - seconds) * 1000.0)));
+  } else {
+    browser::Sleep(1);
+  }
+  lastYieldMs_ = browser::NowMs();
+}
+
+// --- Keyboard ---
+
+std::optional<KeyPress> WebPlatform::ReadKey() {
+  const int key = browser::ReadKey();
+  if (key < 0) {
+    IdleWait(false);
+    return std::nullopt;
+  }
+  return KeyPress{static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>(key >> 8)};
+}
+
+// --- Mouse ---
+
+MouseDriverState WebPlatform::Clamped(int x, int y) const {
+  MouseDriverState s;
+  s.x = std::clamp(x, range_.minX, std::max(range_.minX, range_.maxX));
+  s.y = std::clamp(y, range_.minY, std::max(range_.minY, range_.maxY));
+  return s;
+}
+
+MouseDriverState WebPlatform::ReadMouse() {
+  IdleWait(false);
+  const browser::Pointer p = browser::ReadPointer();
+  if (p.moves != pointerMoves_) positionSet_ = false;
+  pointerMoves_ = p.moves;
+  MouseDriverState s;
+  if (positionSet_) {
+    s = Clamped(setX_, setY_);
+  } else {
+    const Viewport canvas{0, 0, std::max(1, static_cast<int>(std::lround(p.width * kSubPixels))),
+                          std::max(1, static_cast<int>(std::lround(p.height * kSubPixels)))};
+    s = MapToDriver(static_cast<int>(std::floor(p.x * kSubPixels)), static_cast<int>(std::floor(p.y * kSubPixels)),
+                    canvas, range_);
+  }
+  s.buttons = p.buttons;
+  return s;
+}
+
+void WebPlatform::SetMouseRangeX(int min, int max) {
+  range_.minX = min;
+  range_.maxX = max;
+}
+
+void WebPlatform::SetMouseRangeY(int min, int max) {
+  range_.minY = min;
+  range_.maxY = max;
+}
+
+void WebPlatform::SetMousePosition(int x, int y) {
+  // A page cannot move the system pointer: the position holds until the
+  // player moves it.
+  const MouseDriverState s = Clamped(x, y);
+  setX_ = s.x;
+  setY_ = s.y;
+  positionSet_ = true;
+}
+
+// --- Clock and random numbers ---
+
+float WebPlatform::ClockNow() const {
+  const double seconds = startSeconds_ + (browser::NowMs() - startMs_) / 1000.0;
+  return static_cast<float>(std::floor(seconds / kClockTickSeconds) * kClockTickSeconds);
+}
+
+float WebPlatform::ClockSeconds() {
+  IdleWait(true);
+  const float now = ClockNow();
+  idle_.ClockRead(now);
+  return now;
+}
+
+void WebPlatform::SeedRandom(float seed) { random_.Seed(seed); }
+
+double WebPlatform::Random() { return random_.Next(); }
+
+}  // namespace pointclick

@@ -1,0 +1,68 @@
+// The web backend: the 320 x 200 picture in the page's canvas, paced by the
+// browser's animation frames to 70 passes a second, the pointer and keys of
+// the page, the clock from performance.now() and the time of day at start.
+// Built with Asyncify: every wait (the retrace, an idle poll) returns to the
+// browser and resumes the engine where it was, so that no engine loop needs
+// to know it runs in a page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/platform.h"
+#include "support/platform/shared/frame_conversion.h"
+#include "support/platform/shared/idle_polls.h"
+#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/video_memory.h"
+#include "support/platform/web/canvas_presenter.h"
+#include "support/platform/web/frame_pacer.h"
+
+namespace pointclick {
+
+class WebPlatform : public Platform {
+ public:
+  // The longest the engine runs without returning to the browser, even when
+  // it is behind: the page stays responsive.
+  static constexpr double kMaxRunMs = 100.0;
+
+  WebPlatform();
+
+  // Platform.
+  void SetDisplayMode() override;
+  std::span<std::uint8_t, kAreaBytes> DisplayMemory() override;
+  void WritePaletteEntry(int index, int r, int g, int b) override;
+  PaletteEntry ReadPaletteEntry(int index) override;
+  void WaitRetrace() override;
+  void PrintLine(const std::string& text) override;
+  std::optional<KeyPress> ReadKey() override;
+  MouseDriverState ReadMouse() override;
+  void SetMouseRangeX(int min, int max) override;
+  void SetMouseRangeY(int min, int max) override;
+  void SetMousePosition(int x, int y) override;
+  float ClockSeconds() override;
+  void SeedRandom(float seed) override;
+  double Random() override;
+
+ private:
+  void IdleWait(bool clock);
+  float ClockNow() const;
+  void Present();
+  void AnimationFrame();
+  MouseDriverState Clamped(int x, int y) const;
+
+  VideoMemory video_;
+  CanvasPresenter presenter_;
+  double startMs_;
+  double startSeconds_;  // local time of day at start
+  FramePacer pacer_;
+  double lastYieldMs_;
+  IdlePolls idle_;
+  RandomNumbers random_;
+  DriverRange range_;
+  // SetMousePosition's position holds until the pointer moves.
+  bool positionSet_ = false;
+  int setX_ = 0, setY_ = 0;
+  int pointerMoves_ = 0;
+};
+
+}  // namespace pointclick

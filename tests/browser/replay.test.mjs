@@ -1,0 +1,124 @@
+// The demo walkthrough replayed in the page on the virtual clock gives the
+// same state dumps and pictures as the native headless run of the same
+// script, and bad input shows its message in the page.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  demoGame, launchBrowser, openPage, readPngRgb, runNative, site, sourceDir, startServer, tempDir, waitForEnd,
+} from './harness.mjs';
+
+// The walkthrough with a screenshot beside every state dump, and one of the
+// title menu.
+function walkthroughWithScreenshots() {
+  const text = fs.readFileSync(path.join(sourceDir, 'tests', 'data', 'demo', 'walkthrough.txt'), 'utf8');
+  const lines = ['wait 300', 'screenshot title.png'];
+  for (const line of text.split('\n')) {
+    lines.push(line);
+    const m = /^state (\w+)\.json/.exec(line.trim());
+    if (m) lines.push(`screenshot ${m[1]}.png`);
+  }
+  return lines.join('\n');
+}
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+test('the walkthrough in the page gives the native run\'s state dumps and pictures', async () => {
+  const script = walkthroughWithScreenshots();
+  const dir = tempDir();
+  fs.writeFileSync(path.join(dir, 'walk.txt'), script);
+  runNative(demoGame, 'walk.txt', dir);
+  const expected = fs.readdirSync(dir).filter((f) => f !== 'walk.txt').sort();
+  assert.ok(expected.includes('final.json') && expected.includes('title.png'), `native results: ${expected}`);
+
+  const server = await startServer(site, { extra: { 'walk.txt': script } });
+  const { page, problems } = await openPage(browser);
+  try {
+    await page.goto(`${server.url}index.html?script=walk.txt`);
+    const end = await waitForEnd(page, 240000);
+    assert.equal(end.state, 'ended', end.message);
+    assert.equal(end.status, 0);
+    assert.deepEqual([...server.results.keys()].sort(), expected, 'the same results are handed over');
+    for (const name of expected) {
+      const native = fs.readFileSync(path.join(dir, name));
+      const browserResult = server.results.get(name);
+      if (name.endsWith('.png')) {
+        const a = readPngRgb(native), b = readPngRgb(browserResult);
+        assert.equal(`${b.width}x${b.height}`, `${a.width}x${a.height}`, name);
+        assert.ok(a.rgb.equals(b.rgb), `${name}: the pictures differ`);
+      } else {
+        assert.equal(browserResult.toString(), native.toString(), `${name}: the state dumps differ`);
+      }
+    }
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+});
+
+test('bad input shows its message in the page', async (t) => {
+  const cases = [
+    { name: 'a missing page file names it', missing: ['game.pack'], want: /cannot load game\.pack \(404/ },
+    { name: 'a missing game file names it', pack: true, want: /error: default\.inv: File not found/ },
+    { name: 'a malformed script names its line', script: 'wait 10\njump 3\n', want: /walk\.txt:2: unknown command "jump"/ },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const extra = {};
+      if (c.script) extra['walk.txt'] = c.script;
+      if (c.pack) extra['game.pack'] = packWithout('default.inv');
+      const server = await startServer(site, { extra, missing: c.missing || [] });
+      const { page } = await openPage(browser);
+      try {
+        await page.goto(`${server.url}index.html${c.script ? '?script=walk.txt' : ''}`);
+        const end = await waitForEnd(page, 60000);
+        assert.equal(end.state, 'failed');
+        assert.match(end.message, c.want);
+        assert.ok(await page.isVisible('#message'), 'the message is shown');
+      } finally {
+        await page.close();
+        await server.close();
+      }
+    });
+  }
+});
+
+// The demo game packed without one file (export-web would refuse it, as its
+// check finds the file missing).
+function packWithout(file) {
+  const dir = tempDir();
+  fs.cpSync(demoGame, path.join(dir, 'game'), { recursive: true });
+  fs.rmSync(path.join(dir, 'game', file));
+  return makePack(path.join(dir, 'game'));
+}
+
+function makePack(game) {
+  const files = [];
+  const walk = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) walk(p);
+      else files.push(path.relative(game, p).split(path.sep).join('/'));
+    }
+  };
+  walk(game);
+  files.sort();
+  const parts = [Buffer.from('PCGAME1\n', 'latin1'), u32(files.length)];
+  for (const name of files) {
+    const bytes = fs.readFileSync(path.join(game, name));
+    const n = Buffer.alloc(2);
+    n.writeUInt16LE(name.length);
+    parts.push(n, Buffer.from(name, 'latin1'), u32(bytes.length), bytes);
+  }
+  return Buffer.concat(parts);
+}
+
+function u32(v) {
+  const b = Buffer.alloc(4);
+  b.writeUInt32LE(v);
+  return b;
+}
