@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and playing need.
 # As root it runs apt-get; otherwise it prints the exact command and stops.
+# --web adds what the browser build needs, --test what the tests need (the
+# browser tests included, with Playwright from npm in tests/browser).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config clang-format
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev)
+web=false
 if [[ "${1:-}" == "--test" ]]; then
-  # The window tests run a real window under a virtual X server.
-  packages+=(xvfb xauth xdotool imagemagick)
+  # The window tests run a real window under a virtual X server; the browser
+  # tests run the web build in a headless browser.
+  packages+=(xvfb xauth xdotool imagemagick chromium)
+  web=true
+fi
+[[ "${1:-}" == "--web" ]] && web=true
+if $web; then
+  packages+=(emscripten)
+  # A Node.js from elsewhere (with its own npm) serves as well as Debian's.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -17,15 +30,21 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
 
-if [[ $(id -u) -eq 0 ]]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+# Playwright drives Debian's chromium; it downloads no browser of its own.
+if [[ "${1:-}" == "--test" && ! -d tests/browser/node_modules/playwright-core ]]; then
+  echo "Installing playwright-core into tests/browser/node_modules"
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/browser --no-audit --no-fund --silent
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (warnings as
-# errors), then the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the source format check.
+# errors) and the web build, the unit tests and the browser tests, then the
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the source format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,8 +13,14 @@ echo "== build (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
 
+echo "== web build"
+POINTCLICK_HOST=$PWD/build/ci/pointclick scripts/web.sh >/dev/null
+
 echo "== tests"
 ctest --preset ci -j"$jobs"
+
+echo "== browser tests (the web build in headless chromium)"
+node --test tests/browser/
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -1,0 +1,242 @@
+// The web backend's pieces that run anywhere: the game pack, export-web, the
+// 70 Hz pacing on the display's animation frames, and the canvas presenter.
+// The page itself is tested in a real browser (tests/browser).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/platform/web/canvas_presenter.h"
+#include "support/platform/web/frame_pacer.h"
+#include "support/platform/web/game_pack.h"
+#include "tests/support/test_game.h"
+#include "tests/support/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// --- The game pack ---
+
+TEST(GamePackTest, UnpacksEveryFileAsPackedInNameOrder) {
+  TempDir dir;
+  const fs::path game = dir.path() / "game";
+  WriteText(game / "LEVELS" / "0.lvl", "level\r\n");
+  WriteText(game / "default.inv", std::string("\0\1\2\xff", 4));
+  WriteText(game / "Scripts" / "deep" / "x.scr", "");
+  const std::vector<std::uint8_t> pack = PackGameDirectory(game);
+  EXPECT_EQ(PackGameDirectory(game), pack) << "the same game packs to the same bytes";
+
+  const std::vector<PackedFile> files = ReadGamePack(pack);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].name, "LEVELS/0.lvl") << "names keep their case and come in order";
+  EXPECT_EQ(files[1].name, "Scripts/deep/x.scr");
+  EXPECT_EQ(files[2].name, "default.inv");
+
+  UnpackGame(pack, dir.path() / "out");
+  for (const char* name : {"LEVELS/0.lvl", "default.inv", "Scripts/deep/x.scr"}) {
+    EXPECT_EQ(ReadText(dir.path() / "out" / name), ReadText(game / name)) << name;
+  }
+}
+
+TEST(GamePackTest, DamagedPacksAreOneClearErrorNotACrash) {
+  TempDir dir;
+  WriteText(dir.path() / "game" / "a.txt", "hello");
+  const std::vector<std::uint8_t> good = PackGameDirectory(dir.path() / "game");
+  auto withName = [](const std::string& name) {
+    std::vector<std::uint8_t> p = {'P', 'C', 'G', 'A', 'M', 'E', '1', '\n', 1, 0, 0, 0};
+    p.push_back(static_cast<std::uint8_t>(name.size()));
+    p.push_back(0);
+    p.insert(p.end(), name.begin(), name.end());
+    p.insert(p.end(), {1, 0, 0, 0, 'x'});
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> pack;
+    const char* message;
+  };
+  std::vector<std::uint8_t> badStart = good;
+  badStart[0] = 'X';
+  std::vector<std::uint8_t> trailing = good;
+  trailing.push_back(0);
+  const Case cases[] = {
+      {"empty", {}, "damaged at byte 0: cut short in its start"},
+      {"wrong start", badStart, "not a game pack"},
+      {"cut in the count", {good.begin(), good.begin() + 10}, "cut short in the file count"},
+      {"cut in the last file", {good.begin(), good.end() - 1}, "cut short in the file a.txt"},
+      {"bytes after the end", trailing, "bytes after the last file"},
+      {"a name leading out", withName("../evil"), "the name \"../evil\" leads outside the game"},
+      {"an absolute name", withName("/etc/x"), "leads outside the game"},
+      {"an empty component", withName("a//b"), "leads outside the game"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadGamePack(c.pack);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const GamePackError& err) {
+      EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << c.what << ": " << err.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "etc")) << "nothing is written for a refused pack";
+}
+
+// --- export-web ---
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ProgramRun RunProgram(const TempDir& dir, const std::string& args) {
+  const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+  const int rc = std::system((testing::ProgramPath() + " " + args + " > " + out.string() + " 2> " + err.string()).c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadText(out), ReadText(err)};
+}
+
+// A stand-in for the web build: the files an export copies.
+fs::path FakeWebBuild(const TempDir& dir) {
+  const fs::path site = dir.path() / "site";
+  for (const char* name : {"index.html", "page.js", "page.css", "pointclick.js", "pointclick.wasm"}) {
+    WriteText(site / name, std::string("engine file ") + name);
+  }
+  return site;
+}
+
+TEST(ExportWebTest, WritesThePageTheEngineAndThePackedGame) {
+  TempDir dir;
+  testing::WriteTestGame(dir.path() / "game", testing::MinimalGame());
+  const fs::path site = FakeWebBuild(dir);
+  const ProgramRun r = RunProgram(dir, "export-web --web-build " + site.string() + " " + (dir.path() / "game").string() + " " +
+                                    (dir.path() / "out").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"index.html", "page.js", "page.css", "pointclick.js", "pointclick.wasm"}) {
+    EXPECT_EQ(ReadText(dir.path() / "out" / name), ReadText(site / name)) << name;
+  }
+  const std::string pack = ReadText(dir.path() / "out" / "game.pack");
+  const std::vector<std::uint8_t> bytes(pack.begin(), pack.end());
+  EXPECT_EQ(bytes, PackGameDirectory(dir.path() / "game")) << "the pack holds the game";
+}
+
+TEST(ExportWebTest, RefusesWhatCannotBeExported) {
+  TempDir dir;
+  testing::WriteTestGame(dir.path() / "good", testing::MinimalGame());
+  testing::WriteTestGame(dir.path() / "broken", testing::MinimalGame());
+  fs::remove(dir.path() / "broken" / "default.inv");
+  const fs::path site = FakeWebBuild(dir);
+  WriteText(dir.path() / "partial" / "index.html", "");
+  struct Case {
+    const char* what;
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const std::string out = " " + (dir.path() / "out").string();
+  const Case cases[] = {
+      {"a game whose check fails", "--web-build " + site.string() + " " + (dir.path() / "broken").string() + out, 1,
+       "default.inv"},
+      {"a web build without the engine", "--web-build " + (dir.path() / "partial").string() + " " +
+                                             (dir.path() / "good").string() + out,
+       1, "page.js: missing from the web build; build it with `make web`"},
+      {"no game directory", "--web-build " + site.string() + " " + (dir.path() / "nothing").string() + out, 2,
+       "no game directory named"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunProgram(dir, "export-web " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out")) << c.what << ": nothing is written";
+  }
+}
+
+// --- Pacing ---
+
+// Animation frames at `hz` for `seconds`; the engine runs a pass whenever
+// the pacer lets it, as the web backend's retrace wait does.
+int PassesAt(double hz, double seconds, double pauseFromMs = -1, double pauseMs = 0, int* burst = nullptr) {
+  FramePacer pacer(0.0);
+  int passes = 0;
+  bool paused = false;
+  for (double t = 1000.0 / hz; t < seconds * 1000.0; t += 1000.0 / hz) {
+    if (pauseFromMs >= 0 && t >= pauseFromMs && t < pauseFromMs + pauseMs) {
+      paused = true;  // a hidden tab: no animation frames
+      continue;
+    }
+    int now = 0;
+    while (pacer.Ready(t)) {
+      pacer.Pass(t);
+      ++now;
+    }
+    if (paused && burst != nullptr) *burst = now;
+    paused = false;
+    passes += now;
+  }
+  return passes;
+}
+
+TEST(FramePacerTest, SeventyPassesASecondAtAnyDisplayRate) {
+  for (double hz : {30.0, 60.0, 70.0, 75.0, 120.0, 144.0, 240.0}) {
+    // The passes due by the last animation frame, which may come up to one
+    // display frame before the 10 s are over.
+    const int passes = PassesAt(hz, 10.0);
+    EXPECT_NEAR(passes, 700, 1 + 70.0 / hz) << hz << " Hz";
+  }
+}
+
+TEST(FramePacerTest, AHiddenTabResumesWithoutABurstOfPasses) {
+  for (double hz : {60.0, 144.0}) {
+    int burst = -1;
+    const int passes = PassesAt(hz, 10.0, 2000.0, 5000.0, &burst);
+    EXPECT_LE(burst, 1) << hz << " Hz: the first frame after the pause";
+    EXPECT_NEAR(passes, 350, 3) << hz << " Hz: game time stood still while hidden";
+  }
+}
+
+// --- The canvas presenter ---
+
+TEST(CanvasPresenterTest, ShowsRgbaPixelsOnlyWhenThePictureOrPaletteChanged) {
+  std::vector<std::vector<std::uint32_t>> shown;
+  CanvasPresenter presenter([&](const std::uint32_t* rgba) { shown.emplace_back(rgba, rgba + kScreenBytes); });
+  std::vector<std::uint8_t> display(kAreaBytes, 0);
+  std::array<PaletteEntry, 256> palette{};
+  palette[1] = {63, 32, 1};
+  display[5] = 1;
+  display[kScreenBytes] = 9;  // the palette landing place is not shown
+
+  EXPECT_TRUE(presenter.PresentIfChanged(display, palette)) << "the first picture is shown";
+  ASSERT_EQ(shown.size(), 1u);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shown[0][5]);
+  EXPECT_EQ((std::vector<int>{bytes[0], bytes[1], bytes[2], bytes[3]}), (std::vector<int>{255, 130, 4, 255}))
+      << "R, G, B, A in memory, 6-bit components scaled";
+  EXPECT_EQ(shown[0][0], 0xFF000000u);
+
+  display[kScreenBytes + 1] = 7;
+  EXPECT_FALSE(presenter.PresentIfChanged(display, palette)) << "unchanged: not shown again";
+  palette[1].g = 0;
+  EXPECT_TRUE(presenter.PresentIfChanged(display, palette)) << "a palette step is shown";
+  display[319] = 1;
+  EXPECT_TRUE(presenter.PresentIfChanged(display, palette)) << "a changed pixel is shown";
+  EXPECT_EQ(presenter.picturesPresented(), 3u);
+}
+
+}  // namespace
+}  // namespace pointclick
