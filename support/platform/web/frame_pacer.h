@@ -1,4 +1,4 @@
-// The browser's retrace: the page can only wait for its next animation frame
+// The browser's retrace: the page shows pictures at its animation frames
 // (60, 120, 144 Hz or whatever the display runs at), but the game expects 70
 // passes a second. Each pass has a deadline 1/70 s after the one before; at
 // an animation frame every pass whose deadline has come runs (two in some
@@ -22,7 +22,9 @@ class FramePacer {
   explicit FramePacer(double startMs) : next_(startMs + kFrameMs) {}
 
   // Whether the next pass may run at `nowMs`.
-  bool Ready(double nowMs) const { return nowMs >= next_ - kEarlyMs; }
+  bool Ready(double nowMs) const { return nowMs >= DueMs(); }
+  // From when on the next pass may run.
+  double DueMs() const { return next_ - kEarlyMs; }
   // A pass runs at `nowMs` (Ready was true): the deadline of the one after.
   void Pass(double nowMs) { next_ = nowMs - next_ > kStallMs ? nowMs + kFrameMs : next_ + kFrameMs; }
 

@@ -68,16 +68,23 @@ int Replay(const std::string& scriptName) {
   InputScriptPlayer player(platform, std::move(script), std::nullopt);
   CanvasPresenter presenter([](const std::uint32_t* rgba) { browser::PutImage(rgba); });
   std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
-  double sliceStart = browser::NowMs();
+  const double start = browser::NowMs();
+  double sliceStart = start;
+  double waitedMs = 0;  // given back to the browser
   platform.onPoll = [&](HeadlessPlatform& p) {
     scriptPoll(p);
     if (browser::NowMs() - sliceStart < kReplaySliceMs) return;
     presenter.PresentIfChanged(p.DisplayMemory(), p.Palette());
+    const double before = browser::NowMs();
     browser::WaitAnimationFrame();
     sliceStart = browser::NowMs();
+    waitedMs += sliceStart - before;
   };
   const int status = RunEngine(e);
   presenter.PresentIfChanged(platform.DisplayMemory(), platform.Palette());
+  // For the figures: the engine's own time, without the waits.
+  std::cout << "replayed " << platform.FramesPresented() << " frames in " << (browser::NowMs() - start - waitedMs)
+            << " ms of engine time\n";
   return status;
 }
 

@@ -24,12 +24,6 @@ WebPlatform::WebPlatform()
 
 void WebPlatform::Present() { presenter_.PresentIfChanged(video_.display, video_.palette); }
 
-void WebPlatform::AnimationFrame() {
-  Present();
-  browser::WaitAnimationFrame();
-  lastYieldMs_ = browser::NowMs();
-}
-
 // --- Display ---
 
 void WebPlatform::SetDisplayMode() { video_.Clear(); }
@@ -42,14 +36,24 @@ PaletteEntry WebPlatform::ReadPaletteEntry(int index) { return video_.ReadPalett
 
 void WebPlatform::WaitRetrace() {
   idle_.FramePresented();
-  double now = browser::NowMs();
-  if (!pacer_.Ready(now) || now - lastYieldMs_ > kMaxRunMs) {
-    do {
-      AnimationFrame();
-      now = lastYieldMs_;
-    } while (!pacer_.Ready(now));
+  for (;;) {
+    const double now = browser::NowMs();
+    if (pacer_.Ready(now) && now - lastYieldMs_ <= kMaxRunMs) {
+      pacer_.Pass(now);
+      return;
+    }
+    if (presenter_.PresentIfChanged(video_.display, video_.palette)) {
+      // A new picture: it shows at the display's next frame.
+      browser::WaitAnimationFrame();
+    } else {
+      // Nothing new to show: a timer wakes the engine at the deadline. An
+      // animation frame would do too, but a page that asks for one 60 times
+      // a second costs the browser a frame each time even when the picture
+      // holds still.
+      browser::Sleep(std::max(1, static_cast<int>(std::ceil(pacer_.DueMs() - now))));
+    }
+    lastYieldMs_ = browser::NowMs();
   }
-  pacer_.Pass(now);
 }
 
 void WebPlatform::PrintLine(const std::string& text) { std::cout << text << std::endl; }

@@ -1,5 +1,5 @@
-// The web backend: the 320 x 200 picture in the page's canvas, paced by the
-// browser's animation frames to 70 passes a second, the pointer and keys of
+// The web backend: the 320 x 200 picture in the page's canvas, shown at the
+// browser's animation frames, the engine paced to 70 passes a second, the pointer and keys of
 // the page, the clock from performance.now() and the time of day at start.
 // Built with Asyncify: every wait (the retrace, an idle poll) returns to the
 // browser and resumes the engine where it was, so that no engine loop needs
@@ -47,7 +47,6 @@ class WebPlatform : public Platform {
   void IdleWait(bool clock);
   float ClockNow() const;
   void Present();
-  void AnimationFrame();
   MouseDriverState Clamped(int x, int y) const;
 
   VideoMemory video_;
