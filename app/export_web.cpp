@@ -59,7 +59,8 @@ fs::path FindWebBuild() {
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   const fs::path bin = exe.parent_path();
-  for (const fs::path& candidate : {bin / ".." / "web" / "site", bin / ".." / "share" / "pointclick" / "web"}) {
+  for (const fs::path& candidate :
+       {bin / ".." / "web" / "site", bin / ".." / "share" / "pointclick" / "web"}) {
     if (MissingEngineFile(candidate) == nullptr) return fs::weakly_canonical(candidate, ec);
   }
   return {};
@@ -78,7 +79,8 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
     return 1;
   }
   if (const char* missing = MissingEngineFile(engine)) {
-    std::cerr << "error: " << (engine / missing).string() << ": missing from the web build; build it with `make web`\n";
+    std::cerr << "error: " << (engine / missing).string()
+              << ": missing from the web build; build it with `make web`\n";
     return 1;
   }
 
@@ -121,7 +123,8 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
     std::cerr << "error: " << error << '\n';
     return 1;
   }
-  std::cout << "exported " << game << " to " << out << ": serve that folder with any static web server and open "
+  std::cout << "exported " << game << " to " << out
+            << ": serve that folder with any static web server and open "
             << "index.html\n";
   return 0;
 }

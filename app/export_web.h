@@ -11,7 +11,7 @@ namespace pointclick {
 // The files of the page and the engine that an export copies from the web
 // build.
 inline constexpr const char* kWebEngineFiles[] = {"index.html", "page.js", "page.css", "pointclick.js",
-                                                   "pointclick.wasm"};
+                                                  "pointclick.wasm"};
 
 // The web build next to the program: build/web/site beside build/<preset>/,
 // or share/pointclick/web of an installation; empty when there is none.

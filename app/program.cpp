@@ -142,10 +142,12 @@ int RunProgram(int argc, char** argv, const char* version) {
   CLI::App* check = app.add_subcommand("check", "check a game directory");
   check->add_option("GAME_DIR", dir, "the game directory")->required();
   std::string webBuild;
-  CLI::App* exportWeb = app.add_subcommand("export-web", "write a folder that plays the game in a web browser");
+  CLI::App* exportWeb =
+      app.add_subcommand("export-web", "write a folder that plays the game in a web browser");
   exportWeb->add_option("GAME_DIR", dir, "the game directory")->required();
   exportWeb->add_option("OUT_DIR", out, "the folder to write")->required();
-  exportWeb->add_option("--web-build", webBuild, "the web build of the engine (default: the one beside this program)");
+  exportWeb->add_option("--web-build", webBuild,
+                        "the web build of the engine (default: the one beside this program)");
   CLI::App* image = app.add_subcommand("image", "convert full-screen images");
   image->require_subcommand(1);
   CLI::App* import = image->add_subcommand("import", "a PNG to a .bs2 image");

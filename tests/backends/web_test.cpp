@@ -2,7 +2,6 @@
 // 70 Hz pacing on the display's animation frames, and the canvas presenter.
 // The page itself is tested in a real browser (tests/browser).
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -109,7 +108,8 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const TempDir& dir, const std::string& args) {
   const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-  const int rc = std::system((testing::ProgramPath() + " " + args + " > " + out.string() + " 2> " + err.string()).c_str());
+  const int rc = std::system(
+      (testing::ProgramPath() + " " + args + " > " + out.string() + " 2> " + err.string()).c_str());
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadText(out), ReadText(err)};
 }
 
@@ -126,8 +126,9 @@ TEST(ExportWebTest, WritesThePageTheEngineAndThePackedGame) {
   TempDir dir;
   testing::WriteTestGame(dir.path() / "game", testing::MinimalGame());
   const fs::path site = FakeWebBuild(dir);
-  const ProgramRun r = RunProgram(dir, "export-web --web-build " + site.string() + " " + (dir.path() / "game").string() + " " +
-                                    (dir.path() / "out").string());
+  const ProgramRun r =
+      RunProgram(dir, "export-web --web-build " + site.string() + " " + (dir.path() / "game").string() + " " +
+                          (dir.path() / "out").string());
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name : {"index.html", "page.js", "page.css", "pointclick.js", "pointclick.wasm"}) {
     EXPECT_EQ(ReadText(dir.path() / "out" / name), ReadText(site / name)) << name;
@@ -152,11 +153,11 @@ TEST(ExportWebTest, RefusesWhatCannotBeExported) {
   };
   const std::string out = " " + (dir.path() / "out").string();
   const Case cases[] = {
-      {"a game whose check fails", "--web-build " + site.string() + " " + (dir.path() / "broken").string() + out, 1,
-       "default.inv"},
-      {"a web build without the engine", "--web-build " + (dir.path() / "partial").string() + " " +
-                                             (dir.path() / "good").string() + out,
-       1, "page.js: missing from the web build; build it with `make web`"},
+      {"a game whose check fails",
+       "--web-build " + site.string() + " " + (dir.path() / "broken").string() + out, 1, "default.inv"},
+      {"a web build without the engine",
+       "--web-build " + (dir.path() / "partial").string() + " " + (dir.path() / "good").string() + out, 1,
+       "page.js: missing from the web build; build it with `make web`"},
       {"no game directory", "--web-build " + site.string() + " " + (dir.path() / "nothing").string() + out, 2,
        "no game directory named"},
   };
@@ -215,7 +216,8 @@ TEST(FramePacerTest, AHiddenTabResumesWithoutABurstOfPasses) {
 
 TEST(CanvasPresenterTest, ShowsRgbaPixelsOnlyWhenThePictureOrPaletteChanged) {
   std::vector<std::vector<std::uint32_t>> shown;
-  CanvasPresenter presenter([&](const std::uint32_t* rgba) { shown.emplace_back(rgba, rgba + kScreenBytes); });
+  CanvasPresenter presenter(
+      [&](const std::uint32_t* rgba) { shown.emplace_back(rgba, rgba + kScreenBytes); });
   std::vector<std::uint8_t> display(kAreaBytes, 0);
   std::array<PaletteEntry, 256> palette{};
   palette[1] = {63, 32, 1};

@@ -10,12 +10,13 @@ namespace pointclick {
 
 namespace {
 EM_JS(int, JsWriteRgbPng, (const char* path, int width, int height, const std::uint8_t* rgb), {
-  return Module.pointclick.writeRgbPng(UTF8ToString(path), width, height, HEAPU8.subarray(rgb, rgb + width * height * 3));
+  return Module.pointclick.writeRgbPng(UTF8ToString(path), width, height,
+                                       HEAPU8.subarray(rgb, rgb + width * height * 3));
 });
 }  // namespace
 
-bool WriteRgbPng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb,
-                 std::string& error) {
+bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb, std::string& error) {
   if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 ||
       JsWriteRgbPng(path.c_str(), width, height, rgb.data()) == 0) {
     error = "cannot write " + path.string();

@@ -9,7 +9,8 @@ namespace pointclick {
 bool CanvasPresenter::PresentIfChanged(std::span<const std::uint8_t> display,
                                        const std::array<PaletteEntry, 256>& palette) {
   const auto visible = display.first(kScreenBytes);
-  if (pictures_ > 0 && std::equal(visible.begin(), visible.end(), shown_.begin()) && palette == shownPalette_) {
+  if (pictures_ > 0 && std::equal(visible.begin(), visible.end(), shown_.begin()) &&
+      palette == shownPalette_) {
     return false;
   }
   std::copy(visible.begin(), visible.end(), shown_.begin());

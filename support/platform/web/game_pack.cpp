@@ -41,7 +41,8 @@ class PackReader {
   std::uint32_t Number(int bytes, const char* what) {
     Need(static_cast<std::size_t>(bytes), what);
     std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(pack_[pos_ + static_cast<std::size_t>(i)]) << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+      value |= static_cast<std::uint32_t>(pack_[pos_ + static_cast<std::size_t>(i)]) << (8 * i);
     pos_ += static_cast<std::size_t>(bytes);
     return value;
   }
@@ -86,7 +87,8 @@ std::vector<std::uint8_t> PackGameDirectory(const std::filesystem::path& dir) {
       throw GamePackError("cannot pack " + path.string() + ": its name cannot be packed");
     }
     std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) throw GamePackError("cannot read " + path.string());
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
       throw GamePackError("cannot pack " + path.string() + ": larger than 4 GB");
@@ -109,7 +111,9 @@ std::vector<PackedFile> ReadGamePack(std::span<const std::uint8_t> pack) {
     const std::size_t at = r.pos();
     const auto nameBytes = r.Bytes(r.Number(2, "a name length"), "a name");
     std::string name(nameBytes.begin(), nameBytes.end());
-    if (!SafeName(name)) throw GamePackError("game.pack: damaged at byte " + std::to_string(at) + ": the name \"" + name + "\" leads outside the game");
+    if (!SafeName(name))
+      throw GamePackError("game.pack: damaged at byte " + std::to_string(at) + ": the name \"" + name +
+                          "\" leads outside the game");
     const auto bytes = r.Bytes(r.Number(4, "a file size"), ("the file " + name).c_str());
     files.push_back({std::move(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
   }

@@ -8,8 +8,6 @@
 #pragma once
 
 #ifdef __cplusplus
-#include <version>
-
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <version>
 
 namespace std {
 

@@ -35,7 +35,8 @@ constexpr double kReplaySliceMs = 12.0;
 
 bool UnpackTheGame() {
   std::ifstream in(kPackPath, std::ios::binary);
-  const std::vector<std::uint8_t> pack((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> pack((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
   try {
     UnpackGame(pack, kGameDir);
   } catch (const GamePackError& err) {
@@ -83,8 +84,8 @@ int Replay(const std::string& scriptName) {
   const int status = RunEngine(e);
   presenter.PresentIfChanged(platform.DisplayMemory(), platform.Palette());
   // For the figures: the engine's own time, without the waits.
-  std::cout << "replayed " << platform.FramesPresented() << " frames in " << (browser::NowMs() - start - waitedMs)
-            << " ms of engine time\n";
+  std::cout << "replayed " << platform.FramesPresented() << " frames in "
+            << (browser::NowMs() - start - waitedMs) << " ms of engine time\n";
   return status;
 }
 

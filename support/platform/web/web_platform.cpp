@@ -30,7 +30,9 @@ void WebPlatform::SetDisplayMode() { video_.Clear(); }
 
 std::span<std::uint8_t, kAreaBytes> WebPlatform::DisplayMemory() { return video_.Memory(); }
 
-void WebPlatform::WritePaletteEntry(int index, int r, int g, int b) { video_.WritePaletteEntry(index, r, g, b); }
+void WebPlatform::WritePaletteEntry(int index, int r, int g, int b) {
+  video_.WritePaletteEntry(index, r, g, b);
+}
 
 PaletteEntry WebPlatform::ReadPaletteEntry(int index) { return video_.ReadPaletteEntry(index); }
 
@@ -105,8 +107,8 @@ MouseDriverState WebPlatform::ReadMouse() {
   } else {
     const Viewport canvas{0, 0, std::max(1, static_cast<int>(std::lround(p.width * kSubPixels))),
                           std::max(1, static_cast<int>(std::lround(p.height * kSubPixels)))};
-    s = MapToDriver(static_cast<int>(std::floor(p.x * kSubPixels)), static_cast<int>(std::floor(p.y * kSubPixels)),
-                    canvas, range_);
+    s = MapToDriver(static_cast<int>(std::floor(p.x * kSubPixels)),
+                    static_cast<int>(std::floor(p.y * kSubPixels)), canvas, range_);
   }
   s.buttons = p.buttons;
   return s;
