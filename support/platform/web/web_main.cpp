@@ -3,6 +3,13 @@
 // main starts; the arguments are none (play) or "--input NAME" (replay the
 // script NAME on the headless backend's virtual clock, its screenshots and
 // state dumps written below /run for the page to hand to the test).
+//
+// Files the program keeps between runs (saved games, settings) are written
+// through std::filesystem to the XDG folders, as natively. In the page those
+// folders are to be a mount of the browser's IndexedDB file system (the
+// page sets XDG_DATA_HOME and XDG_CONFIG_HOME below it, mounts it and loads
+// it before main starts), and a write is to be followed by a flush of that
+// mount to IndexedDB; the engine and the save code need nothing else.
 #include <emscripten.h>
 
 #include <filesystem>
