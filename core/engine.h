@@ -16,6 +16,7 @@
 #include "resources/room.h"
 #include "script/actors.h"
 #include "script/script_slots.h"
+#include "support/field_list.h"
 #include "support/platform.h"
 #include "support/store.h"
 #include "walking/walk_areas.h"
@@ -26,6 +27,12 @@ namespace pointclick {
 struct EngineOptions {
   bool trace = false;  // print every script command on stderr
 };
+
+constexpr auto FieldList(std::type_identity<EngineOptions>) {
+  using R = EngineOptions;
+  return std::tuple{POINTCLICK_FIELD(R, trace)};
+}
+static_assert(ListsEveryMember<EngineOptions>());
 
 struct Engine {
   explicit Engine(Platform& platform, GameDirectory game = GameDirectory{})
@@ -71,6 +78,32 @@ struct Engine {
   const Actor& actor(int n) const { return actorTable.actors[static_cast<std::size_t>(n)]; }
   ScriptSlot& slot(int n) { return scripts.slots[static_cast<std::size_t>(n)]; }
 };
+
+// Every member but the platform, which is the seam to the machine and holds
+// no engine state (its display and palette are dumped through it).
+constexpr auto FieldList(std::type_identity<Engine>) {
+  using R = Engine;
+  return std::tuple{POINTCLICK_FIELD(R, game),          POINTCLICK_FIELD(R, options),
+                    POINTCLICK_FIELD(R, state),         POINTCLICK_FIELD(R, store),
+                    POINTCLICK_FIELD(R, staging),       POINTCLICK_FIELD(R, cursorImage),
+                    POINTCLICK_FIELD(R, palette),       POINTCLICK_FIELD(R, paletteEffects),
+                    POINTCLICK_FIELD(R, room),          POINTCLICK_FIELD(R, costumes),
+                    POINTCLICK_FIELD(R, walkAreas),     POINTCLICK_FIELD(R, walk),
+                    POINTCLICK_FIELD(R, actorTable),    POINTCLICK_FIELD(R, scripts),
+                    POINTCLICK_FIELD(R, inventory),     POINTCLICK_FIELD(R, sharedChannel),
+                    POINTCLICK_FIELD(R, scriptChannel), POINTCLICK_FIELD(R, dialogueChannel),
+                    POINTCLICK_FIELD(R, runningSlot),   POINTCLICK_FIELD(R, framesPresented)};
+}
+// Engine holds the platform by reference and so is no aggregate: its members
+// are counted by binding them all, which stops compiling when a member is
+// added or removed and this binding and the list above are not changed too.
+inline void EngineMembersAreListed(Engine& e) {
+  [[maybe_unused]] auto& [platform, game, options, state, store, staging, cursorImage, palette,
+                          paletteEffects, room, costumes, walkAreas, walk, actorTable, scripts, inventory,
+                          sharedChannel, scriptChannel, dialogueChannel, runningSlot, framesPresented] = e;
+  static_assert(kListedFieldCount<Engine> == 20, "the list names every member but the platform");
+  static_assert(ListsEachMemberOnce<Engine>());
+}
 
 // The SceneBuffer and DepthBuffer areas, and display memory, as blit targets.
 std::span<std::uint8_t, 65536> SceneBuffer(Engine& e);

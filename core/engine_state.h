@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 inline constexpr int kMaxChoiceTexts = 21;
@@ -73,6 +75,59 @@ struct EngineState {
   // Scripts.
   float runToEnd = -1.0f;
 };
+
+constexpr auto FieldList(std::type_identity<EngineState>) {
+  using R = EngineState;
+  return std::tuple{POINTCLICK_FIELD(R, clickState),
+                    POINTCLICK_FIELD(R, mouseX),
+                    POINTCLICK_FIELD(R, mouseY),
+                    POINTCLICK_FIELD(R, mouseButtons),
+                    POINTCLICK_FIELD(R, cursorShape),
+                    POINTCLICK_FIELD(R, cursorHidden),
+                    POINTCLICK_FIELD(R, egoAnimating),
+                    POINTCLICK_FIELD(R, currentVerb),
+                    POINTCLICK_FIELD(R, previousVerb),
+                    POINTCLICK_FIELD(R, firstObjectName),
+                    POINTCLICK_FIELD(R, selectedItem),
+                    POINTCLICK_FIELD(R, awaitingSecondObject),
+                    POINTCLICK_FIELD(R, hoveredObject),
+                    POINTCLICK_FIELD(R, hoveredActor),
+                    POINTCLICK_FIELD(R, hoveredActorId),
+                    POINTCLICK_FIELD(R, hoveredEntry),
+                    POINTCLICK_FIELD(R, targetObject),
+                    POINTCLICK_FIELD(R, targetActorId),
+                    POINTCLICK_FIELD(R, targetEntry),
+                    POINTCLICK_FIELD(R, inventoryCount),
+                    POINTCLICK_FIELD(R, firstVisibleEntry),
+                    POINTCLICK_FIELD(R, walking),
+                    POINTCLICK_FIELD(R, speechShowing),
+                    POINTCLICK_FIELD(R, speechStart),
+                    POINTCLICK_FIELD(R, speechDuration),
+                    POINTCLICK_FIELD(R, speechX),
+                    POINTCLICK_FIELD(R, speechY),
+                    POINTCLICK_FIELD(R, speechActor),
+                    POINTCLICK_FIELD(R, speechText),
+                    POINTCLICK_FIELD(R, dialogueMode),
+                    POINTCLICK_FIELD(R, dialogueState),
+                    POINTCLICK_FIELD(R, hoveredChoice),
+                    POINTCLICK_FIELD(R, dialogueNumber),
+                    POINTCLICK_FIELD(R, dialogueStart),
+                    POINTCLICK_FIELD(R, nodeCount),
+                    POINTCLICK_FIELD(R, choiceCount),
+                    POINTCLICK_FIELD(R, choiceText),
+                    POINTCLICK_FIELD(R, levelNumber),
+                    POINTCLICK_FIELD(R, levelName),
+                    POINTCLICK_FIELD(R, TopX),
+                    POINTCLICK_FIELD(R, maxTopX),
+                    POINTCLICK_FIELD(R, cameraTarget),
+                    POINTCLICK_FIELD(R, scrolling),
+                    POINTCLICK_FIELD(R, scrollDirection),
+                    POINTCLICK_FIELD(R, cameraFollow),
+                    POINTCLICK_FIELD(R, paletteEffectCount),
+                    POINTCLICK_FIELD(R, paletteFadedOut),
+                    POINTCLICK_FIELD(R, runToEnd)};
+}
+static_assert(ListsEveryMember<EngineState>());
 
 // The name of a Level: the decimal form of the number without the blank
 // that stands before a non-negative number, or without the minus sign.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -11,6 +13,13 @@ struct Engine;
 struct PaletteColour {
   std::int16_t r = 0, g = 0, b = 0;  // 0..63; only the low 6 bits reach the display
 };
+
+constexpr auto FieldList(std::type_identity<PaletteColour>) {
+  using R = PaletteColour;
+  return std::tuple{POINTCLICK_FIELD(R, r), POINTCLICK_FIELD(R, g), POINTCLICK_FIELD(R, b)};
+}
+static_assert(ListsEveryMember<PaletteColour>());
+
 using PaletteArray = std::array<PaletteColour, 256>;
 
 inline constexpr int kMaxPaletteEffects = 5;
@@ -24,6 +33,16 @@ struct PaletteEffect {
   float interval = 0;    // seconds between steps
   float lastUpdate = 0;  // clock reading of the last step
 };
+
+constexpr auto FieldList(std::type_identity<PaletteEffect>) {
+  using R = PaletteEffect;
+  return std::tuple{
+      POINTCLICK_FIELD(R, colourIndex), POINTCLICK_FIELD(R, startR),   POINTCLICK_FIELD(R, startG),
+      POINTCLICK_FIELD(R, startB),      POINTCLICK_FIELD(R, stepR),    POINTCLICK_FIELD(R, stepG),
+      POINTCLICK_FIELD(R, stepB),       POINTCLICK_FIELD(R, targetR),  POINTCLICK_FIELD(R, targetG),
+      POINTCLICK_FIELD(R, targetB),     POINTCLICK_FIELD(R, interval), POINTCLICK_FIELD(R, lastUpdate)};
+}
+static_assert(ListsEveryMember<PaletteEffect>());
 
 // Derives an effect's steps and interval from the values of a Level file:
 // each step is (target - start) / 10 in 16-bit truncating division, the

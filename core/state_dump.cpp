@@ -1,7 +1,14 @@
 #include "core/state_dump.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/engine.h"
 
@@ -11,148 +18,62 @@ namespace {
 
 using nlohmann::json;
 
-// Writes a field under its own name, so the dump cannot drift from the record.
-#define POINTCLICK_FIELD(object, record, field) object[#field] = (record).field
+template <class T>
+constexpr bool kIsByteArea = false;
+template <std::size_t N>
+constexpr bool kIsByteArea<std::array<std::uint8_t, N>> = true;
+template <>
+constexpr bool kIsByteArea<std::vector<std::uint8_t>> = true;
 
-json EngineStateJson(const EngineState& s) {
-  json j;
-  POINTCLICK_FIELD(j, s, clickState);
-  POINTCLICK_FIELD(j, s, mouseX);
-  POINTCLICK_FIELD(j, s, mouseY);
-  POINTCLICK_FIELD(j, s, mouseButtons);
-  POINTCLICK_FIELD(j, s, cursorShape);
-  POINTCLICK_FIELD(j, s, cursorHidden);
-  POINTCLICK_FIELD(j, s, egoAnimating);
-  POINTCLICK_FIELD(j, s, currentVerb);
-  POINTCLICK_FIELD(j, s, previousVerb);
-  POINTCLICK_FIELD(j, s, firstObjectName);
-  POINTCLICK_FIELD(j, s, selectedItem);
-  POINTCLICK_FIELD(j, s, awaitingSecondObject);
-  POINTCLICK_FIELD(j, s, hoveredObject);
-  POINTCLICK_FIELD(j, s, hoveredActor);
-  POINTCLICK_FIELD(j, s, hoveredActorId);
-  POINTCLICK_FIELD(j, s, hoveredEntry);
-  POINTCLICK_FIELD(j, s, targetObject);
-  POINTCLICK_FIELD(j, s, targetActorId);
-  POINTCLICK_FIELD(j, s, targetEntry);
-  POINTCLICK_FIELD(j, s, inventoryCount);
-  POINTCLICK_FIELD(j, s, firstVisibleEntry);
-  POINTCLICK_FIELD(j, s, walking);
-  POINTCLICK_FIELD(j, s, speechShowing);
-  POINTCLICK_FIELD(j, s, speechStart);
-  POINTCLICK_FIELD(j, s, speechDuration);
-  POINTCLICK_FIELD(j, s, speechX);
-  POINTCLICK_FIELD(j, s, speechY);
-  POINTCLICK_FIELD(j, s, speechActor);
-  POINTCLICK_FIELD(j, s, speechText);
-  POINTCLICK_FIELD(j, s, dialogueMode);
-  POINTCLICK_FIELD(j, s, dialogueState);
-  POINTCLICK_FIELD(j, s, hoveredChoice);
-  POINTCLICK_FIELD(j, s, dialogueNumber);
-  POINTCLICK_FIELD(j, s, dialogueStart);
-  POINTCLICK_FIELD(j, s, nodeCount);
-  POINTCLICK_FIELD(j, s, choiceCount);
-  j["choiceText"] = json::array();
-  for (const std::string& t : s.choiceText) j["choiceText"].push_back(t);
-  POINTCLICK_FIELD(j, s, levelNumber);
-  POINTCLICK_FIELD(j, s, levelName);
-  POINTCLICK_FIELD(j, s, TopX);
-  POINTCLICK_FIELD(j, s, maxTopX);
-  POINTCLICK_FIELD(j, s, cameraTarget);
-  POINTCLICK_FIELD(j, s, scrolling);
-  POINTCLICK_FIELD(j, s, scrollDirection);
-  POINTCLICK_FIELD(j, s, cameraFollow);
-  POINTCLICK_FIELD(j, s, paletteEffectCount);
-  POINTCLICK_FIELD(j, s, paletteFadedOut);
-  POINTCLICK_FIELD(j, s, runToEnd);
+template <class T>
+constexpr bool kIsSequence = false;
+template <class T, std::size_t N>
+constexpr bool kIsSequence<std::array<T, N>> = true;
+template <class T>
+constexpr bool kIsSequence<std::vector<T>> = true;
+
+json ByteAreaJson(std::span<const std::uint8_t> bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ULL;
+  std::array<char, 17> hex{};
+  std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
+  return {{"bytes", bytes.size()}, {"fnv1a", hex.data()}};
+}
+
+template <class T>
+json ToJson(const T& value);
+
+template <class Record>
+json RecordJson(const Record& record) {
+  json j = json::object();
+  VisitFields(record, [&](const char* name, const auto& field) { j[name] = ToJson(field); });
   return j;
 }
 
-json WalkStateJson(const WalkState& w) {
-  json j;
-  POINTCLICK_FIELD(j, w, egoX);
-  POINTCLICK_FIELD(j, w, egoY);
-  POINTCLICK_FIELD(j, w, currentPoly);
-  POINTCLICK_FIELD(j, w, targetPoly);
-  POINTCLICK_FIELD(j, w, nextPoly);
-  POINTCLICK_FIELD(j, w, destX);
-  POINTCLICK_FIELD(j, w, destY);
-  POINTCLICK_FIELD(j, w, finalLeg);
-  POINTCLICK_FIELD(j, w, faceOnStart);
-  POINTCLICK_FIELD(j, w, legSteps);
-  POINTCLICK_FIELD(j, w, legStepX);
-  POINTCLICK_FIELD(j, w, legStepY);
-  POINTCLICK_FIELD(j, w, legX);
-  POINTCLICK_FIELD(j, w, legY);
-  POINTCLICK_FIELD(j, w, legFrame);
-  POINTCLICK_FIELD(j, w, walkSlope);
-  POINTCLICK_FIELD(j, w, walkTick);
-  POINTCLICK_FIELD(j, w, walkPhase);
-  return j;
+template <class T>
+json ToJson(const T& value) {
+  if constexpr (kIsByteArea<T>) {
+    return ByteAreaJson(value);
+  } else if constexpr (HasFieldList<T>) {
+    return RecordJson(value);
+  } else if constexpr (kIsSequence<T>) {
+    json a = json::array();
+    for (const auto& element : value) a.push_back(ToJson(element));
+    return a;
+  } else {
+    static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>,
+                  "a field type the dump can write");
+    return value;
+  }
 }
 
-json ActorJson(const Actor& a) {
-  json j;
-  POINTCLICK_FIELD(j, a, kind);
-  POINTCLICK_FIELD(j, a, id);
-  POINTCLICK_FIELD(j, a, costume);
-  POINTCLICK_FIELD(j, a, frameSet);
-  POINTCLICK_FIELD(j, a, frame);
-  POINTCLICK_FIELD(j, a, direction);
-  POINTCLICK_FIELD(j, a, turnDirection);
-  POINTCLICK_FIELD(j, a, headDirection);
-  POINTCLICK_FIELD(j, a, headFrame);
-  POINTCLICK_FIELD(j, a, headTime);
-  POINTCLICK_FIELD(j, a, height);
-  POINTCLICK_FIELD(j, a, width);
-  POINTCLICK_FIELD(j, a, x);
-  POINTCLICK_FIELD(j, a, y);
-  POINTCLICK_FIELD(j, a, zIndex);
-  POINTCLICK_FIELD(j, a, talking);
-  POINTCLICK_FIELD(j, a, walkArea);
-  POINTCLICK_FIELD(j, a, scriptSlot);
-  return j;
+// Members of Engine whose own name is taken by a key of the first dumps.
+std::string TopLevelKey(std::string_view member) {
+  if (member == "state") return "engine";
+  if (member == "palette") return "paletteArray";
+  if (member == "inventory") return "inventoryTable";
+  return std::string(member);
 }
-
-json SlotJson(const ScriptSlot& s) {
-  json j;
-  POINTCLICK_FIELD(j, s, startTime);
-  POINTCLICK_FIELD(j, s, delay);
-  POINTCLICK_FIELD(j, s, waiting);
-  POINTCLICK_FIELD(j, s, actor);
-  POINTCLICK_FIELD(j, s, script);
-  POINTCLICK_FIELD(j, s, firstFrame);
-  POINTCLICK_FIELD(j, s, lastFrame);
-  POINTCLICK_FIELD(j, s, status);
-  POINTCLICK_FIELD(j, s, animating);
-  POINTCLICK_FIELD(j, s, animMode);
-  POINTCLICK_FIELD(j, s, active);
-  POINTCLICK_FIELD(j, s, filePos);
-  POINTCLICK_FIELD(j, s, skipNext);
-  POINTCLICK_FIELD(j, s, frameStep);
-  POINTCLICK_FIELD(j, s, walkWait);
-  return j;
-}
-
-json RoomObjectJson(const RoomObject& o, const std::string& name) {
-  json j;
-  POINTCLICK_FIELD(j, o, number);
-  POINTCLICK_FIELD(j, o, stateBinVar);
-  POINTCLICK_FIELD(j, o, spare);
-  POINTCLICK_FIELD(j, o, cursor);
-  POINTCLICK_FIELD(j, o, imageCount);
-  POINTCLICK_FIELD(j, o, x);
-  POINTCLICK_FIELD(j, o, y);
-  POINTCLICK_FIELD(j, o, width);
-  POINTCLICK_FIELD(j, o, height);
-  POINTCLICK_FIELD(j, o, imageOffset);
-  POINTCLICK_FIELD(j, o, walkToX);
-  POINTCLICK_FIELD(j, o, walkToY);
-  j["name"] = name;
-  return j;
-}
-
-#undef POINTCLICK_FIELD
 
 }  // namespace
 
@@ -160,13 +81,17 @@ json DumpStateJson(Engine& e, std::uint64_t frame, float clock) {
   json j;
   j["frame"] = frame;
   j["clock"] = clock;
-  j["engine"] = EngineStateJson(e.state);
-  j["walk"] = WalkStateJson(e.walk);
 
-  j["actors"] = json::array();
-  for (const Actor& a : e.actorTable.actors) j["actors"].push_back(ActorJson(a));
-  j["slots"] = json::array();
-  for (const ScriptSlot& s : e.scripts.slots) j["slots"].push_back(SlotJson(s));
+  VisitFields(std::as_const(e), [&](const char* name, const auto& field) {
+    using Type = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<Type, GameDirectory>) {
+      // Left out: the path depends on the machine.
+    } else if constexpr (std::is_same_v<Type, ActorTable> || std::is_same_v<Type, ScriptTables>) {
+      VisitFields(field, [&](const char* inner, const auto& f) { j[inner] = ToJson(f); });
+    } else {
+      j[TopLevelKey(name)] = ToJson(field);
+    }
+  });
 
   // Straight from the block, so that dumping never counts as a store copy.
   j["binVars"] = json::array();
@@ -187,7 +112,9 @@ json DumpStateJson(Engine& e, std::uint64_t frame, float clock) {
   const int objects = std::clamp<int>(e.room.objectCount, 0, kMaxRoomObjects);
   for (int i = 1; i <= objects; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    j["roomObjects"].push_back(RoomObjectJson(e.room.objects[k], e.room.objectNames[k]));
+    json object = ToJson(e.room.objects[k]);
+    object["name"] = e.room.objectNames[k];
+    j["roomObjects"].push_back(std::move(object));
   }
 
   j["palette"] = json::array();
@@ -195,6 +122,7 @@ json DumpStateJson(Engine& e, std::uint64_t frame, float clock) {
     const PaletteEntry p = e.platform.ReadPaletteEntry(i);
     j["palette"].push_back({p.r, p.g, p.b});
   }
+  j["display"] = ByteAreaJson(e.platform.DisplayMemory());
   return j;
 }
 

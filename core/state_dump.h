@@ -1,5 +1,6 @@
 // The engine state as JSON, for input scripts ("state FILE") and tests:
-// every field of the shared records under its own name.
+// every field of every record the engine owns, walked through the records'
+// field lists (support/field_list.h) under the fields' own names.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,27 @@ struct Engine;
 
 // `frame` is the number of frames shown so far and `clock` the clock reading
 // now; the caller passes them so that taking a dump never counts as a poll.
-// Holds: frame, clock, engine (EngineState), walk (WalkState), actors (0..25),
+//
+// The keys of the first dumps, kept with their shape for the tools that read
+// them: frame, clock, engine (EngineState), walk (WalkState), actors (0..25),
 // slots (0..25), binVars (0..1000, 0 while the store is not allocated),
 // inventory (item numbers of positions 1..inventoryCount), roomObjects
 // (records 1..objectCount with their names) and palette (the 256 entries
 // read back from the display, 6-bit [r, g, b]).
+//
+// Every other member of Engine under its own name (options, store, staging,
+// cursorImage, paletteEffects, room, costumes, walkAreas, sharedChannel,
+// scriptChannel, dialogueChannel, runningSlot, framesPresented), except:
+//  - the fields of actorTable and scripts stand at the top (actorCount,
+//    walkPace, scaleSlope, scriptCount, scriptStart) beside actors and slots;
+//  - palette (the PaletteArray) is "paletteArray" and inventory (the
+//    Inventory record) "inventoryTable", their plain names being taken;
+//  - game, the game directory, is left out: its path depends on the machine,
+//    and dumps are compared across machines.
+// Byte areas (the store's blocks and pages, the staging buffer, the cursor
+// image, the bytes of a data file) and display memory ("display") are given
+// as {"bytes": length, "fnv1a": hash} rather than byte by byte: the pictures
+// in them are compared by screenshots.
 nlohmann::json DumpStateJson(Engine& e, std::uint64_t frame, float clock);
 
 }  // namespace pointclick

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -18,6 +20,13 @@ struct Inventory {
   std::array<std::string, kMaxInventory + 1> itemNames{};  // ItemNameTable, 1..30
   std::int16_t itemKinds = 0;                              // number of items in \default.inv
 };
+
+constexpr auto FieldList(std::type_identity<Inventory>) {
+  using R = Inventory;
+  return std::tuple{POINTCLICK_FIELD(R, positions), POINTCLICK_FIELD(R, itemNames),
+                    POINTCLICK_FIELD(R, itemKinds)};
+}
+static_assert(ListsEveryMember<Inventory>());
 
 // The sentence words of verbs 0..9.
 const char* VerbWord(int verb);

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 class GameDirectory;
@@ -64,7 +66,23 @@ class DataFileReader {
   std::size_t Size() const { return data_.size(); }
   bool AtEnd() const;
 
+  // Every member, for the state dump: the bytes of the file, its name, the
+  // offsets of the next item and of the last one read, and whether it is open.
+  friend constexpr auto FieldList(std::type_identity<DataFileReader>) {
+    using R = DataFileReader;
+    return std::tuple{Field{"data", &R::data_}, Field{"name", &R::name_}, Field{"pos", &R::pos_},
+                      Field{"itemStart", &R::itemStart_}, Field{"open", &R::open_}};
+  }
+
  private:
+  // DataFileReader is no aggregate: its members are counted by binding them
+  // all, which stops compiling when one is added and this and FieldList are
+  // not changed too.
+  static void MembersAreListed(DataFileReader& r) {
+    [[maybe_unused]] auto& [data, name, pos, itemStart, open] = r;
+    static_assert(kListedFieldCount<DataFileReader> == 5 && ListsEachMemberOnce<DataFileReader>());
+  }
+
   std::string_view NumberRun();
   // The fast path of a number item: a short whole number in min..max is
   // read and consumed; anything else leaves the place for the slow path.
@@ -83,7 +101,6 @@ class DataFileReader {
   std::size_t pos_ = 0;
   std::size_t itemStart_ = 0;
   bool open_ = false;
-  std::string scratch_;
 };
 
 // Whether text is decimal number text: optional sign, digits, optional point

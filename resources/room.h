@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -31,6 +33,16 @@ struct RoomObject {
   std::int16_t walkToY = 0;
 };
 
+constexpr auto FieldList(std::type_identity<RoomObject>) {
+  using R = RoomObject;
+  return std::tuple{
+      POINTCLICK_FIELD(R, number),      POINTCLICK_FIELD(R, stateBinVar), POINTCLICK_FIELD(R, spare),
+      POINTCLICK_FIELD(R, cursor),      POINTCLICK_FIELD(R, imageCount),  POINTCLICK_FIELD(R, x),
+      POINTCLICK_FIELD(R, y),           POINTCLICK_FIELD(R, width),       POINTCLICK_FIELD(R, height),
+      POINTCLICK_FIELD(R, imageOffset), POINTCLICK_FIELD(R, walkToX),     POINTCLICK_FIELD(R, walkToY)};
+}
+static_assert(ListsEveryMember<RoomObject>());
+
 struct Room {
   std::int16_t width = 0;
   std::int16_t objectCount = 0;
@@ -38,6 +50,14 @@ struct Room {
   std::array<std::string, kMaxRoomObjects + 1> objectNames{};
   std::array<std::string, kMaxActors + 1> actorNames{};  // entry id - 3000
 };
+
+constexpr auto FieldList(std::type_identity<Room>) {
+  using R = Room;
+  return std::tuple{POINTCLICK_FIELD(R, width), POINTCLICK_FIELD(R, objectCount),
+                    POINTCLICK_FIELD(R, objects), POINTCLICK_FIELD(R, objectNames),
+                    POINTCLICK_FIELD(R, actorNames)};
+}
+static_assert(ListsEveryMember<Room>());
 
 inline constexpr int kMaxCostumes = 25;
 inline constexpr int kMaxCostumeFrameBytes = 6788;
@@ -47,6 +67,13 @@ struct CostumeTables {
   std::array<float, kMaxCostumes + 1> costumeStart{};  // DataBlock offsets, 1..25
   float frameBase = 0;
 };
+
+constexpr auto FieldList(std::type_identity<CostumeTables>) {
+  using R = CostumeTables;
+  return std::tuple{POINTCLICK_FIELD(R, costumeCount), POINTCLICK_FIELD(R, costumeStart),
+                    POINTCLICK_FIELD(R, frameBase)};
+}
+static_assert(ListsEveryMember<CostumeTables>());
 
 // Reads the Level file, the costume file and the head of the script file
 // of `levelName`, and draws the room objects.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -30,6 +32,29 @@ struct Actor {
   std::int16_t scriptSlot = 0;
 };
 
+constexpr auto FieldList(std::type_identity<Actor>) {
+  using R = Actor;
+  return std::tuple{POINTCLICK_FIELD(R, kind),
+                    POINTCLICK_FIELD(R, id),
+                    POINTCLICK_FIELD(R, costume),
+                    POINTCLICK_FIELD(R, frameSet),
+                    POINTCLICK_FIELD(R, frame),
+                    POINTCLICK_FIELD(R, direction),
+                    POINTCLICK_FIELD(R, turnDirection),
+                    POINTCLICK_FIELD(R, headDirection),
+                    POINTCLICK_FIELD(R, headFrame),
+                    POINTCLICK_FIELD(R, headTime),
+                    POINTCLICK_FIELD(R, height),
+                    POINTCLICK_FIELD(R, width),
+                    POINTCLICK_FIELD(R, x),
+                    POINTCLICK_FIELD(R, y),
+                    POINTCLICK_FIELD(R, zIndex),
+                    POINTCLICK_FIELD(R, talking),
+                    POINTCLICK_FIELD(R, walkArea),
+                    POINTCLICK_FIELD(R, scriptSlot)};
+}
+static_assert(ListsEveryMember<Actor>());
+
 inline constexpr int kEgo = 1;
 inline constexpr std::int16_t kPropKind = -1;
 inline constexpr float kMinEgoScale = 0.15f;
@@ -42,6 +67,13 @@ struct ActorTable {
   // The depth-scale slope of the last ScaleEgoImage with a non-flat area.
   float scaleSlope = 0;
 };
+
+constexpr auto FieldList(std::type_identity<ActorTable>) {
+  using R = ActorTable;
+  return std::tuple{POINTCLICK_FIELD(R, actors), POINTCLICK_FIELD(R, actorCount),
+                    POINTCLICK_FIELD(R, walkPace), POINTCLICK_FIELD(R, scaleSlope)};
+}
+static_assert(ListsEveryMember<ActorTable>());
 
 void DrawActors(Engine& e);
 void FaceActor(Engine& e, int who, int target, float slope);

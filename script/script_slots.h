@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/field_list.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -32,11 +34,29 @@ struct ScriptSlot {
   std::int16_t walkWait = 0;
 };
 
+constexpr auto FieldList(std::type_identity<ScriptSlot>) {
+  using R = ScriptSlot;
+  return std::tuple{
+      POINTCLICK_FIELD(R, startTime), POINTCLICK_FIELD(R, delay),     POINTCLICK_FIELD(R, waiting),
+      POINTCLICK_FIELD(R, actor),     POINTCLICK_FIELD(R, script),    POINTCLICK_FIELD(R, firstFrame),
+      POINTCLICK_FIELD(R, lastFrame), POINTCLICK_FIELD(R, status),    POINTCLICK_FIELD(R, animating),
+      POINTCLICK_FIELD(R, animMode),  POINTCLICK_FIELD(R, active),    POINTCLICK_FIELD(R, filePos),
+      POINTCLICK_FIELD(R, skipNext),  POINTCLICK_FIELD(R, frameStep), POINTCLICK_FIELD(R, walkWait)};
+}
+static_assert(ListsEveryMember<ScriptSlot>());
+
 struct ScriptTables {
   std::array<ScriptSlot, kMaxScriptSlots + 1> slots{};  // 1..25; 0 never allocated
   float scriptCount = 0;
   std::array<float, kMaxScripts + 1> scriptStart{};  // 1..25
 };
+
+constexpr auto FieldList(std::type_identity<ScriptTables>) {
+  using R = ScriptTables;
+  return std::tuple{POINTCLICK_FIELD(R, slots), POINTCLICK_FIELD(R, scriptCount),
+                    POINTCLICK_FIELD(R, scriptStart)};
+}
+static_assert(ListsEveryMember<ScriptTables>());
 
 void RunScripts(Engine& e);
 void StartScript(Engine& e, float actor, float script);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "support/field_list.h"
 #include "support/store_layout.h"
 
 namespace pointclick {
@@ -34,6 +35,16 @@ struct OffscreenStore {
   // Number of copies made (benchmarks and tests look at it).
   std::uint64_t copies = 0;
 };
+
+constexpr auto FieldList(std::type_identity<OffscreenStore>) {
+  using R = OffscreenStore;
+  return std::tuple{POINTCLICK_FIELD(R, dataBlock),  POINTCLICK_FIELD(R, pictureBlock),
+                    POINTCLICK_FIELD(R, depthBlock), POINTCLICK_FIELD(R, objectBlock),
+                    POINTCLICK_FIELD(R, blocks),     POINTCLICK_FIELD(R, pagesAllocated),
+                    POINTCLICK_FIELD(R, pages),      POINTCLICK_FIELD(R, windowFirstPage),
+                    POINTCLICK_FIELD(R, copies)};
+}
+static_assert(ListsEveryMember<OffscreenStore>());
 
 // Extended-memory side. StoreDetect answers -1 when memory is there, else 0.
 int StoreDetect(OffscreenStore& store, Platform& platform);

@@ -1,5 +1,7 @@
 // The bundled demo game: it builds from games/demo, passes the check, and
-// plays headless from the title menu to its last screen.
+// plays headless from the title menu to its last screen. The walkthrough's
+// state dumps are compared as a whole with the committed compact JSON in
+// tests/data/demo/walkthrough/; POINTCLICK_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/support/test_paths.h"
 
 namespace pointclick::testing {
@@ -62,6 +65,18 @@ TEST(DemoGame, WalkthroughReachesTheEndWithEveryItem) {
   std::set<int> items;
   for (const auto& v : state["inventory"]) items.insert(static_cast<int>(v.get<double>()));
   EXPECT_EQ(items, (std::set<int>{4001, 4002, 4003, 4004})) << "coin, fish, oil can and matches collected";
+}
+
+TEST(DemoGame, WalkthroughStateDumpsMatchTheCommittedOnes) {
+  TempDir dir;
+  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
+  ASSERT_TRUE(BuildDemo(dir));
+  int rc = -1;
+  PlayScript(dir, "walkthrough.txt", "final.json", rc);
+  ASSERT_EQ(rc, 0);
+  for (const char* name : {"walk_door.json", "walk_level1.json", "walk_dialogue.json", "final.json"}) {
+    EXPECT_EQ(CompareWithCommittedDump(dir.path() / name, TestDataDir() / "demo" / "walkthrough" / name), "");
+  }
 }
 
 std::string ReadFile(const fs::path& path) {

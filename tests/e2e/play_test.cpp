@@ -3,9 +3,10 @@
 // tests/data/e2e/play.txt, through the pointclick program.
 //
 // Screenshots are compared pixel for pixel with the committed PNGs in
-// tests/data/e2e/; POINTCLICK_UPDATE_GOLDEN=1 rewrites them from the run
-// (look at them before committing). POINTCLICK_E2E_OUT=DIR plays in DIR and
-// keeps everything the run wrote, for debugging.
+// tests/data/e2e/, and state dumps as a whole with the committed compact JSON
+// beside them; POINTCLICK_UPDATE_GOLDEN=1 rewrites both from the run (look at
+// them before committing). POINTCLICK_E2E_OUT=DIR plays in DIR and keeps
+// everything the run wrote, for debugging.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/e2e_game.h"
+#include "tests/support/golden.h"
 #include "tests/support/pictures.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_paths.h"
@@ -34,6 +36,8 @@ using testing::ReadPicture;
 
 const char* const kScreenshots[] = {"01_room.png",   "02_scrolled.png", "04_dialogue.png", "07_pillar.png",
                                     "08_level1.png", "09_end.png",      "10_pause.png"};
+const char* const kStateDumps[] = {"02_scrolled.json", "03_key.json",    "05_rope.json",
+                                   "06_solved.json",   "08_level1.json", "09_end.json"};
 
 fs::path GoldenDir() { return testing::TestDataDir() / "e2e"; }
 
@@ -127,9 +131,14 @@ TEST_F(EndToEnd, StateAtChosenPoints) {
   EXPECT_EQ(end["binVars"][22], 1) << "BinVars keep their values across Levels";
 }
 
+TEST_F(EndToEnd, StateDumpsMatchTheCommittedOnes) {
+  for (const char* name : kStateDumps) {
+    EXPECT_EQ(testing::CompareWithCommittedDump(Dir() / name, GoldenDir() / name), "") << Log();
+  }
+}
+
 TEST_F(EndToEnd, ScreenshotsMatchTheCommittedPictures) {
-  const bool update = std::getenv("POINTCLICK_UPDATE_GOLDEN") != nullptr &&
-                      std::string(std::getenv("POINTCLICK_UPDATE_GOLDEN")) == "1";
+  const bool update = testing::UpdatingGolden();
   for (const char* name : kScreenshots) {
     const Picture got = ReadPicture(Dir() / name);
     ASSERT_EQ(got.error, "") << name << "\n" << Log();
@@ -145,7 +154,7 @@ TEST_F(EndToEnd, ScreenshotsMatchTheCommittedPictures) {
   }
 }
 
-TEST_F(EndToEnd, TheSameScriptGivesTheSamePictures) {
+TEST_F(EndToEnd, TheSameScriptGivesTheSamePicturesAndState) {
   testing::TempDir again;
   ASSERT_EQ(Play(again.path()), 0) << ReadFile(again.path() / "run.log");
   for (const char* name : kScreenshots) {
@@ -153,6 +162,10 @@ TEST_F(EndToEnd, TheSameScriptGivesTheSamePictures) {
     const Picture second = ReadPicture(again.path() / name);
     ASSERT_EQ(second.error, "") << name;
     EXPECT_TRUE(first.rgb == second.rgb) << name << " differs between two runs";
+  }
+  for (const char* name : kStateDumps) {
+    EXPECT_EQ(testing::FirstDifference(State(again.path(), name), State(Dir(), name)), "")
+        << name << " differs between two runs";
   }
 }
 
