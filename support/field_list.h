@@ -24,6 +24,10 @@ struct Field {
   const char* name;
   T Record::*member;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments (the
+// browser build's).
+template <class Record, class T>
+Field(const char*, T Record::*) -> Field<Record, T>;
 
 // One field under the name of its member.
 #define POINTCLICK_FIELD(Record, member) \
