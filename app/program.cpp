@@ -13,7 +13,6 @@
 #include "app/subcommands.h"
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
 #include "core/state_dump.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"

@@ -3,7 +3,9 @@
 #include "app/program.h"
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/main_loop.h"
+#include "core/startup.h"
+#include "core/title_menus.h"
 #include "support/platform/headless/input_script.h"
 
 namespace pointclick {

@@ -12,7 +12,8 @@
 
 #include "authoring/writers/game_writers.h"
 #include "core/engine.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
+#include "resources/level_loader.h"
 #include "resources/room.h"
 #include "support/platform/headless/headless_platform.h"
 #include "tests/support/engine_fixture.h"

@@ -3,10 +3,11 @@
 // moves two pixels per main-loop pass, and stops at the centre band, at the
 // room edge, or on its target. TopX is a 32-bit float compared directly with
 // the integer positions.
+#include "core/camera.h"
+
 #include <cstdint>
 
 #include "core/engine.h"
-#include "core/frame.h"
 #include "core/numeric.h"
 
 namespace pointclick {

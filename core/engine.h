@@ -117,4 +117,8 @@ void Warn(Engine& e, const std::string& text);
 // Closes every open data file.
 void CloseAllDataFiles(Engine& e);
 
+// The name of a Level: the decimal form of the number without the blank
+// that stands before a non-negative number, or without the minus sign.
+std::string LevelNameFor(std::int16_t levelNumber);
+
 }  // namespace pointclick

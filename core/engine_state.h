@@ -129,8 +129,4 @@ constexpr auto FieldList(std::type_identity<EngineState>) {
 }
 static_assert(ListsEveryMember<EngineState>());
 
-// The name of a Level: the decimal form of the number without the blank
-// that stands before a non-negative number, or without the minus sign.
-std::string LevelNameFor(std::int16_t levelNumber);
-
 }  // namespace pointclick

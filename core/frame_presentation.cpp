@@ -2,12 +2,14 @@
 // display in the retrace, and the background of the next frame is rebuilt
 // at once (room window, depth window, room objects, panel), so that a pass
 // of the main loop only draws what moves.
+#include "core/frame_presentation.h"
+
 #include <cstdint>
 #include <span>
 
 #include "core/engine.h"
-#include "core/frame.h"
 #include "core/numeric.h"
+#include "script/interpreter.h"
 #include "support/blitters.h"
 #include "support/store.h"
 

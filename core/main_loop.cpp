@@ -1,22 +1,33 @@
 // The main loop: one pass reads a key and the mouse, turns clicks into verb
 // choices, walks and commands, advances the walk, the spoken line and the
 // scripts, presents a frame and steps the palette effects.
+#include "core/main_loop.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "core/camera.h"
 #include "core/engine.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
 #include "core/palette.h"
-#include "interface/text.h"
+#include "core/title_menus.h"
+#include "interface/font_text.h"
+#include "interface/inventory.h"
+#include "interface/speech.h"
 #include "interface/verb_panel.h"
+#include "interface/verb_responses.h"
 #include "resources/room.h"
+#include "script/actor_drawing.h"
 #include "script/actors.h"
 #include "script/dialogue.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/mouse.h"
+#include "walking/route_finding.h"
 #include "walking/walk_areas.h"
+#include "walking/walking_motion.h"
 
 namespace pointclick {
 

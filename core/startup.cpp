@@ -1,5 +1,7 @@
 // Start-up: the display mode, the off-screen store, the shared images of
 // every room, the title sequence, Level 0 and its opening script.
+#include "core/startup.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -8,12 +10,17 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "core/title_menus.h"
+#include "interface/font_text.h"
 #include "interface/verb_panel.h"
+#include "resources/full_screen_image.h"
+#include "resources/inventory_icons.h"
+#include "resources/level_loader.h"
 #include "resources/room.h"
 #include "script/actors.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/blitters.h"
 #include "support/mouse.h"

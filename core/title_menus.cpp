@@ -1,16 +1,21 @@
 // The title sequence, the title menu, the pause screen and the one way the
 // program ends normally.
+#include "core/title_menus.h"
+
 #include <cstdint>
 #include <span>
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
 #include "core/palette.h"
 #include "interface/verb_panel.h"
+#include "resources/full_screen_image.h"
 #include "resources/room.h"
+#include "script/actor_drawing.h"
 #include "script/actors.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/blitters.h"
 #include "support/mouse.h"

@@ -2,6 +2,8 @@
 // once from the "Font" picture, and the panel text: the sentence line and
 // the dialogue choice lines. Glyphs are not cached: every character is one
 // read of its record from the store and one recoloured blit.
+#include "interface/font_text.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,7 +11,7 @@
 
 #include "core/engine.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "resources/full_screen_image.h"
 #include "support/blitters.h"
 #include "support/store.h"
 

@@ -1,10 +1,12 @@
 // The inventory: the list of items the Ego carries, their names, and the
 // eight icon cells of the panel.
+#include "interface/inventory.h"
+
 #include <string>
 
 #include "core/engine.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "interface/font_text.h"
 #include "interface/verb_panel.h"
 #include "support/blitters.h"
 

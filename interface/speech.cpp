@@ -1,15 +1,18 @@
 // Spoken text: a line, broken at "~", drawn in the large font above its
 // speaker for 0.3 s per space plus 0.5 s. Every call draws and presents one
 // whole frame; the first call while no line runs starts the timer.
+#include "interface/speech.h"
+
 #include <algorithm>
 #include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "interface/font_text.h"
 #include "resources/room.h"
+#include "script/actor_drawing.h"
 #include "script/actors.h"
 #include "support/store_layout.h"
 

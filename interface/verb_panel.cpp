@@ -6,9 +6,11 @@
 #include <array>
 
 #include "core/engine.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "interface/font_text.h"
+#include "interface/inventory.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 
 namespace pointclick {

@@ -1,5 +1,5 @@
-// The verb panel: the sentence line, hover detection in the scene and the
-// inventory, the inventory list, and the verb and IVerb responses.
+// The verb panel: the verb words, the sentence line and hover detection in
+// the scene and the inventory; the Inventory record.
 #pragma once
 
 #include <array>
@@ -39,19 +39,5 @@ void ComposeSentence(Engine& e, const std::string& name, float colour);
 void ShowWalkingSentence(Engine& e);
 void UpdateSceneHover(Engine& e);
 void UpdateInventoryHover(Engine& e);
-
-// The item number at an inventory list position (0 when the position is
-// outside 1..inventoryCount), and the name of an item number ("" when it has
-// no entry in the ItemNameTable).
-float InventoryItemAt(const Engine& e, int position);
-std::string ItemName(const Engine& e, float item);
-
-void DrawInventory(Engine& e);
-// "Add To Inventory": appends and redraws; refuses a 31st item or an item
-// number without an entry in \default.inv, with a warning.
-void AddToInventory(Engine& e, float item);
-
-void RunVerbCommand(Engine& e);
-void RunItemCommand(Engine& e);
 
 }  // namespace pointclick

@@ -2,13 +2,17 @@
 // and IVerb file (commands with an inventory item). The files are read from
 // the start for every command and sections are found only by counting items;
 // nothing is cached between commands.
+#include "interface/verb_responses.h"
+
 #include <string>
 
 #include "core/engine.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "interface/inventory.h"
+#include "interface/speech.h"
 #include "interface/verb_panel.h"
 #include "script/dialogue.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 
 namespace pointclick {

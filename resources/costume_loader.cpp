@@ -6,6 +6,8 @@
 // area of the StagingBuffer, so the index, the frame sizes and their running
 // total are checked as they are read; a file that breaks a limit stops the
 // program at that item instead of writing over the store past the area.
+#include "resources/costume_loader.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>

@@ -2,6 +2,8 @@
 // 7-byte header and L bytes that are copied to display memory from offset 0
 // on. The palette bytes land just past the 64000 visible pixels and are
 // taken from there.
+#include "resources/full_screen_image.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>

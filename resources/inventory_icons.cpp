@@ -2,6 +2,8 @@
 // read once at start-up. The ItemNameTable has 30 entries and the panel
 // draws an icon by its own header without clipping, so a 31st item or an
 // icon header claiming more pixels than its record holds is refused.
+#include "resources/inventory_icons.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <span>

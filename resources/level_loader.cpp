@@ -7,6 +7,8 @@
 // moment it is read: a file that breaks a limit stops the program with a
 // message at that item, before anything lands past a table or outside the
 // store area it belongs to.
+#include "resources/level_loader.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -14,8 +16,9 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
+#include "resources/costume_loader.h"
 #include "resources/room.h"
 
 namespace pointclick {

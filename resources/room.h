@@ -1,5 +1,5 @@
 // A Level's room: the RoomObject table and the names of its objects and
-// actors, and the loaders of Level, costume and item files.
+// actors, and the costume tables.
 #pragma once
 
 #include <array>
@@ -9,8 +9,6 @@
 #include "support/field_list.h"
 
 namespace pointclick {
-
-struct Engine;
 
 inline constexpr int kMaxRoomObjects = 25;
 inline constexpr int kMaxActors = 25;  // actors 0..25
@@ -74,15 +72,5 @@ constexpr auto FieldList(std::type_identity<CostumeTables>) {
                     POINTCLICK_FIELD(R, frameBase)};
 }
 static_assert(ListsEveryMember<CostumeTables>());
-
-// Reads the Level file, the costume file and the head of the script file
-// of `levelName`, and draws the room objects.
-void LoadLevel(Engine& e);
-void LoadCostumes(Engine& e);
-// Loads \default.inv: item names and icons.
-void LoadInventoryIcons(Engine& e);
-// Loads a full-screen image: pixels to display memory, palette to the
-// PaletteArray (the display palette is not touched).
-void LoadFullScreenImage(Engine& e, const std::string& name);
 
 }  // namespace pointclick

@@ -3,6 +3,8 @@
 // hidden where the room's depth mask lies in front of it, and drawn into the
 // SceneBuffer. Also the Ego's depth scaling, talking and blinking, and the
 // facing rule of the facing commands.
+#include "script/actor_drawing.h"
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -10,6 +12,7 @@
 #include "core/engine.h"
 #include "core/numeric.h"
 #include "script/actors.h"
+#include "script/animation.h"
 #include "script/script_slots.h"
 #include "support/blitters.h"
 #include "support/store.h"

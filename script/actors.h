@@ -1,5 +1,5 @@
-// The Actor table and the drawing of actors (bodies, heads, the Ego's depth
-// scaling), talking and blinking, and the facing rule.
+// The Actor table: every actor of the Level with its costume, frame, place
+// and facing, and the Ego's walk pace and depth-scale slope.
 #pragma once
 
 #include <array>
@@ -8,8 +8,6 @@
 #include "support/field_list.h"
 
 namespace pointclick {
-
-struct Engine;
 
 struct Actor {
   std::int16_t kind = 0;  // -1 prop; 0 character with a separate head; other: no separate head
@@ -74,15 +72,5 @@ constexpr auto FieldList(std::type_identity<ActorTable>) {
                     POINTCLICK_FIELD(R, walkPace), POINTCLICK_FIELD(R, scaleSlope)};
 }
 static_assert(ListsEveryMember<ActorTable>());
-
-void DrawActors(Engine& e);
-void FaceActor(Engine& e, int who, int target, float slope);
-void StopTalking(Engine& e);
-void UpdateHeadFrame(Engine& e, int actor);
-void ScaleEgoImage(Engine& e);
-// Looks up (costume, set, frame) in the CostumeIndex and fetches the image
-// into the fetch area of the StagingBuffer; returns false (fetch area and
-// sizes unchanged) when there is no such frame.
-bool FetchActorImage(Engine& e, int costume, int frameSet, int frame);
 
 }  // namespace pointclick

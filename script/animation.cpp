@@ -1,6 +1,8 @@
 // Frame animations run by script slots: each slot steps its actor's frame
 // through a range at its delay, in one of six modes. Stepping happens when
 // the scene is drawn (DrawActors), so animations go on during spoken lines.
+#include "script/animation.h"
+
 #include "core/engine.h"
 #include "core/numeric.h"
 #include "script/script_slots.h"

@@ -9,9 +9,12 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/numeric.h"
-#include "interface/text.h"
+#include "interface/font_text.h"
+#include "interface/speech.h"
 #include "interface/verb_panel.h"
+#include "script/actor_drawing.h"
 #include "script/actors.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/mouse.h"
 

@@ -2,6 +2,8 @@
 // command; slots that wait for time, for the Ego's walk or for their own
 // animation get none. The 25 slots share the one open script file, so each
 // command starts with a seek to the slot's own position.
+#include "script/interpreter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "resources/game_paths.h"
+#include "script/script_commands.h"
 #include "script/script_slots.h"
 #include "support/store.h"
 

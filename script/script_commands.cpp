@@ -1,6 +1,8 @@
 // The 40 script commands. Each reads exactly its items, with their types;
 // a command skipped after a failed "IF BV" reads the same items and does
 // nothing else.
+#include "script/script_commands.h"
+
 #include <array>
 #include <iostream>
 #include <string>
@@ -8,17 +10,23 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/frame_presentation.h"
 #include "core/numeric.h"
 #include "core/palette.h"
-#include "interface/text.h"
+#include "interface/font_text.h"
+#include "interface/inventory.h"
+#include "interface/speech.h"
 #include "interface/verb_panel.h"
 #include "resources/game_paths.h"
+#include "resources/level_loader.h"
 #include "resources/room.h"
+#include "script/actor_drawing.h"
 #include "script/actors.h"
 #include "script/dialogue.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/mouse.h"
+#include "walking/route_finding.h"
 #include "walking/walk_areas.h"
 
 namespace pointclick {

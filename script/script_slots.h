@@ -1,16 +1,13 @@
-// The script interpreter: up to 25 cooperative scripts in ScriptSlots, the
-// BinVars, and the animation slots that run inside them.
+// The ScriptSlots: up to 25 cooperative scripts with their animation state,
+// and the script starts of the Level's script file.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "support/field_list.h"
 
 namespace pointclick {
-
-struct Engine;
 
 inline constexpr int kMaxScriptSlots = 25;
 inline constexpr int kMaxScripts = 25;
@@ -57,15 +54,5 @@ constexpr auto FieldList(std::type_identity<ScriptTables>) {
                     POINTCLICK_FIELD(R, scriptStart)};
 }
 static_assert(ListsEveryMember<ScriptTables>());
-
-void RunScripts(Engine& e);
-void StartScript(Engine& e, float actor, float script);
-float ReadBinVar(Engine& e, float n);
-void WriteBinVar(Engine& e, float n, float value);
-// Executes one command whose keyword was just read (skip = read its items only).
-// Returns false after "Load Level", "Close Files" and "Close Script", when the
-// slot's file position is not to be recorded.
-bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip);
-void StepAnimations(Engine& e);
 
 }  // namespace pointclick

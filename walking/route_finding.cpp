@@ -1,17 +1,20 @@
 // Route finding: which Poly holds a point, the legs of a route through the
 // NextPoly and PolyGate tables, and the nearest outline point for a target
 // that lies in no Poly.
+#include "walking/route_finding.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "core/camera.h"
 #include "core/engine.h"
-#include "core/frame.h"
 #include "core/numeric.h"
 #include "resources/game_paths.h"
 #include "walking/walk_areas.h"
+#include "walking/walking_motion.h"
 
 namespace pointclick {
 namespace {

@@ -1,4 +1,5 @@
-// Walk areas (Polys), the route tables between them and the Ego's walk.
+// Walk areas (Polys), the route tables between them and the state of the
+// Ego's walk.
 #pragma once
 
 #include <array>
@@ -7,8 +8,6 @@
 #include "support/field_list.h"
 
 namespace pointclick {
-
-struct Engine;
 
 inline constexpr int kMaxPolys = 20;
 
@@ -87,29 +86,5 @@ static_assert(ListsEveryMember<WalkState>());
 
 inline constexpr float kVerticalSlope = 9000.0f;
 inline constexpr float kBasePace = 13.0f;
-
-int FindPoly(const Engine& e, std::int16_t x, std::int16_t y);
-void WalkEgoTo(Engine& e, float x, float y);
-void PlanNextLeg(Engine& e);
-void StartLeg(Engine& e, float x0, float y0, float x1, float y1);
-// (px, py): the destination of WalkEgoTo, which lies in no Poly.
-void WalkToNearestEdge(Engine& e, std::int16_t px, std::int16_t py);
-void WalkStep(Engine& e);
-void FaceBySlope(Engine& e);
-
-// The end of a walk at (destX, destY): walking and walkTick 0, the Ego shown
-// standing there in currentPoly, every slot waiting for the walk released.
-void FinishWalk(Engine& e);
-// Ends the walk as an arrival where the Ego's walking position is, for
-// routes that can not go on.
-void StopWalkWhereEgoStands(Engine& e);
-
-// "Walk To Object": walks the Ego to the walk-to point of the first room
-// object 1..objectCount whose number is objectNumber. The caller sets the
-// running slot's walkWait to -1 first, as for "Actor Walk To" (a walk that
-// ends at once clears it again). When no room object has that number, no
-// walk starts, a warning names the script position, the running slot's
-// walkWait is cleared (the slot does not wait) and the result is false.
-bool WalkToObject(Engine& e, int objectNumber);
 
 }  // namespace pointclick

@@ -1,11 +1,14 @@
 // The Ego's walk, one pass at a time: one pixel along the leg per pass, a
 // stride of the figure every INT(walkPace) passes, the hand-over at gates,
 // the arrival, and the facing chosen from the leg's slope.
+#include "walking/walking_motion.h"
+
 #include <algorithm>
 #include <string>
 
 #include "core/engine.h"
 #include "core/numeric.h"
+#include "walking/route_finding.h"
 #include "walking/walk_areas.h"
 
 namespace pointclick {

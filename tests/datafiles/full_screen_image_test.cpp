@@ -1,5 +1,7 @@
 // Full-screen images: loading into display memory and the PaletteArray, and
 // the conversion from and to indexed PNG pictures.
+#include "resources/full_screen_image.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "core/frame.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "tests/support/e2e_game.h"
 #include "tests/support/test_game.h"

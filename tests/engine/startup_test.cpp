@@ -1,5 +1,7 @@
 // Start-up: the memory failure paths with their messages and releases, and
 // the state a successful start-up leaves for the main loop.
+#include "core/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,7 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/store.h"
 #include "support/store_layout.h"

@@ -1,4 +1,6 @@
 // The title sequence, the title menu, the pause screen and the quit path.
+#include "core/title_menus.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,7 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/frame.h"
+#include "core/main_loop.h"
 #include "tests/support/e2e_game.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/test_game.h"

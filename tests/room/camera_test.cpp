@@ -1,11 +1,12 @@
 // The camera: when a walk arms a target, when a scroll starts, how far it
 // goes, and which stops leave it armed.
+#include "core/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/engine.h"
-#include "core/frame.h"
 #include "support/platform/headless/headless_platform.h"
 
 namespace pointclick {

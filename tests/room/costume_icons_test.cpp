@@ -8,7 +8,9 @@
 #include <fstream>
 #include <vector>
 
+#include "resources/inventory_icons.h"
 #include "resources/room.h"
+#include "script/actor_drawing.h"
 #include "script/actors.h"
 #include "tests/room/room_fixture.h"
 

@@ -1,6 +1,8 @@
 // Fonts and panel text: the glyphs, cursor images and panel strips cut from
 // the "Font" picture, the character tables, and where the sentence line and
 // the choice lines put each glyph.
+#include "interface/font_text.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "interface/text.h"
 #include "support/blitters.h"
 #include "tests/room/room_fixture.h"
 

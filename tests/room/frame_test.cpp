@@ -1,7 +1,6 @@
 // Frame presentation: the room window and depth window at TopX, the room
 // objects chosen by their BinVars, the panel chosen by the dialogue mode and
 // the cursor rules, compared pixel for pixel with what the panes hold.
-#include "core/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_presentation.h"
 #include "tests/room/room_fixture.h"
 
 namespace pointclick {

@@ -1,6 +1,8 @@
 // The Level loader: where panes, objects, actors, Polys, the palette and the
 // script header land, what a narrower Level leaves in place, and the limits
 // that stop a file before it writes past a table.
+#include "resources/level_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <iterator>
 #include <string>
 
-#include "core/frame.h"
 #include "core/palette.h"
 #include "resources/room.h"
 #include "tests/room/room_fixture.h"

@@ -14,6 +14,7 @@
 #include "authoring/writers/game_writers.h"
 #include "core/engine.h"
 #include "core/errors.h"
+#include "resources/level_loader.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/store.h"
 #include "tests/support/engine_fixture.h"

@@ -1,6 +1,8 @@
 // Actor drawing: bodies and heads placed on the actor's x and feet, props by
 // their corner, the Ego's depth scaling, the head rule, depth masking, and
 // talking and blinking heads.
+#include "script/actor_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

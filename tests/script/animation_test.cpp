@@ -1,9 +1,12 @@
 // Animation slots: the frames each mode shows for rising and falling
 // ranges, the timing of steps, and the head rule after an animation.
+#include "script/animation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "script/interpreter.h"
 #include "tests/script/script_fixture.h"
 
 namespace pointclick::testing {

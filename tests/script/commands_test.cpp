@@ -5,7 +5,8 @@
 #include <cctype>
 #include <functional>
 
-#include "core/frame.h"
+#include "script/actor_drawing.h"
+#include "script/interpreter.h"
 #include "tests/script/script_fixture.h"
 
 namespace pointclick::testing {

@@ -1,5 +1,7 @@
 // The interpreter's pass: one command per ready slot in slot order, waits,
 // skips, unknown words, the slot table, runs to the end and BinVars.
+#include "script/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

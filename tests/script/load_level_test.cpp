@@ -2,6 +2,8 @@
 // and BinVars kept across the change.
 #include <gtest/gtest.h>
 
+#include "resources/level_loader.h"
+#include "script/interpreter.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/test_game.h"
 

@@ -13,8 +13,10 @@
 
 #include "authoring/writers/game_writers.h"
 #include "core/engine.h"
+#include "resources/costume_loader.h"
 #include "resources/room.h"
 #include "script/actors.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/platform/headless/headless_platform.h"
 #include "tests/support/engine_fixture.h"

@@ -1,11 +1,13 @@
 // Spoken text: its duration, its placement over the speaker and at the
 // screen edges, line breaks, colours, and a second text while a line runs.
+#include "interface/speech.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "core/frame.h"
-#include "interface/text.h"
+#include "interface/font_text.h"
+#include "script/interpreter.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/test_game.h"
 

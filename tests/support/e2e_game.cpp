@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "core/frame.h"
+#include "core/main_loop.h"
+#include "core/startup.h"
 #include "tests/support/test_game.h"
 
 namespace pointclick::testing {

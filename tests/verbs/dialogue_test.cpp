@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "interface/text.h"
+#include "interface/font_text.h"
+#include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "tests/verbs/verbs_fixture.h"
 

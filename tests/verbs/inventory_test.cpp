@@ -1,12 +1,15 @@
 // The inventory panel: icons in the eight cells of PanelImage, the list
 // growing by "Add To Inventory", and its refusals.
+#include "interface/inventory.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "interface/text.h"
+#include "interface/font_text.h"
 #include "interface/verb_panel.h"
+#include "resources/inventory_icons.h"
 #include "tests/verbs/verbs_fixture.h"
 
 namespace pointclick::testing {

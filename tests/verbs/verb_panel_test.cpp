@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "interface/text.h"
+#include "interface/font_text.h"
+#include "interface/inventory.h"
 #include "tests/verbs/verbs_fixture.h"
 
 namespace pointclick::testing {

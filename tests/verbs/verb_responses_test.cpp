@@ -1,5 +1,7 @@
 // Commands answered from the Level's verb and IVerb files: which entry
 // matches, what the Ego says, which script starts and for whom, dialogues.
+#include "interface/verb_responses.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "interface/verb_panel.h"
+#include "resources/inventory_icons.h"
 #include "tests/verbs/verbs_fixture.h"
 
 namespace pointclick::testing {

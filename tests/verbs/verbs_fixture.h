@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "resources/level_loader.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/store.h"
 #include "support/store_layout.h"

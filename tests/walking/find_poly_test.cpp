@@ -1,6 +1,7 @@
 // Which Poly holds a point: edges and corners count as inside, the lowest
 // number wins where Polys overlap, empty Polys are skipped.
 #include "tests/walking/walk_test_room.h"
+#include "walking/route_finding.h"
 
 namespace pointclick {
 namespace {

@@ -8,6 +8,8 @@
 
 #include "authoring/writers/game_writers.h"
 #include "tests/walking/walk_test_room.h"
+#include "walking/route_finding.h"
+#include "walking/walking_motion.h"
 
 namespace pointclick {
 namespace {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "tests/walking/walk_test_room.h"
+#include "walking/route_finding.h"
+#include "walking/walking_motion.h"
 
 namespace pointclick {
 namespace {

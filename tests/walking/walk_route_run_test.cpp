@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/walking/walk_test_room.h"
+#include "walking/route_finding.h"
 
 namespace pointclick {
 namespace {

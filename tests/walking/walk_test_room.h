@@ -9,10 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "core/camera.h"
 #include "core/engine.h"
-#include "core/frame.h"
 #include "support/platform/headless/headless_platform.h"
 #include "walking/walk_areas.h"
+#include "walking/walking_motion.h"
 
 namespace pointclick::testing {
 

@@ -1,8 +1,11 @@
 // The walk pass by pass: leg set-up, the walking position along a leg, the
 // strides of the figure, gates, arrival, and the facing chosen by slope.
+#include "walking/walking_motion.h"
+
 #include <vector>
 
 #include "tests/walking/walk_test_room.h"
+#include "walking/route_finding.h"
 
 namespace pointclick {
 namespace {

@@ -1,5 +1,5 @@
-// Fonts and text: glyphs cut from the "Font" picture, the sentence line,
-// dialogue choice lines and spoken text over actors.
+// Fonts and text: glyphs cut from the "Font" picture, the sentence line and
+// the dialogue choice lines, and the colours of panel text.
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@ struct Engine;
 
 inline constexpr int kTextColour = 244;
 inline constexpr int kHighlightColour = 245;
-inline constexpr int kEgoSpeechColour = 15;
 inline constexpr int kSentenceY = 145;
 
 // A glyph of either font: where its record lies in the DataBlock, its drop
@@ -29,7 +28,5 @@ void DrawChoiceText(Engine& e, float y, const std::string& text, float colour);
 // Fetches a glyph record into the StagingBuffer and draws it recoloured into
 // the SceneBuffer.
 void DrawGlyph(Engine& e, int storeOffset, int slotBytes, int x, int y, int colour);
-
-void ShowSpeech(Engine& e, const std::string& text, float x, float y, float actor);
 
 }  // namespace pointclick

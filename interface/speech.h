@@ -1,0 +1,15 @@
+// Spoken text over actors: a line broken at "~", drawn in the large font
+// above its speaker for a time that grows with its length.
+#pragma once
+
+#include <string>
+
+namespace pointclick {
+
+struct Engine;
+
+inline constexpr int kEgoSpeechColour = 15;
+
+void ShowSpeech(Engine& e, const std::string& text, float x, float y, float actor);
+
+}  // namespace pointclick
