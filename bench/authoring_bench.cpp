@@ -5,7 +5,7 @@
 
 #include "authoring/build/game_build.h"
 #include "support/png/png_file.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/engine.h"
 #include "support/blitters.h"
 #include "support/platform/headless/headless_platform.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/fixtures/engine_fixture.h"
 
 namespace pointclick {
 namespace {

@@ -16,9 +16,9 @@
 #include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "support/platform/headless/headless_platform.h"
-#include "tests/support/engine_fixture.h"
-#include "tests/support/test_game.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/engine_fixture.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {

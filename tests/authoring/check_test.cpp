@@ -9,7 +9,7 @@
 #include "authoring/build/game_build.h"
 #include "authoring/check/game_check.h"
 #include "tests/authoring/authoring_fixture.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick::testing {
 namespace {

@@ -15,8 +15,8 @@
 #include "support/platform/web/canvas_presenter.h"
 #include "support/platform/web/frame_pacer.h"
 #include "support/platform/web/game_pack.h"
-#include "tests/support/test_game.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/golden.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/golden.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick::testing {
 namespace {

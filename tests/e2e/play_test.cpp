@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/e2e_game.h"
-#include "tests/support/golden.h"
-#include "tests/support/pictures.h"
-#include "tests/support/test_game.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/golden.h"
+#include "tests/fixtures/pictures.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {

@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/e2e_game.h"
-#include "tests/support/test_game.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {

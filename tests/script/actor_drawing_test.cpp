@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/script/script_fixture.h"
+#include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
 namespace {

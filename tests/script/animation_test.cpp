@@ -7,7 +7,7 @@
 #include <string>
 
 #include "script/interpreter.h"
-#include "tests/script/script_fixture.h"
+#include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
 namespace {

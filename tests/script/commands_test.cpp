@@ -7,7 +7,7 @@
 
 #include "script/actor_drawing.h"
 #include "script/interpreter.h"
-#include "tests/script/script_fixture.h"
+#include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "tests/script/script_fixture.h"
+#include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "resources/level_loader.h"
 #include "script/interpreter.h"
-#include "tests/script/script_fixture.h"
-#include "tests/support/test_game.h"
+#include "tests/fixtures/script_fixture.h"
+#include "tests/fixtures/test_game.h"
 
 namespace pointclick::testing {
 namespace {

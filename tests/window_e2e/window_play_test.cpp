@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/e2e_game.h"
-#include "tests/support/pictures.h"
-#include "tests/support/test_game.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/pictures.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/platform/window/window_platform.h"
-#include "tests/support/test_paths.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/png/png_file.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+  std::string s;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+  return s;
+}
+
+// Runs the program with `args` (no window is opened by any case here), in
+// `cwd` when one is given.
+Result RunProgramWith(const std::vector<std::string>& args, const std::string& cwd = "") {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    close(out[0]);
+    close(err[0]);
+    std::vector<char*> argv;
+    const std::string program = testing::ProgramPath();
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Result r;
+  r.err = ReadAll(err[0]);  // the cases print little: one pipe at a time is enough
+  r.out = ReadAll(out[0]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
+  testing::TempDir dir;
+  const std::string script = (dir.path() / "bad.txt").string();
+  std::ofstream(script) << "wait 2\nmove 1 2 3\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "pointclick: The following argument was not expected: --bogus (see --help)\n"},
+      {{"--scale", "x"}, ""},
+      {{(dir.path() / "missing").string()},
+       "pointclick: no game directory named " + (dir.path() / "missing").string() + "\n"},
+      {{dir.path().string(), "--input", script}, "error: " + script + ":2: usage: move X Y\n"},
+      {{dir.path().string(), "--input", script + ".none"},
+       "error: " + script + ".none: cannot read the input script\n"},
+      {{dir.path().string(), "--headless", "--record", "r.txt"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunProgramWith(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(Lines(r.err), 1) << c.args[0] << ": " << r.err;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.err, c.error);
+    }
+    EXPECT_EQ(r.out, "") << c.args[0];
+  }
+}
+
+TEST(CommandLineTest, VersionAndHelp) {
+  Result r = RunProgramWith({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("pointclick ", 0), 0u) << r.out;
+  r = RunProgramWith({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--headless", "--input", "--frames", "--record", "--screenshot", "--scale",
+                             "--fullscreen", "--aspect-ratio", "--trace", "build", "check", "image"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+// A headless run of a small game for a number of frames ends through the
+// quit path and leaves its screenshot.
+TEST(CommandLineTest, HeadlessFramesEndCleanlyWithAScreenshot) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path(), testing::MinimalGame());
+  const std::string shot = (dir.path() / "end.png").string();
+  const Result r =
+      RunProgramWith({dir.path().string(), "--headless", "--frames", "30", "--screenshot", shot});
+  EXPECT_EQ(r.status, 0) << r.err;
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgb;
+  std::string error;
+  ASSERT_TRUE(ReadRgbPng(shot, w, h, rgb, error)) << error;
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+}
+
+// Without a game directory the current directory is the game as soon as it
+// holds any of a game's folders or shared files (in any case), so a game with
+// a missing file says which one rather than playing something else.
+TEST(CommandLineTest, TheCurrentDirectoryIsTheGameWhenItHoldsAnyOfItsFiles) {
+  for (const char* entry : {"levels/", "Default.INV", "FONT.BS2"}) {
+    testing::TempDir dir;
+    const std::string name = entry;
+    if (name.back() == '/') {
+      std::filesystem::create_directory(dir.path() / name.substr(0, name.size() - 1));
+    } else {
+      std::ofstream(dir.path() / name) << "1\r\n";
+    }
+    const Result r = RunProgramWith({"--headless", "--frames", "5"}, dir.path().string());
+    EXPECT_EQ(r.status, 1) << entry << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << entry << ": " << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << entry << ": " << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace pointclick

@@ -1,0 +1,207 @@
+#include "support/platform/headless/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "support/platform/headless/headless_platform.h"
+#include "support/png/png_file.h"
+#include "tests/fixtures/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    ParseInputScript(text, "play.txt");
+  } catch (const InputScriptError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"wait", "error: play.txt:1: usage: wait N"},
+      {"# intro\n\nwait -1", "error: play.txt:3: wait needs a frame count of 0 or more, got \"-1\""},
+      {"wait 2x", "error: play.txt:1: wait needs a frame count of 0 or more, got \"2x\""},
+      {"move 1", "error: play.txt:1: usage: move X Y"},
+      {"move 320 10", "error: play.txt:1: position (320, 10) is off the 320 x 200 screen"},
+      {"wait 1\ndown middle", "error: play.txt:2: expected \"left\" or \"right\", got \"middle\""},
+      {"click 1 2 left", "error: play.txt:1: usage: click X Y [right]"},
+      {"key ctrl", "error: play.txt:1: unknown key \"ctrl\""},
+      {"key", "error: play.txt:1: usage: key K (a printable character, space, esc or f5)"},
+      {"jump 3", "error: play.txt:1: unknown command \"jump\""},
+      {"quit now", "error: play.txt:1: usage: quit"},
+      {"screenshot", "error: play.txt:1: usage: screenshot FILE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << "script: " << c.text;
+}
+
+TEST(InputScriptParseTest, CommentsBlankLinesAndKeyNames) {
+  const InputScript s = ParseInputScript(
+      "# a comment\n\n  wait 3   # settle\r\nkey #\nkey space\nkey esc\nkey f5\nclick 5 6 right\nup left\n",
+      "play.txt");
+  ASSERT_EQ(s.commands.size(), 7u);
+  EXPECT_EQ(s.commands[0].line, 3);
+  EXPECT_EQ(s.commands[0].frames, 3);
+  EXPECT_EQ(s.commands[1].key.code, '#');
+  EXPECT_EQ(s.commands[2].key.code, ' ');
+  EXPECT_EQ(s.commands[3].key.code, kKeyEsc);
+  EXPECT_EQ(s.commands[4].key.code, 0);
+  EXPECT_EQ(s.commands[4].key.scan, kScanF5);
+  EXPECT_EQ(s.commands[5].button, 2);
+  std::vector<std::string> lines;
+  for (const InputCommand& c : s.commands) lines.push_back(FormatInputCommand(c));
+  EXPECT_EQ(lines, (std::vector<std::string>{"wait 3", "key #", "key space", "key esc", "key f5",
+                                             "click 5 6 right", "up left"}))
+      << "the recorder's lines read back the same";
+}
+
+// A small program on the platform interface: it draws a square at the
+// pointer (colour 2 while the left button is down), turns colour 1 blue on
+// "p", and logs what it saw and when.
+struct Observation {
+  std::uint64_t frame;
+  std::string what;
+  bool operator==(const Observation&) const = default;
+};
+
+void RunDriver(HeadlessPlatform& p, std::vector<Observation>& seen) {
+  p.SetDisplayMode();
+  p.WritePaletteEntry(1, 63, 0, 0);
+  p.WritePaletteEntry(2, 0, 63, 0);
+  p.WritePaletteEntry(3, 20, 20, 20);
+  MouseDriverState last{-1, -1, -1};
+  try {
+    for (;;) {
+      if (auto key = p.ReadKey()) {
+        seen.push_back(
+            {p.FramesPresented(), "key " + std::to_string(key->code) + "/" + std::to_string(key->scan)});
+        if (key->code == 'p') p.WritePaletteEntry(1, 0, 0, 63);
+      }
+      const MouseDriverState m = p.ReadMouse();
+      if (m.x != last.x || m.y != last.y || m.buttons != last.buttons) {
+        seen.push_back({p.FramesPresented(), "mouse " + std::to_string(m.x) + "," + std::to_string(m.y) +
+                                                 " " + std::to_string(m.buttons)});
+        last = m;
+      }
+      auto display = p.DisplayMemory();
+      std::fill(display.begin(), display.begin() + kScreenBytes, 3);
+      for (int y = m.y; y < std::min(m.y + 4, 200); ++y)
+        for (int x = m.x / 2; x < std::min(m.x / 2 + 4, 320); ++x)
+          display[static_cast<std::size_t>(y * 320 + x)] = (m.buttons & 1) ? 2 : 1;
+      (void)p.ClockSeconds();
+      p.WaitRetrace();
+    }
+  } catch (const QuitRequested&) {
+    seen.push_back({p.FramesPresented(), "quit"});
+  }
+}
+
+TEST(InputScriptPlayerTest, CommandsReachTheEngineAtTheirFrame) {
+  HeadlessPlatform p;
+  InputScriptPlayer player(p, ParseInputScript("wait 5\nkey a\nclick 10 20\nwait 2\nmove 30 40\n", "t"),
+                           std::nullopt);
+  std::vector<Observation> seen;
+  RunDriver(p, seen);
+  const std::vector<Observation> expected = {
+      {0, "mouse 0,0 0"},
+      {5, "key 97/0"},
+      {5, "mouse 20,20 1"},  // moved and pressed at frame 5
+      {8, "mouse 20,20 0"},  // held for 3 frames
+      // One frame with the button up follows the release before the next command.
+      {11, "mouse 60,40 0"},
+      {12, "quit"},  // the script has run out; the last move had its frame
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(player.quitRaised());
+}
+
+TEST(InputScriptPlayerTest, FrameLimitAndQuitEndTheRun) {
+  {
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, std::nullopt, 7);
+    std::vector<Observation> seen;
+    RunDriver(p, seen);
+    EXPECT_EQ(seen.back(), (Observation{7, "quit"})) << "--frames 7";
+  }
+  {
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, ParseInputScript("wait 2\nquit\nwait 50\nkey a\n", "t"), std::nullopt);
+    std::vector<Observation> seen;
+    RunDriver(p, seen);
+    EXPECT_EQ(seen.back(), (Observation{2, "quit"})) << "quit ends the run before the rest";
+    EXPECT_EQ(p.ReadKey(), std::nullopt) << "after the quit request no more input arrives";
+  }
+}
+
+TEST(InputScriptPlayerTest, SameScriptGivesIdenticalScreenshotsAndTiming) {
+  testing::TempDir dir;
+  const std::string script =
+      "move 100 50\nwait 3\nscreenshot {D}/a.png\ndown left\nwait 4\nmove 200 150\nkey p\nwait 1\n"
+      "screenshot {D}/b.png\nup left\nwait 2\n";
+  auto run = [&](const std::string& sub, std::vector<Observation>& seen) {
+    std::filesystem::create_directories(dir.path() / sub);
+    std::string text = script;
+    for (std::size_t at; (at = text.find("{D}")) != std::string::npos;) {
+      text.replace(at, 3, (dir.path() / sub).string());
+    }
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, ParseInputScript(text, "t"), std::nullopt);
+    RunDriver(p, seen);
+    return player.deliveries();
+  };
+  std::vector<Observation> seen1, seen2;
+  const auto timing1 = run("1", seen1);
+  const auto timing2 = run("2", seen2);
+  EXPECT_EQ(seen1, seen2);
+  EXPECT_EQ(timing1, timing2);
+  for (const char* name : {"a.png", "b.png"}) {
+    auto read = [&](const char* sub) {
+      std::ifstream in(dir.path() / sub / name, std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      return s.str();
+    };
+    const std::string one = read("1");
+    ASSERT_FALSE(one.empty()) << name;
+    EXPECT_EQ(one, read("2")) << name << " differs between the runs";
+  }
+  // The second picture: the square pressed (green) at (200, 150); colour 1 turned blue.
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgb;
+  std::string error;
+  ASSERT_TRUE(ReadRgbPng(dir.path() / "1" / "b.png", w, h, rgb, error)) << error;
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 200);
+  const auto px = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y * 320 + x) * 3;
+    return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
+  };
+  EXPECT_EQ(px(201, 151), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(px(0, 0), (std::vector<int>{81, 81, 81})) << "6-bit 20 scales to 81";
+}
+
+TEST(InputScriptPlayerTest, UnwritableScreenshotIsAnErrorWithItsLine) {
+  HeadlessPlatform p;
+  InputScriptPlayer player(p, ParseInputScript("wait 1\nscreenshot /nonexistent/dir/x.png\n", "run.txt"),
+                           std::nullopt);
+  try {
+    for (;;) p.WaitRetrace();
+  } catch (const InputScriptError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("error: run.txt:2: ", 0), 0u) << e.what();
+    return;
+  }
+}
+
+}  // namespace
+}  // namespace pointclick

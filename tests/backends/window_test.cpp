@@ -1,0 +1,311 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "core/errors.h"
+#include "support/platform/shared/frame_conversion.h"
+#include "support/platform/window/window_platform.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+TEST(WindowGeometryTest, ViewportKeepsSquareOrFourThreePixelsCentred) {
+  struct Case {
+    int w, h;
+    bool aspect;
+    Viewport expected;
+  };
+  const Case cases[] = {
+      {640, 400, false, {0, 0, 640, 400}},         // a window of scale 2
+      {1920, 1080, false, {160, 40, 1600, 1000}},  // full screen: whole factor 5, bars around
+      {1280, 960, true, {0, 0, 1280, 960}},        // 4:3: 320 x 240 logical, factor 4
+      {1920, 1080, true, {320, 60, 1280, 960}},
+      {200, 150, false, {0, 12, 200, 125}},  // smaller than one pixel each: shrink, keep the shape
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputeViewport(c.w, c.h, c.aspect), c.expected)
+        << c.w << "x" << c.h << (c.aspect ? " 4:3" : "");
+  }
+}
+
+// Every pixel through the table, in order, for the whole frame in one run and
+// for rows with a wider pitch (a texture's rows may be padded); the padding and
+// what lies past the frame are left alone.
+TEST(FrameConversionTest, EveryPixelTakesItsEntryAndPaddingIsKept) {
+  std::array<PaletteEntry, 256> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[static_cast<std::size_t>(i)] = {std::uint8_t(i & 63), std::uint8_t((i >> 2) & 63),
+                                            std::uint8_t((i * 5) & 63)};
+  }
+  const ColourTable colours = MakeColourTable(palette);
+  EXPECT_EQ(colours[0], 0xFF000000u);
+  EXPECT_EQ(colours[63], 0xFFFF3DEFu);  // 63 -> 255, 15 -> 61, 59 -> 239
+  std::vector<std::uint8_t> display(kAreaBytes);
+  // Neighbouring pixels differ in every byte position, so a byte taken from
+  // the wrong place shows.
+  for (std::size_t i = 0; i < display.size(); ++i) display[i] = static_cast<std::uint8_t>(i * 37 + i / 320);
+  constexpr std::uint32_t kUntouched = 0x12345678u;
+  for (const int pitch : {kScreenWidth, kScreenWidth + 16, kScreenWidth + 3}) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * kScreenHeight + 8, kUntouched);
+    ConvertFrame(display, colours, out.data(), pitch);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < pitch; ++x) {
+        const std::uint32_t got = out[static_cast<std::size_t>(y * pitch + x)];
+        const std::uint32_t want =
+            x < kScreenWidth ? colours[display[static_cast<std::size_t>(y * kScreenWidth + x)]] : kUntouched;
+        ASSERT_EQ(got, want) << "pitch " << pitch << " at " << x << "," << y;
+      }
+    }
+    for (std::size_t i = static_cast<std::size_t>(pitch) * kScreenHeight; i < out.size(); ++i) {
+      ASSERT_EQ(out[i], kUntouched) << "pitch " << pitch << " past the frame";
+    }
+  }
+}
+
+TEST(WindowGeometryTest, PointerMapsToDriverUnitsWithinTheRange) {
+  const Viewport v{160, 40, 1600, 1000};
+  struct Case {
+    int x, y;
+    DriverRange range;
+    int driverX, driverY;
+  };
+  const Case cases[] = {
+      {160, 40, {}, 0, 0},
+      {165, 44, {}, 2, 0},         // 5 output pixels a screen pixel, 2 driver units each
+      {1759, 1039, {}, 638, 199},  // the last pixel, held in the default range
+      {0, 0, {}, 0, 0},            // on the bar: clamped
+      {1900, 1070, {0, 639, 0, 199}, 639, 199},
+      {500, 100, {0, 638, 144, 199}, 136, 144},  // confined to the panel
+  };
+  for (const Case& c : cases) {
+    const MouseDriverState s = MapToDriver(c.x, c.y, v, c.range);
+    EXPECT_EQ(s.x, c.driverX) << "at " << c.x << "," << c.y;
+    EXPECT_EQ(s.y, c.driverY) << "at " << c.x << "," << c.y;
+  }
+}
+
+// Starts a virtual X server when there is no display, and stops it after.
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != 0) return;
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!std::filesystem::exists(xvfb)) return;
+    // The server picks a free display itself and names it on a pipe, so test
+    // programs running at the same time never share or steal one.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      const std::string fd = std::to_string(fds[1]);
+      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+      char buffer[16];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    server_ = pid;
+    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    if (server_ == 0) return;
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+    unsetenv("DISPLAY");
+    server_ = 0;
+  }
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display and no Xvfb";
+  }
+  static WindowOptions Scaled(int scale, bool aspect = false) {
+    WindowOptions o;
+    o.scale = scale;
+    o.aspect43 = aspect;
+    return o;
+  }
+  static inline pid_t server_ = 0;
+};
+
+std::uint32_t Argb(int r, int g, int b) {
+  return 0xFF000000u | std::uint32_t(Scale6To8(std::uint8_t(r))) << 16 |
+         std::uint32_t(Scale6To8(std::uint8_t(g))) << 8 | Scale6To8(std::uint8_t(b));
+}
+
+TEST_F(WindowTest, ShowsTheFrameScaledThroughThePalette) {
+  struct Case {
+    int scale;
+    bool aspect;
+  };
+  for (const Case& c : {Case{2, false}, Case{3, false}, Case{2, true}}) {
+    WindowPlatform p(Scaled(c.scale, c.aspect));
+    p.SetDisplayMode();
+    p.WritePaletteEntry(1, 63, 0, 0);
+    p.WritePaletteEntry(2, 0, 63, 0);
+    p.WritePaletteEntry(3, 10, 20, 30);
+    auto d = p.DisplayMemory();
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) d[static_cast<std::size_t>(y * 320 + x)] = x < 160 ? 1 : 2;
+    d[5 * 320 + 5] = 3;
+    d[199 * 320 + 0] = 3;
+    int w = 0, h = 0;
+    const auto pixels = p.ReadRenderedPixels(w, h);
+    const int lh = c.aspect ? 240 : 200;
+    ASSERT_EQ(w, 320 * c.scale) << "scale " << c.scale;
+    ASSERT_EQ(h, lh * c.scale) << "scale " << c.scale;
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w * h));
+    // The output pixel at the centre of screen pixel (x, y).
+    const auto at = [&](int x, int y) {
+      const int ox = x * w / 320 + c.scale / 2;
+      const int oy = (2 * y + 1) * h / 400;
+      return pixels[static_cast<std::size_t>(oy * w + ox)];
+    };
+    const std::string name = "scale " + std::to_string(c.scale) + (c.aspect ? " 4:3" : "");
+    EXPECT_EQ(at(0, 0), Argb(63, 0, 0)) << name;
+    EXPECT_EQ(at(319, 0), Argb(0, 63, 0)) << name;
+    EXPECT_EQ(at(5, 5), Argb(10, 20, 30)) << name;
+    EXPECT_EQ(at(6, 5), Argb(63, 0, 0)) << name;
+    EXPECT_EQ(at(0, 199), Argb(10, 20, 30)) << name;
+    EXPECT_EQ(pixels[static_cast<std::size_t>((h - 1) * w)], Argb(10, 20, 30)) << name << ": last output row";
+    // A palette write shows on the whole screen at once.
+    p.WritePaletteEntry(1, 0, 0, 63);
+    const auto after = p.ReadRenderedPixels(w, h);
+    EXPECT_EQ(after[0], Argb(0, 0, 63)) << name;
+    EXPECT_EQ(after[static_cast<std::size_t>((h / 2) * w + 10)], Argb(0, 0, 63)) << name;
+  }
+}
+
+TEST_F(WindowTest, PresentsOnlyWhenDisplayOrPaletteChanged) {
+  WindowPlatform p(Scaled(1));
+  p.SetDisplayMode();
+  p.WaitRetrace();
+  const std::uint64_t still = p.PicturesPresented();
+  for (int i = 0; i < 5; ++i) p.WaitRetrace();
+  EXPECT_EQ(p.PicturesPresented(), still) << "a still picture is not presented again";
+  p.DisplayMemory()[100] = 7;
+  p.WaitRetrace();
+  EXPECT_EQ(p.PicturesPresented(), still + 1) << "a changed pixel is presented at the retrace";
+  // A fade writes the palette and waits for clock ticks without a retrace.
+  p.WritePaletteEntry(7, 63, 63, 63);
+  // Two ticks: the first may come sooner than the next presentation is due.
+  for (int tick = 0; tick < 2; ++tick) {
+    const float start = p.ClockSeconds();
+    while (p.ClockSeconds() == start) {
+    }
+  }
+  EXPECT_EQ(p.PicturesPresented(), still + 2) << "a palette write shows while the engine waits for the clock";
+}
+
+TEST_F(WindowTest, KeysAndPointerReachTheEngine) {
+  WindowPlatform p(Scaled(2));
+  SDL_Event ev{};
+  ev.type = SDL_TEXTINPUT;
+  std::strcpy(ev.text.text, "L");
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&ev);
+  ev.key.keysym.sym = SDLK_F5;
+  SDL_PushEvent(&ev);
+  std::vector<std::pair<int, int>> keys;
+  while (auto k = p.ReadKey()) keys.push_back({k->code, k->scan});
+  EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{'L', 0}, {27, 0}, {0, 63}}));
+
+  // A click shorter than one poll still reads as pressed once.
+  ev = {};
+  ev.type = SDL_MOUSEMOTION;
+  ev.motion.x = 101;
+  ev.motion.y = 51;
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_MOUSEBUTTONDOWN;
+  ev.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&ev);
+  ev.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&ev);
+  MouseDriverState m = p.ReadMouse();
+  EXPECT_EQ(m.x, 101) << "half-pixel driver units at scale 2";
+  EXPECT_EQ(m.y, 25);
+  EXPECT_EQ(m.buttons, 1);
+  EXPECT_EQ(p.ReadMouse().buttons, 0);
+}
+
+TEST_F(WindowTest, ClosingTheWindowRequestsTheQuitOnce) {
+  WindowPlatform p(Scaled(1));
+  p.WaitRetrace();
+  SDL_Event ev{};
+  ev.type = SDL_QUIT;
+  SDL_PushEvent(&ev);
+  EXPECT_THROW(p.WaitRetrace(), QuitRequested);
+  // The quit path then runs on the same platform without being cut short.
+  EXPECT_NO_THROW(p.WaitRetrace());
+  EXPECT_NO_THROW((void)p.ReadKey());
+}
+
+// The whole program in its window, on the title menu of a small game:
+// SIGTERM takes the quit path (store released, status 0).
+TEST_F(WindowTest, SigtermEndsTheProgramThroughTheQuitPath) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path(), testing::MinimalGame());
+  const std::string program = testing::ProgramPath();
+  const std::string log = (dir.path() / "run.log").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    std::freopen(log.c_str(), "w", stdout);
+    std::freopen(log.c_str(), "a", stderr);
+    execl(program.c_str(), program.c_str(), dir.path().c_str(), "--scale", "1", "--frames", "100000",
+          nullptr);
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(child, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 100 && done == 0; ++i) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the program did not end within 5 s of SIGTERM";
+  }
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not the quit path; output: " << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+}
+
+}  // namespace
+}  // namespace pointclick

@@ -1,0 +1,85 @@
+// Finding the files of the game directory: names matched without regard to
+// case (an exact match first), and never a file outside the directory.
+#include "resources/game_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/errors.h"
+#include "resources/data_file_reader.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(GameDirectory, FindsNamesOfAnyCaseExactMatchFirst) {
+  testing::TempDir dir;
+  WriteText(dir.path() / "LEVELS" / "0.LVL", "7\r\n");
+  WriteText(dir.path() / "Scripts" / "1.scr", "exact");
+  WriteText(dir.path() / "SCRIPTS" / "1.scr", "other case");
+  GameDirectory game(dir.path());
+
+  DataFileReader r;
+  r.Open(game, LevelFilePath("0"));
+  EXPECT_EQ(r.ReadInt16(), 7) << "upper-case LEVELS/0.LVL found";
+  EXPECT_EQ(r.Name(), "Levels/0.lvl") << "messages show the name the engine asked for";
+
+  r.Open(game, ScriptFilePath("1"));
+  EXPECT_EQ(r.ReadText(), "exact");
+}
+
+TEST(GameDirectory, NeverLeavesTheGameDirectory) {
+  testing::TempDir base;
+  const fs::path game = base.path() / "game";
+  const fs::path outside = base.path() / "outside";
+  WriteText(outside / "0.lvl", "1\r\n");
+  WriteText(outside / "secret.bs2", "x");
+  WriteText(game / "Inside" / "0.lvl", "2\r\n");
+  fs::create_directories(game);
+  fs::create_directory_symlink(outside, game / "Levels");            // a folder leading out
+  fs::create_symlink(outside / "secret.bs2", game / "Pause.bs2");    // a file leading out
+  fs::create_directory_symlink(game / "Inside", game / "Costumes");  // a link that stays inside
+  GameDirectory dir(game);
+  struct Case {
+    const char* name;
+    std::vector<std::string> components;
+    bool found;
+  };
+  const Case cases[] = {
+      {"dot-dot component", {"..", "outside", "0.lvl"}, false},
+      {"dot-dot inside a name", {"Levels", "../outside/0.lvl"}, false},
+      {"separator in a component", {"Inside/0.lvl"}, false},
+      {"backslash in a component", {"Inside\\0.lvl"}, false},
+      {"empty component", {"", "Inside", "0.lvl"}, false},
+      {"folder link leading out", LevelFilePath("0"), false},
+      {"file link leading out", ImageFilePath("Pause"), false},
+      {"link that stays inside", {"Costumes", "0.lvl"}, true},
+      {"a folder is not a file", {"Inside"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dir.Find(c.components).has_value(), c.found) << c.name;
+  DataFileReader r;
+  EXPECT_THROW(r.Open(dir, LevelFilePath("0")), GameDataError) << "the link out reads as a missing file";
+}
+
+TEST(GameDirectory, TheMinimalGameIsFoundFileByFile) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path(), testing::MinimalGame());
+  GameDirectory game(dir.path());
+  const std::vector<std::string> paths[] = {
+      LevelFilePath("0"),    CostumeFilePath("0"),   ScriptFilePath("0"),  VerbFilePath("0"),
+      IVerbFilePath("0"),    DialogueFilePath("0"),  InventoryFilePath(),  ImageFilePath("logo"),
+      ImageFilePath("menu"), ImageFilePath("Pause"), ImageFilePath("Font")};
+  for (const auto& p : paths) EXPECT_TRUE(game.Find(p).has_value()) << GameDirectory::DisplayName(p);
+}
+
+}  // namespace
+}  // namespace pointclick
