@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "authoring/check/findings.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/findings.h"
 #include "support/platform/web/game_pack.h"
 
 namespace pointclick {

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "app/export_web.h"
-#include "app/subcommands.h"
+#include "authoring/commands.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/state_dump.h"

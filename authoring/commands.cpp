@@ -1,8 +1,9 @@
 // The authoring subcommands: build, check, image import and export.
+#include "authoring/commands.h"
+
 #include <filesystem>
 #include <iostream>
 
-#include "app/subcommands.h"
 #include "authoring/build/game_build.h"
 #include "authoring/check/game_check.h"
 #include "authoring/images.h"

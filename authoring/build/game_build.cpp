@@ -12,6 +12,7 @@
 #include "authoring/build/script_compiler.h"
 #include "authoring/build/symbols.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/poly_geometry.h"
 #include "script/script_slots.h"
 #include "support/store_layout.h"
 

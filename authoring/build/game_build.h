@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
 #include "authoring/writers/game_writers.h"
 
 namespace pointclick::authoring {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "authoring/build/symbols.h"
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
 #include "support/png/png_file.h"
 #include "walking/walk_areas.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "authoring/build/script_keywords.h"
+#include "authoring/shared/script_keywords.h"
 #include "resources/data_file_reader.h"
 
 namespace pointclick::authoring {

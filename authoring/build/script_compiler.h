@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "authoring/build/symbols.h"
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
 #include "authoring/writers/game_writers.h"
 
 namespace pointclick::authoring {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/build/routes.h"
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
+#include "authoring/shared/poly_geometry.h"
 #include "core/errors.h"
 #include "resources/data_file_reader.h"
 #include "resources/game_paths.h"

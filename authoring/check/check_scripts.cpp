@@ -2,8 +2,8 @@
 // frames that scripts and the engine's own frame rules ask for.
 #include <cmath>
 
-#include "authoring/build/script_keywords.h"
 #include "authoring/check/check_internal.h"
+#include "authoring/shared/script_keywords.h"
 #include "authoring/writers/game_writers.h"
 #include "script/actors.h"
 #include "script/script_slots.h"

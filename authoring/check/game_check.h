@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
 
 namespace pointclick::authoring {
 

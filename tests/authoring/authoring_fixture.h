@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
 
 namespace pointclick::testing {
 

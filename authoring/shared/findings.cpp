@@ -1,4 +1,4 @@
-#include "authoring/check/findings.h"
+#include "authoring/shared/findings.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "authoring/build/script_keywords.h"
+#include "authoring/shared/script_keywords.h"
 
 #include <array>
 

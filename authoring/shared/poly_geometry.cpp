@@ -1,0 +1,112 @@
+#include "authoring/shared/poly_geometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+namespace pointclick::authoring {
+
+namespace {
+struct P {
+  long long x, y;
+};
+P Of(const PolyCorner& c) { return P{c.x, c.y}; }
+long long Cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+long long Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
+}  // namespace
+
+long long DoubledArea(const Corners& c) {
+  long long s = 0;
+  for (int i = 0; i < 4; ++i) {
+    const P a = Of(c[i]);
+    const P b = Of(c[(i + 1) % 4]);
+    s += a.x * b.y - b.x * a.y;
+  }
+  return s;
+}
+
+bool IsClockwiseConvex(const Corners& c) {
+  if (DoubledArea(c) <= 0) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (Cross(Of(c[i]), Of(c[(i + 1) % 4]), Of(c[(i + 2) % 4])) < 0) return false;
+  }
+  // A convex outline turns once: the corners may not wind around twice.
+  return true;
+}
+
+bool IsEmptyPoly(const Corners& c) { return c[0] == c[2] && c[1] == c[3]; }
+
+std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) {
+  Corners c = given;
+  const long long area = DoubledArea(c);
+  if (area == 0) {
+    why = "the corners enclose no area";
+    return std::nullopt;
+  }
+  if (area < 0) std::reverse(c.begin(), c.end());
+  if (!IsClockwiseConvex(c)) {
+    why = "the area is not convex (or its edges cross)";
+    return std::nullopt;
+  }
+  int first = 0;
+  for (int i = 1; i < 4; ++i) {
+    if (c[i].y < c[first].y || (c[i].y == c[first].y && c[i].x < c[first].x)) first = i;
+  }
+  std::rotate(c.begin(), c.begin() + first, c.end());
+  return c;
+}
+
+bool PointInPoly(const Corners& c, std::int16_t x, std::int16_t y) {
+  for (int e = 0; e < 4; ++e) {
+    const PolyCorner a = c[e];
+    const PolyCorner b = c[(e + 1) % 4];
+    const double v = static_cast<double>(x - a.x) * (b.y - a.y) + static_cast<double>(y - a.y) * (a.x - b.x);
+    if (v > 0) return false;
+  }
+  return true;
+}
+
+std::optional<PolyCorner> SharedEdgeGate(const Corners& a, const Corners& b) {
+  std::optional<PolyCorner> best;
+  long long bestLength = 0;
+  for (int i = 0; i < 4; ++i) {
+    const P a0 = Of(a[i]);
+    const P a1 = Of(a[(i + 1) % 4]);
+    const P d{a1.x - a0.x, a1.y - a0.y};
+    const long long len2 = Dot(d, d);
+    if (len2 == 0) continue;
+    for (int j = 0; j < 4; ++j) {
+      const P b0 = Of(b[j]);
+      const P b1 = Of(b[(j + 1) % 4]);
+      if (Cross(a0, a1, b0) != 0 || Cross(a0, a1, b1) != 0) continue;
+      // Positions along edge a (as multiples of len2) of the four ends.
+      const long long t0 = 0, t1 = len2;
+      const long long s0 = Dot(P{b0.x - a0.x, b0.y - a0.y}, d);
+      const long long s1 = Dot(P{b1.x - a0.x, b1.y - a0.y}, d);
+      const long long lo = std::max(t0, std::min(s0, s1));
+      const long long hi = std::min(t1, std::max(s0, s1));
+      if (hi <= lo) continue;
+      // The stretch runs between two of the four corners, all on the lattice.
+      auto at = [&](long long t) -> P {
+        if (t == t0) return a0;
+        if (t == t1) return a1;
+        return t == s0 ? b0 : b1;
+      };
+      const P from = at(lo);
+      const P to = at(hi);
+      const long long dx = to.x - from.x, dy = to.y - from.y;
+      const long long g = std::gcd(std::llabs(dx), std::llabs(dy));
+      const long long k = g / 2;
+      const PolyCorner gate{static_cast<std::int16_t>(from.x + dx / g * k),
+                            static_cast<std::int16_t>(from.y + dy / g * k)};
+      const long long length = hi - lo;  // proportional to the stretch length
+      if (!best || length > bestLength) {
+        best = gate;
+        bestLength = length;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace pointclick::authoring
