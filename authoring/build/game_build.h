@@ -3,16 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 #include "authoring/shared/findings.h"
-#include "authoring/writers/game_writers.h"
 
 namespace pointclick::authoring {
-
-// Reads the whole source below `sourceDir` (its game.toml and the Level
-// manifests it lists). Returns nothing when there are errors.
-std::optional<GameFiles> ReadGameSource(const std::filesystem::path& sourceDir, Findings& findings);
 
 // Reads the source, writes the game into a fresh folder beside `outDir`,
 // checks it, and only then puts it in place of `outDir`. On any error

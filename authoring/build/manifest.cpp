@@ -235,4 +235,52 @@ std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_
   return text;
 }
 
+Bitmap ToBitmap(const IndexedPicture& p) { return Bitmap{p.width, p.height, p.pixels}; }
+
+// 8-bit palette components to the 6-bit ones of the display: round(v * 63 / 255).
+PaletteArray ToPalette(const IndexedPicture& p) {
+  PaletteArray out{};
+  for (std::size_t i = 0; i < p.palette.size() && i < out.size(); ++i) {
+    auto six = [](int v) { return static_cast<std::int16_t>((v * 63 * 2 + 255) / 510); };
+    out[i] = PaletteColour{six(p.palette[i].r), six(p.palette[i].g), six(p.palette[i].b)};
+  }
+  return out;
+}
+
+const toml::array* ArrayOf(Manifest& m, const toml::table& t, std::string_view key) {
+  const toml::node* n = t.get(key);
+  if (!n) return nullptr;
+  if (!n->is_array()) {
+    m.Error(n, "\"" + std::string(key) + "\" must be a list");
+    return nullptr;
+  }
+  return n->as_array();
+}
+
+// The tables of an array of tables, refusing other elements.
+std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std::string_view key) {
+  std::vector<const toml::table*> out;
+  if (const toml::array* a = ArrayOf(m, t, key)) {
+    for (const auto& e : *a) {
+      if (auto tt = e.as_table()) {
+        out.push_back(tt);
+      } else {
+        m.Error(&e, "each entry of \"" + std::string(key) + "\" must be a table");
+      }
+    }
+  }
+  return out;
+}
+
+void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
+               char prefix, const std::string& name, int value, bool explicitName) {
+  const std::string full = std::string(1, prefix) + name;
+  if (table.count(name)) {
+    if (explicitName) m.Error(at, "the symbol \"" + full + "\" is already taken");
+    s.ambiguous.insert(full);
+    return;
+  }
+  table[name] = value;
+}
+
 }  // namespace pointclick::authoring

@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "authoring/build/symbols.h"
 #include "authoring/shared/findings.h"
+#include "authoring/writers/game_writers.h"
 #include "support/png/png_file.h"
 #include "walking/walk_areas.h"
 
@@ -70,5 +73,21 @@ class Manifest {
 
 // Where a node begins, for messages.
 int LineOf(const toml::node* n);
+
+// A picture of the source as the writers take it: its pixels, and its
+// palette with 8-bit components turned into the display's 6-bit ones.
+Bitmap ToBitmap(const IndexedPicture& p);
+PaletteArray ToPalette(const IndexedPicture& p);
+
+// The list under `key` of `t` (nullptr when there is none; an error when it
+// is not a list), and the tables of an array of tables, refusing other
+// elements.
+const toml::array* ArrayOf(Manifest& m, const toml::table& t, std::string_view key);
+std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std::string_view key);
+
+// Gives `name` the value in `table` (one of the tables of `s`); a name given
+// twice becomes ambiguous, and an error where the source spelled it out.
+void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
+               char prefix, const std::string& name, int value, bool explicitName);
 
 }  // namespace pointclick::authoring

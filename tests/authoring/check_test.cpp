@@ -6,7 +6,7 @@
 #include <functional>
 #include <iterator>
 
-#include "authoring/build/game_build.h"
+#include "authoring/build/game_source.h"
 #include "authoring/check/game_check.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/test_paths.h"

@@ -1,0 +1,116 @@
+#include "authoring/build/game_source.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/build/level_reader.h"
+
+namespace pointclick::authoring {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kIconWidth = 32;
+constexpr int kIconHeight = 22;
+constexpr int kMaxItems = 30;
+}  // namespace
+
+std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings) {
+  const int errorsBefore = findings.ErrorCount();
+  Manifest game(sourceDir, sourceDir / "game.toml", findings);
+  if (!game.ok()) return std::nullopt;
+  const toml::table& t = game.table();
+  game.Keys(t, {"images", "items", "binvars", "levels"});
+  GameFiles out;
+  GameScope scope;
+
+  if (const toml::node* in = t.get("images"); in && in->as_table()) {
+    const toml::table& it = *in->as_table();
+    game.Keys(it, {"logo", "menu", "Pause", "Font"});
+    for (const char* name : {"logo", "menu", "Pause", "Font"}) {
+      auto pic = game.Png(it, name);
+      if (!pic) continue;
+      if (pic->width != 320 || pic->height != 200) {
+        game.Error(it.get(name), std::string("the \"") + name + "\" picture is " +
+                                     std::to_string(pic->width) + " x " + std::to_string(pic->height) +
+                                     "; full-screen pictures are 320 x 200");
+        continue;
+      }
+      out.images[name] = FullScreenImage{ToBitmap(*pic), ToPalette(*pic)};
+    }
+  } else {
+    game.Error(in ? in : &t,
+               "the game needs an [images] table with \"logo\", \"menu\", \"Pause\" and \"Font\"");
+  }
+
+  if (const toml::node* bn = t.get("binvars")) {
+    if (const toml::table* bt = bn->as_table()) {
+      for (const auto& [key, node] : *bt) {
+        auto v = game.Int(*bt, key.str(), 0, 1000);
+        if (v) scope.symbols.binVar[std::string(key.str())] = static_cast<int>(*v);
+      }
+    } else {
+      game.Error(bn, "\"binvars\" is a table of names and BinVar numbers");
+    }
+  }
+
+  auto items = TablesOf(game, t, "items");
+  if (static_cast<int>(items.size()) > kMaxItems) game.Error(t.get("items"), "a game has at most 30 items");
+  int k = 1;
+  for (const toml::table* it : items) {
+    game.Keys(*it, {"name", "icon", "symbol"});
+    auto name = game.String(*it, "name");
+    auto icon = game.Png(*it, "icon");
+    if (icon && (icon->width != kIconWidth || icon->height != kIconHeight)) {
+      game.Error(it->get("icon"), "the icon is " + std::to_string(icon->width) + " x " +
+                                      std::to_string(icon->height) + "; item icons are 32 x 22");
+      icon.reset();
+    }
+    if (name && icon) {
+      out.items.push_back(InventoryItem{*name, ToBitmap(*icon)});
+      auto symbol = game.String(*it, "symbol", DefaultSymbol(*name));
+      if (symbol) {
+        AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol, 4000 + k,
+                  it->get("symbol") != nullptr);
+      }
+    }
+    ++k;
+  }
+  scope.itemCount = static_cast<int>(items.size());
+
+  // First the Level numbers (scripts may load any Level), then the Levels.
+  std::vector<std::unique_ptr<Manifest>> levels;
+  std::vector<int> numbers;
+  if (const toml::array* la = ArrayOf(game, t, "levels")) {
+    for (const auto& e : *la) {
+      auto s = e.as_string();
+      if (!s) {
+        game.Error(&e, "each Level is the name of its level.toml");
+        continue;
+      }
+      auto m = std::make_unique<Manifest>(sourceDir, game.Resolve(s->get()), findings);
+      if (!m->ok()) continue;
+      auto number = m->Int(m->table(), "number", 0, 32767);
+      if (!number) continue;
+      if (!scope.levels.insert(static_cast<int>(*number)).second) {
+        m->Error(m->table().get("number"), "Level " + std::to_string(*number) + " is given twice");
+        continue;
+      }
+      numbers.push_back(static_cast<int>(*number));
+      levels.push_back(std::move(m));
+    }
+  }
+  if (!t.get("levels")) game.Error(&t, "\"levels\" lists the game's level.toml files");
+  if (!scope.levels.count(0) && t.get("levels")) {
+    game.Error(t.get("levels"), "the game needs a Level 0: start-up loads it");
+  }
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    LevelReader reader(*levels[i], scope);
+    if (auto level = reader.Read(numbers[i])) out.levels[numbers[i]] = std::move(*level);
+  }
+  if (findings.ErrorCount() > errorsBefore) return std::nullopt;
+  return out;
+}
+
+}  // namespace pointclick::authoring

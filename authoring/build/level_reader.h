@@ -1,0 +1,70 @@
+// Reading one Level of a game source: its level.toml and the files it names,
+// into the records of the Level's files. The room and costume sections are
+// in level_room.cpp, the dialogues, scripts and responses in level_scripts.cpp.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "authoring/build/manifest.h"
+#include "authoring/build/symbols.h"
+#include "authoring/writers/game_writers.h"
+
+namespace pointclick::authoring {
+
+// What the game source tells every Level: the symbols of items and BinVars,
+// the Level numbers and the item count.
+struct GameScope {
+  Symbols symbols;
+  std::set<int> levels;
+  int itemCount = 0;
+};
+
+class LevelReader {
+ public:
+  LevelReader(Manifest& m, const GameScope& game) : m_(m), game_(game), symbols_(game.symbols) {}
+
+  std::optional<LevelFiles> Read(int number);
+
+ private:
+  // The Level and costume files.
+  void RoomPictures(const toml::table& t);
+  void Actors(const toml::table& t);
+  void Objects(const toml::table& t);
+  void Polys(const toml::table& t);
+  // Route tables written out in the manifest: next[from][to] and gates[from][to].
+  void GivenRoutes(const toml::node* rn, int n);
+  void Effects(const toml::table& t);
+  // One frame set: a list of PNG frames, or a sheet cut into frames.
+  std::optional<std::vector<Bitmap>> FrameSet(Manifest& m, const toml::table& st);
+  void Costumes(const toml::table& t);
+
+  // Dialogues, scripts and responses.
+  void Dialogues(const toml::table& t);
+  void Scripts(const toml::table& t);
+  static std::string VerbKey(std::string_view s);
+  bool VerbTargetExists(double v) const;
+  bool ItemTargetExists(double v) const;
+  // The response items shared by both files: condition, text and script.
+  bool Common(Manifest& r, const toml::table& e, SymbolUse use, float& binVar, float& value,
+              std::string& text, float& script);
+  void Responses(const toml::table& t);
+
+  Manifest& m_;
+  const GameScope& game_;
+  Symbols symbols_;
+  LevelFiles out_;
+  std::vector<int> actorKinds_;
+  std::set<int> objectNumbers_;
+  std::vector<std::vector<int>> frameCounts_;
+  std::vector<std::pair<const toml::node*, int>> dialogueScripts_;
+  std::string dialogueFile_;
+  int scriptCount_ = 0;
+  int errorsAtStart_ = m_.findings().ErrorCount();
+};
+
+}  // namespace pointclick::authoring
