@@ -1,0 +1,103 @@
+// The check of costume files: the costume index, the frames' offsets and
+// sizes, and each frame's image header.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "authoring/check/check_internal.h"
+#include "support/store_layout.h"
+
+namespace pointclick::authoring::check {
+
+void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
+  CheckedReader r(game.dir, CostumeFilePath(L.name), findings);
+  if (!r.found()) {
+    findings.Error(r.file(), 0, 0, "File not found (every Level load reads it)");
+    return;
+  }
+  Guarded(findings, [&] {
+    r.Label();
+    const int count = r.Int("costume count");
+    if (count < 0 || count > kMaxCostumes) {
+      r.Error("the costume count " + std::to_string(count) + " is outside 0..25");
+      return;
+    }
+    struct Frame {
+      long long offset, size;
+      Where where;
+      int c, s, f;
+    };
+    std::vector<Frame> frames;
+    long long entries = 0, sum = 0;
+    auto whole = [&](float v, const char* what) {
+      if (v != std::floor(v) || v < 0) {
+        r.Error(std::string("the ") + what + " " + ShownNumber(v) + " must be a whole number, 0 or more");
+        return false;
+      }
+      return true;
+    };
+    for (int c = 1; c <= count; ++c) {
+      const float sets = r.Float("frame-set count");
+      ++entries;
+      if (!whole(sets, "frame-set count")) return;
+      std::vector<int> counts;
+      for (int s = 1; s <= AsInt(sets); ++s) {
+        const float n = r.Float("frame count");
+        ++entries;
+        if (!whole(n, "frame count")) return;
+        counts.push_back(AsInt(n));
+        for (int f = 1; f <= AsInt(n); ++f) {
+          const float offset = r.Float("frame offset");
+          const Where at = r.Here();
+          const float size = r.Float("frame size");
+          entries += 2;
+          if (!whole(size, "frame size")) return;
+          if (offset != sum) {
+            r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
+                            std::to_string(c) + " has offset " + ShownNumber(offset) +
+                            "; the frames before it add up to " + std::to_string(sum));
+          }
+          if (size > kStagingAreaBytes) {
+            r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
+                            std::to_string(c) + " is " + ShownNumber(size) +
+                            " bytes; frames are at most 6788");
+          }
+          frames.push_back(Frame{static_cast<long long>(offset), static_cast<long long>(size), at, c, s, f});
+          sum += static_cast<long long>(size);
+        }
+      }
+      L.frames.push_back(std::move(counts));
+    }
+    const long long end = kCostumeAreaOffset + 4 * entries + sum;
+    if (end > kCostumeAreaEnd) {
+      r.Error("the costume index and frames need " + std::to_string(end - kCostumeAreaOffset) +
+              " bytes; the costume area holds 51200");
+    }
+    r.Label();
+    for (const Frame& fr : frames) {
+      bool reported = false;
+      std::array<std::uint8_t, 4> h{};
+      for (long long k = 0; k < fr.size + 1; ++k) {
+        const std::uint8_t b = r.Byte(reported);
+        if (k < 4) h[static_cast<std::size_t>(k)] = b;
+      }
+      const int word0 = h[0] | (h[1] << 8);
+      const int w = word0 / 8, ht = h[2] | (h[3] << 8);
+      const std::string name = "frame " + std::to_string(fr.f) + " of set " + std::to_string(fr.s) +
+                               " of costume " + std::to_string(fr.c);
+      if (fr.size < 4) {
+        r.Error(fr.where, name + " is smaller than its 4-byte header");
+      } else if (word0 > 255) {
+        r.Error(fr.where, name + " is " + std::to_string(w) + " pixels wide; actor frames are at most 31");
+      } else if (4 + static_cast<long long>(w) * ht > fr.size) {
+        r.Error(fr.where, name + " is " + std::to_string(w) + " x " + std::to_string(ht) + " but its size " +
+                              std::to_string(fr.size) + " does not hold the pixels");
+      }
+    }
+    L.costumesRead = true;
+    r.ExpectEnd("the last frame");
+  });
+}
+
+}  // namespace pointclick::authoring::check

@@ -1,0 +1,101 @@
+// The check of a Level file's room objects and their images.
+#include "authoring/check/check_level.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "script/script_slots.h"
+#include "support/store_layout.h"
+
+namespace pointclick::authoring::check {
+
+bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
+  struct Span {
+    long long start, end;
+    int object;
+  };
+  std::vector<Span> spans;
+  for (int o = 1; o <= objectCount; ++o) {
+    r.Label();
+    RoomObject ob;
+    ob.number = r.Int("object number");
+    const Where at = r.Here();
+    ob.stateBinVar = r.Int("state BinVar");
+    if (ob.stateBinVar < 0 || ob.stateBinVar > kMaxBinVar) {
+      r.Error("object " + std::to_string(o) + " has state BinVar " + std::to_string(ob.stateBinVar) +
+              "; BinVars are 0..1000");
+    }
+    ob.spare = r.Int("spare");
+    ob.cursor = r.Int("cursor kind");
+    if (ob.cursor < 0 || ob.cursor > 8) {
+      r.Error("object " + std::to_string(o) + " has cursor kind " + std::to_string(ob.cursor) +
+              "; cursor kinds are 0..8 (cursor images 1..9)");
+    }
+    ob.imageCount = r.Int("image count");
+    ob.x = r.Int("x");
+    ob.y = r.Int("y");
+    ob.width = r.Int("width");
+    ob.height = r.Int("height");
+    ob.imageOffset = r.Int("image offset");
+    ob.walkToX = r.Int("walk-to x");
+    ob.walkToY = r.Int("walk-to y");
+    (void)r.Text();
+    const long long bytes = static_cast<long long>(ob.width) * ob.height;
+    if (ob.imageCount < 0 || ob.width < 0 || ob.height < 0) {
+      r.Error(at, "object " + std::to_string(o) + " has a negative image count or size");
+      return false;
+    }
+    if (ob.imageCount > 0) {
+      if (bytes + 6 > kStagingBufferBytes) {
+        r.Error(at, "the images of object " + std::to_string(o) + " are " + std::to_string(bytes + 6) +
+                        " bytes; images pass through the 20364-byte StagingBuffer");
+      }
+      if (ob.imageOffset < 0) {
+        r.Error(at, "object " + std::to_string(o) + " has image offset " + std::to_string(ob.imageOffset) +
+                        "; offsets are 0..32767");
+      }
+      const long long end = ob.imageOffset + ob.imageCount * (bytes + 5);
+      if (end > kObjectBlockBytes) {
+        r.Error(at, "the images of object " + std::to_string(o) + " end at ObjectBlock offset " +
+                        std::to_string(end) + ", beyond its 204800 bytes");
+      }
+      for (const Span& s : spans) {
+        if (ob.imageOffset < s.end && s.start < end) {
+          r.Error(at, "the images of objects " + std::to_string(s.object) + " and " + std::to_string(o) +
+                          " overlap in the ObjectBlock");
+        }
+      }
+      spans.push_back(Span{ob.imageOffset, end, o});
+    }
+    if (!L.polys.empty()) {
+      bool inside = false;
+      for (const auto& p : L.polys)
+        inside = inside || (!IsEmptyPoly(p) && PointInPoly(p, ob.walkToX, ob.walkToY));
+      if (!inside) {
+        r.Warning(at, "the walk-to point " + Pair(ob.walkToX, ob.walkToY) + " of object " +
+                          std::to_string(o) +
+                          " lies in no Poly; the Ego walks to the nearest edge instead");
+      }
+    }
+    for (int i = 1; i <= ob.imageCount; ++i) {
+      r.Label();
+      bool reported = false;
+      std::array<std::uint8_t, 4> h{};
+      for (int k = 0; k < 4; ++k) h[static_cast<std::size_t>(k)] = r.Byte(reported);
+      const Where imageAt = r.Here();
+      for (long long k = 4; k < bytes + 6; ++k) (void)r.Byte(reported);
+      if ((h[0] | (h[1] << 8)) != static_cast<int>((ob.width * 8) & 0xFFFF) ||
+          (h[2] | (h[3] << 8)) != ob.height) {
+        r.Error(imageAt, "image " + std::to_string(i) + " of object " + std::to_string(o) + " says " +
+                             std::to_string((h[0] | (h[1] << 8)) / 8) + " x " +
+                             std::to_string(h[2] | (h[3] << 8)) + " but the object is " +
+                             std::to_string(ob.width) + " x " + std::to_string(ob.height));
+      }
+    }
+    L.objects.push_back(ob);
+  }
+  return true;
+}
+
+}  // namespace pointclick::authoring::check

@@ -1,0 +1,109 @@
+// The check of a Level file's Polys and of the NextPoly and PolyGate route
+// tables between them.
+#include "authoring/check/check_level.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/numeric.h"
+
+namespace pointclick::authoring::check {
+
+namespace {
+// Whether following NextPoly from `from` reaches `to`; `path` shows the way.
+bool Reaches(const std::vector<std::vector<int>>& next, int n, int from, int to, std::string& path) {
+  int p = from;
+  path = std::to_string(p);
+  for (int step = 0; step < n; ++step) {
+    p = next[static_cast<std::size_t>(p)][static_cast<std::size_t>(to)];
+    path += " -> " + std::to_string(p);
+    if (p == to) return true;
+    if (p < 1 || p > n) return false;
+  }
+  return false;
+}
+}  // namespace
+
+bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
+  r.Label();
+  const int n = r.Int("Poly count");
+  if (n < 0 || n > kMaxPolys) {
+    r.Error("the Poly count " + std::to_string(n) + " is outside 0..20");
+    return false;
+  }
+  for (int p = 1; p <= n; ++p) {
+    Corners c{};
+    Where at;
+    for (int k = 0; k < 4; ++k) {
+      c[static_cast<std::size_t>(k)].x = r.Int("corner x");
+      if (k == 0) at = r.Here();
+      c[static_cast<std::size_t>(k)].y = r.Int("corner y");
+    }
+    (void)r.Float("bottom scale");
+    (void)r.Float("top scale");
+    (void)r.Int("zIndex");
+    if (!IsEmptyPoly(c) && !IsClockwiseConvex(c)) {
+      r.Error(at, "Poly " + std::to_string(p) +
+                      " is not convex with its corners clockwise on the screen; the inside test fails");
+    }
+    L.polys.push_back(c);
+  }
+  r.Label();
+  std::vector<std::vector<int>> next(n + 1, std::vector<int>(n + 1, 0));
+  std::vector<std::vector<Where>> nextAt(n + 1, std::vector<Where>(n + 1));
+  for (int to = 1; to <= n; ++to) {
+    for (int from = 1; from <= n; ++from) {
+      const float v = r.Float("NextPoly entry");
+      next[from][to] = AsInt(roundHalfEven(v));
+      nextAt[from][to] = r.Here();
+      if (from != to && (next[from][to] < 1 || next[from][to] > n)) {
+        r.Error("NextPoly" + Pair(from, to) + " names Poly " + ShownNumber(v) +
+                "; the Level has Polys 1.." + std::to_string(n));
+      }
+    }
+  }
+  r.Label();
+  std::vector<std::vector<PolyCorner>> gate(n + 1, std::vector<PolyCorner>(n + 1));
+  std::vector<std::vector<Where>> gateAt(n + 1, std::vector<Where>(n + 1));
+  for (int to = 1; to <= n; ++to) {
+    for (int from = 1; from <= n; ++from) {
+      gate[from][to].x = r.Int("gate x");
+      gateAt[from][to] = r.Here();
+      gate[from][to].y = r.Int("gate y");
+    }
+  }
+  for (int p = 1; p <= n; ++p) {
+    const PolyCorner g = gate[p][p];
+    if (!IsEmptyPoly(L.polys[p - 1]) && PointInPoly(L.polys[p - 1], g.x, g.y)) {
+      r.Warning(gateAt[p][p], "PolyGate" + Pair(p, p) + " " + Pair(g.x, g.y) + " lies in Poly " +
+                                  std::to_string(p) +
+                                  ": an Ego standing there makes the route planning loop");
+    }
+  }
+  std::set<std::pair<int, int>> gatesUsed;
+  for (int from = 1; from <= n; ++from) {
+    for (int to = 1; to <= n; ++to) {
+      if (from == to) continue;
+      const int step = next[from][to];
+      if (step >= 1 && step <= n && step != from) gatesUsed.insert({from, step});
+      std::string path;
+      if (step >= 1 && step <= n && !Reaches(next, n, from, to, path)) {
+        r.Error(nextAt[from][to], "no route from Poly " + std::to_string(from) + " to Poly " +
+                                      std::to_string(to) + ": NextPoly leads " + path);
+      }
+    }
+  }
+  for (auto [from, step] : gatesUsed) {
+    const PolyCorner g = gate[from][step];
+    if (!PointInPoly(L.polys[from - 1], g.x, g.y) || !PointInPoly(L.polys[step - 1], g.x, g.y)) {
+      r.Error(gateAt[from][step], "PolyGate" + Pair(from, step) + " " + Pair(g.x, g.y) +
+                                      " is not on the border of Polys " + std::to_string(from) + " and " +
+                                      std::to_string(step));
+    }
+  }
+  return true;
+}
+
+}  // namespace pointclick::authoring::check
