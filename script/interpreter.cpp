@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "resources/game_paths.h"
+#include "script/command_table.h"
 #include "script/script_commands.h"
 #include "script/script_slots.h"
 #include "support/store.h"
@@ -19,8 +20,6 @@
 namespace pointclick {
 
 namespace {
-
-constexpr const char* kLoadLevelKeyword = "Load Level";
 
 // Makes the running slot known to messages for the length of one command.
 class RunningSlot {
@@ -117,7 +116,7 @@ void RunScripts(Engine& e) {
       }
       if (ExecuteCommand(e, i, keyword, false)) {
         s.filePos = wrap16(e.scriptChannel.Position());
-      } else if (keyword == kLoadLevelKeyword) {
+      } else if (keyword == KeywordOf(Command::kLoadLevel)) {
         // The new Level's script 1 runs from the next call on.
         return;
       }

@@ -1,9 +1,10 @@
-// The 40 script commands. Each reads exactly its items, with their types;
-// a command skipped after a failed "IF BV" reads the same items and does
-// nothing else.
+// The 40 script commands. Each reads exactly the items of its entry in the
+// command table, with their types, before it acts; a command skipped after a
+// failed "IF BV" reads the same items and does nothing else.
 #include "script/script_commands.h"
 
 #include <array>
+#include <cassert>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "resources/room.h"
 #include "script/actor_drawing.h"
 #include "script/actors.h"
+#include "script/command_table.h"
 #include "script/dialogue.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
@@ -32,100 +34,6 @@
 namespace pointclick {
 
 namespace {
-
-// The keywords in dispatch order: the first equal one is executed.
-constexpr std::array<std::string_view, 40> kKeywords = {
-    "Update Palette",
-    "End Dialogue",
-    "Wait",
-    "Ego Animating",
-    "Fade In",
-    "Fade Out",
-    "Actor Walk To",
-    "Walk To Object",
-    "Set ZIndex",
-    "Set Direction",
-    "Set Head Direction",
-    "INC BV",
-    "DEC BV",
-    "IF BV Equals",
-    "IF BV Less",
-    "IF BV Greater",
-    "IF BV LE",
-    "IF BV GE",
-    "Close Files",
-    "Set Current Poly",
-    "Add To Inventory",
-    "Change BinVar",
-    "Choose Actor",
-    "Place Actor",
-    "Set TopX",
-    "Load Costume",
-    "Set Frames",
-    "Do Animation",
-    "Stop Animation",
-    "Set Delay",
-    "Load Level",
-    "BinVar Status",
-    "Load Script",
-    "Ego Face Actor",
-    "Ego Face Camera",
-    "Actor Face Ego",
-    "Actor Face Actor",
-    "Say",
-    "End Script",
-    "Close Script",
-};
-
-enum Command {
-  kUpdatePalette = 1,
-  kEndDialogue,
-  kWait,
-  kEgoAnimating,
-  kFadeIn,
-  kFadeOut,
-  kActorWalkTo,
-  kWalkToObject,
-  kSetZIndex,
-  kSetDirection,
-  kSetHeadDirection,
-  kIncBv,
-  kDecBv,
-  kIfEquals,
-  kIfLess,
-  kIfGreater,
-  kIfLe,
-  kIfGe,
-  kCloseFiles,
-  kSetCurrentPoly,
-  kAddToInventory,
-  kChangeBinVar,
-  kChooseActor,
-  kPlaceActor,
-  kSetTopX,
-  kLoadCostume,
-  kSetFrames,
-  kDoAnimation,
-  kStopAnimation,
-  kSetDelay,
-  kLoadLevel,
-  kBinVarStatus,
-  kLoadScript,
-  kEgoFaceActor,
-  kEgoFaceCamera,
-  kActorFaceEgo,
-  kActorFaceActor,
-  kSay,
-  kEndScript,
-  kCloseScript,
-};
-
-int CommandNumber(const std::string& keyword) {
-  for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-    if (keyword == kKeywords[i]) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
 
 std::string TraceNumber(double v) {
   std::string s = std::to_string(v);
@@ -155,30 +63,54 @@ class CommandRun {
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
 
-  float Num() {
+  // Reads the command's items as the table gives them; numbers that index a
+  // table are checked as they are read, unless the command is skipped.
+  void ReadItems(std::span<const CommandItem> items) {
+    itemTypes_ = items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      switch (items[i].type) {
+        case ItemType::kNum:
+          numbers_[i] = ReadNum();
+          break;
+        case ItemType::kInt:
+          numbers_[i] = ReadInt();
+          break;
+        case ItemType::kDbl:
+          numbers_[i] = ReadDbl();
+          break;
+        case ItemType::kStr:
+          texts_[i] = ReadStr();
+          break;
+      }
+      if (skip) continue;
+      if (items[i].check == ItemCheck::kActor) (void)ActorNumber(Num(i));
+      if (items[i].check == ItemCheck::kBinVar) (void)BinVarNumber(Num(i));
+    }
+  }
+  // Item i of the command as it was read.
+  float Num(std::size_t i) const { return static_cast<float>(Item(i, ItemType::kNum)); }
+  std::int16_t Int(std::size_t i) const { return static_cast<std::int16_t>(Item(i, ItemType::kInt)); }
+  double Dbl(std::size_t i) const { return Item(i, ItemType::kDbl); }
+  const std::string& Str(std::size_t i) const {
+    assert(i < itemTypes_.size() && itemTypes_[i].type == ItemType::kStr);
+    return texts_[i];
+  }
+
+  // Items past the command's own, which a "Say" block reads while it runs.
+  float ReadNum() {
     const float v = e.scriptChannel.ReadFloat();
     Note(TraceNumber(v));
     return v;
   }
-  std::int16_t Int() {
-    const std::int16_t v = e.scriptChannel.ReadInt16();
-    Note(std::to_string(v));
-    return v;
-  }
-  double Dbl() {
-    const double v = e.scriptChannel.ReadDouble();
-    Note(TraceNumber(v));
-    return v;
-  }
-  std::string Str() {
+  std::string ReadStr() {
     std::string v = e.scriptChannel.ReadText();
     Note('"' + v + '"');
     return v;
   }
   void MarkUnknown() { known_ = false; }
 
-  // Numbers that index tables: checked right after their item is read, so
-  // the message points at it.
+  // Numbers that index tables: checked as their item is read, so that the
+  // message points at it; a checked item passes again when it is used.
   int ActorNumber(float v) { return Checked(v, 0, kMaxActors, "actor number"); }
   float BinVarNumber(float v) {
     (void)Checked(v, 0, kMaxBinVar, "BinVar number");
@@ -193,6 +125,24 @@ class CommandRun {
   const bool skip;
 
  private:
+  std::int16_t ReadInt() {
+    const std::int16_t v = e.scriptChannel.ReadInt16();
+    Note(std::to_string(v));
+    return v;
+  }
+  double ReadDbl() {
+    const double v = e.scriptChannel.ReadDouble();
+    Note(TraceNumber(v));
+    return v;
+  }
+  double Item(std::size_t i, ItemType type) const {
+    // A command reads its items by the types of its table entry (a kInt
+    // item may also be read as a number).
+    assert(i < itemTypes_.size() &&
+           (itemTypes_[i].type == type || (type == ItemType::kNum && itemTypes_[i].type == ItemType::kInt)));
+    (void)type;
+    return numbers_[i];
+  }
   void Note(const std::string& item) {
     if (!e.options.trace) return;
     items_ += items_.empty() ? " " : ", ";
@@ -214,6 +164,9 @@ class CommandRun {
   std::string level_;
   std::string items_;
   bool known_ = true;
+  std::span<const CommandItem> itemTypes_;
+  std::array<double, kMaxCommandItems> numbers_{};
+  std::array<std::string, kMaxCommandItems> texts_;
 };
 
 // The facing slope from actor a towards actor b: 16-bit differences, a
@@ -250,33 +203,31 @@ void StartSpeaking(Engine& e, int actor, const std::string& text) {
 }
 
 // A block of spoken lines, held inside the interpreter until it ends.
+// A block of spoken lines, held inside the interpreter until it ends. The
+// command's items are the first line; the block's further lines follow it.
 void Say(CommandRun& c) {
   Engine& e = c.e;
-  const float first = c.Num();
-  if (!c.skip) c.ActorNumber(first);
-  const std::string text = c.Str();
-  if (c.skip) return;  // a skip consumes the first line only
-  StartSpeaking(e, c.ActorNumber(first), text);
+  StartSpeaking(e, c.ActorNumber(c.Num(0)), c.Str(1));
   for (;;) {
     while (!(Clock(e) - e.state.speechStart >= e.state.speechDuration)) {
       ShowSpeech(e, e.state.speechText, e.state.speechX, e.state.speechY, e.state.speechActor);
     }
     StopTalking(e);
-    const std::string w = c.Str();
-    if (w == "End Script") {
+    const std::string w = c.ReadStr();
+    if (w == KeywordOf(Command::kEndScript)) {
       e.state.speechShowing = 0;
       EndScript(c);
       DrawActors(e);
       return;
     }
-    if (w == "End Dialogue") {
+    if (w == KeywordOf(Command::kEndDialogue)) {
       e.state.speechShowing = 0;
       DrawActors(e);
       return;
     }
     // Any other word opens the next line of the block.
-    const int next = c.ActorNumber(c.Num());
-    const std::string line = c.Str();
+    const int next = c.ActorNumber(c.ReadNum());
+    const std::string line = c.ReadStr();
     e.state.speechShowing = 0;
     StartSpeaking(e, next, line);
   }
@@ -321,15 +272,15 @@ void LoadLevelCommand(CommandRun& c, std::int16_t level) {
   st.runToEnd = kOnF;
 }
 
-bool Passes(int command, float binVar, float value) {
+bool Passes(Command command, float binVar, float value) {
   switch (command) {
-    case kIfEquals:
+    case Command::kIfEquals:
       return binVar == value;
-    case kIfLess:
+    case Command::kIfLess:
       return binVar < value;
-    case kIfGreater:
+    case Command::kIfGreater:
       return binVar > value;
-    case kIfLe:
+    case Command::kIfLe:
       return binVar <= value;
     default:
       return binVar >= value;
@@ -340,131 +291,95 @@ bool Passes(int command, float binVar, float value) {
 
 bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) {
   CommandRun c(e, slot, keyword, skip);
+  const CommandSpec* spec = FindCommand(keyword);
+  if (spec == nullptr) {
+    // An unknown word is one item passed over; the next item is read as a
+    // keyword at the slot's next turn.
+    c.MarkUnknown();
+    return true;
+  }
+  c.ReadItems(spec->items);
+  if (skip) return true;
   ScriptSlot& s = c.s;
   EngineState& st = e.state;
-  const int command = CommandNumber(keyword);
-  switch (command) {
-    case kUpdatePalette:
-      if (!skip) UpdatePalette(e);
+  switch (spec->command) {
+    case Command::kUpdatePalette:
+      UpdatePalette(e);
       return true;
-    case kEndDialogue:
+    case Command::kEndDialogue:
       return true;
-    case kWait: {
-      const double seconds = c.Dbl();
-      if (skip) return true;
-      s.delay = seconds;
+    case Command::kWait:
+      s.delay = c.Dbl(0);
       s.startTime = Clock(e);
       s.waiting = kOn;
       return true;
-    }
-    case kEgoAnimating: {
-      const std::int16_t flag = c.Int();
-      if (!skip) st.egoAnimating = flag;
+    case Command::kEgoAnimating:
+      st.egoAnimating = c.Int(0);
       return true;
-    }
-    case kFadeIn:
-      if (!skip) FadeIn(e);
+    case Command::kFadeIn:
+      FadeIn(e);
       return true;
-    case kFadeOut:
-      if (!skip) FadeOut(e);
+    case Command::kFadeOut:
+      FadeOut(e);
       return true;
-    case kActorWalkTo: {
-      (void)c.Num();  // the walk is always the Ego's
-      const float x = c.Num();
-      const float y = c.Num();
-      if (skip) return true;
+    case Command::kActorWalkTo:
+      // The walk is always the Ego's: the actor item is not used.
       s.walkWait = kOn;
-      WalkEgoTo(e, x, y);
+      WalkEgoTo(e, c.Num(1), c.Num(2));
       return true;
-    }
-    case kWalkToObject: {
-      (void)c.Num();
-      const float object = c.Num();
-      if (skip) return true;
+    case Command::kWalkToObject:
       s.walkWait = kOn;
       // Objects are named by their number from the Level file; an unknown
       // number starts no walk and releases the slot.
-      WalkToObject(e, toInt32(object));
+      WalkToObject(e, toInt32(c.Num(1)));
       return true;
-    }
-    case kSetZIndex: {
-      const float a = c.Num();
-      if (!skip) c.ActorNumber(a);
-      const float z = c.Num();
-      if (!skip) e.actor(c.ActorNumber(a)).zIndex = toInt16(z);
+    case Command::kSetZIndex:
+      e.actor(c.ActorNumber(c.Num(0))).zIndex = toInt16(c.Num(1));
       return true;
-    }
-    case kSetDirection: {
-      const float a = c.Num();
-      if (!skip) c.ActorNumber(a);
-      const float d = c.Num();
-      if (skip) return true;
-      Actor& actor = e.actor(c.ActorNumber(a));
+    case Command::kSetDirection: {
+      const float d = c.Num(1);
+      Actor& actor = e.actor(c.ActorNumber(c.Num(0)));
       actor.direction = toInt16(d);
       actor.headDirection = toInt16(d);
       actor.frameSet = 2;
       actor.frame = toInt16(d + 1.0f);
       return true;
     }
-    case kSetHeadDirection: {
-      const float a = c.Num();
-      if (!skip) c.ActorNumber(a);
-      const float d = c.Num();
-      if (!skip) e.actor(c.ActorNumber(a)).headDirection = toInt16(d);
+    case Command::kSetHeadDirection:
+      e.actor(c.ActorNumber(c.Num(0))).headDirection = toInt16(c.Num(1));
       return true;
-    }
-    case kIncBv:
-    case kDecBv: {
-      const float n = c.Num();
-      if (skip) return true;
-      c.BinVarNumber(n);
-      const float delta = command == kIncBv ? 1.0f : -1.0f;
+    case Command::kIncBv:
+    case Command::kDecBv: {
+      const float n = c.Num(0);
+      const float delta = spec->command == Command::kIncBv ? 1.0f : -1.0f;
       WriteBinVar(e, n, ReadBinVar(e, n) + delta);
       return true;
     }
-    case kIfEquals:
-    case kIfLess:
-    case kIfGreater:
-    case kIfLe:
-    case kIfGe: {
-      const float n = c.Num();
-      if (!skip) c.BinVarNumber(n);
-      const float value = c.Num();
-      if (skip) return true;
-      s.skipNext = Passes(command, ReadBinVar(e, n), value) ? 0 : kOn;
+    case Command::kIfEquals:
+    case Command::kIfLess:
+    case Command::kIfGreater:
+    case Command::kIfLe:
+    case Command::kIfGe:
+      s.skipNext = Passes(spec->command, ReadBinVar(e, c.Num(0)), c.Num(1)) ? 0 : kOn;
       return true;
-    }
-    case kCloseFiles:
-      if (skip) return true;
+    case Command::kCloseFiles:
       CloseAllDataFiles(e);
       return false;
-    case kSetCurrentPoly: {
-      (void)c.Num();
-      const std::int16_t area = c.Int();
-      if (!skip) e.walk.currentPoly = area;
+    case Command::kSetCurrentPoly:
+      e.walk.currentPoly = c.Int(1);
       return true;
-    }
-    case kAddToInventory: {
-      const float item = c.Num();
-      if (!skip) AddToInventory(e, item);
+    case Command::kAddToInventory:
+      AddToInventory(e, c.Num(0));
       return true;
-    }
-    case kChangeBinVar: {
-      const float n = c.Num();
-      if (!skip) c.BinVarNumber(n);
-      const float value = c.Num();
-      if (!skip) WriteBinVar(e, n, value);
+    case Command::kChangeBinVar:
+      WriteBinVar(e, c.Num(0), c.Num(1));
       return true;
-    }
-    case kChooseActor: {
-      const std::int16_t a = c.Int();
-      if (!skip) s.actor = static_cast<std::int16_t>(c.ActorNumber(a));
+    case Command::kChooseActor:
+      s.actor = static_cast<std::int16_t>(c.ActorNumber(c.Int(0)));
       return true;
-    }
-    case kPlaceActor: {
-      const std::int16_t x = c.Int();
-      const std::int16_t y = c.Int();
-      if (skip) return true;
+    case Command::kPlaceActor: {
+      const std::int16_t x = c.Int(0);
+      const std::int16_t y = c.Int(1);
       Actor& actor = c.SlotActor();
       actor.x = x;
       actor.y = y;
@@ -476,53 +391,37 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
       DrawActors(e);
       return true;
     }
-    case kSetTopX: {
-      const float value = c.Num();
-      if (skip) return true;
-      st.TopX = value;
+    case Command::kSetTopX:
+      st.TopX = c.Num(0);
       // The room window is copied in even steps.
       if (toInt32(st.TopX) % 2 != 0) st.TopX = st.TopX + 1.0f;
       if (st.TopX > static_cast<float>(st.maxTopX)) st.TopX = st.maxTopX;
       return true;
-    }
-    case kLoadCostume: {
-      const std::int16_t costume = c.Int();
-      const std::int16_t set = c.Int();
-      const std::int16_t frame = c.Int();
-      if (skip) return true;
+    case Command::kLoadCostume: {
       Actor& actor = c.SlotActor();
-      actor.costume = costume;
-      actor.frameSet = set;
-      actor.frame = frame;
+      actor.costume = c.Int(0);
+      actor.frameSet = c.Int(1);
+      actor.frame = c.Int(2);
       return true;
     }
-    case kSetFrames: {
-      const std::int16_t costume = c.Int();
-      const std::int16_t set = c.Int();
-      const std::int16_t first = c.Int();
-      const std::int16_t last = c.Int();
-      if (skip) return true;
+    case Command::kSetFrames: {
       Actor& actor = c.SlotActor();
-      actor.costume = costume;
-      actor.frameSet = set;
-      s.firstFrame = first;
-      actor.frame = first;
-      s.lastFrame = last;
+      actor.costume = c.Int(0);
+      actor.frameSet = c.Int(1);
+      s.firstFrame = c.Int(2);
+      actor.frame = c.Int(2);
+      s.lastFrame = c.Int(3);
       return true;
     }
-    case kDoAnimation: {
-      const std::int16_t mode = c.Int();
-      if (skip) return true;
-      s.animMode = mode;
+    case Command::kDoAnimation:
+      s.animMode = c.Int(0);
       s.frameStep = s.firstFrame > s.lastFrame ? -1 : 1;
       c.SlotActor().frame = s.firstFrame;
       s.startTime = Clock(e);
       s.animating = kOn;
       if (s.actor == kEgo) st.egoAnimating = kOn;
       return true;
-    }
-    case kStopAnimation: {
-      if (skip) return true;
+    case Command::kStopAnimation: {
       s.animating = 0;
       if (s.actor == kEgo) st.egoAnimating = 0;
       Actor& actor = c.SlotActor();
@@ -532,38 +431,24 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
       }
       return true;
     }
-    case kSetDelay: {
-      const double seconds = c.Dbl();
-      if (!skip) s.delay = seconds;
+    case Command::kSetDelay:
+      s.delay = c.Dbl(0);
       return true;
-    }
-    case kLoadLevel: {
-      const std::int16_t level = c.Int();
-      if (skip) return true;
-      LoadLevelCommand(c, level);
+    case Command::kLoadLevel:
+      LoadLevelCommand(c, c.Int(0));
       return false;
-    }
-    case kBinVarStatus: {
-      const float n = c.Num();
-      if (skip) return true;
-      c.BinVarNumber(n);
-      s.status = toInt16(ReadBinVar(e, n));
+    case Command::kBinVarStatus:
+      s.status = toInt16(ReadBinVar(e, c.Num(0)));
+      return true;
+    case Command::kLoadScript:
+      StartScript(e, c.Num(0), c.Num(1));
+      return true;
+    case Command::kEgoFaceActor: {
+      const int a = c.ActorNumber(c.Num(0));
+      Face(c, kEgo, a, kEgo, a);
       return true;
     }
-    case kLoadScript: {
-      const float a = c.Num();
-      if (!skip) c.ActorNumber(a);
-      const float script = c.Num();
-      if (!skip) StartScript(e, a, script);
-      return true;
-    }
-    case kEgoFaceActor: {
-      const float a = c.Num();
-      if (!skip) Face(c, kEgo, c.ActorNumber(a), kEgo, c.ActorNumber(a));
-      return true;
-    }
-    case kEgoFaceCamera: {
-      if (skip) return true;
+    case Command::kEgoFaceCamera: {
       Actor& ego = e.actor(kEgo);
       ego.frameSet = 2;
       ego.frame = 3;
@@ -571,37 +456,31 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
       ego.headDirection = 2;
       return true;
     }
-    case kActorFaceEgo: {
-      const float a = c.Num();
-      if (!skip) Face(c, c.ActorNumber(a), kEgo, kEgo, c.ActorNumber(a));
+    case Command::kActorFaceEgo: {
+      const int a = c.ActorNumber(c.Num(0));
+      Face(c, a, kEgo, kEgo, a);
       return true;
     }
-    case kActorFaceActor: {
-      const float a = c.Num();
-      if (!skip) c.ActorNumber(a);
-      const float b = c.Num();
-      if (!skip) Face(c, c.ActorNumber(a), c.ActorNumber(b), c.ActorNumber(a), c.ActorNumber(b));
+    case Command::kActorFaceActor: {
+      const int a = c.ActorNumber(c.Num(0));
+      const int b = c.ActorNumber(c.Num(1));
+      Face(c, a, b, a, b);
       return true;
     }
-    case kSay:
+    case Command::kSay:
       Say(c);
       return true;
-    case kEndScript:
-      if (!skip) EndScript(c);
+    case Command::kEndScript:
+      EndScript(c);
       return true;
-    case kCloseScript:
-      if (skip) return true;
+    case Command::kCloseScript:
       s.active = 0;
       s.script = 0;
       s.filePos = 1;
       e.scriptChannel.Close();
       return false;
-    default:
-      // An unknown word is one item passed over; the next item is read as a
-      // keyword at the slot's next turn.
-      c.MarkUnknown();
-      return true;
   }
+  return true;
 }
 
 }  // namespace pointclick

@@ -43,6 +43,15 @@ int Heading(std::string_view line) {
   return n;
 }
 
+// Whether a word after a spoken line goes on with the "Say" block: another
+// line, or one of the two words that end it. Anything else the engine reads
+// as the speaker of another line.
+bool GoesOnSayBlock(std::string_view word) {
+  const CommandSpec* c = FindCommand(word);
+  return c && (c->command == Command::kSay || c->command == Command::kEndDialogue ||
+               c->command == Command::kEndScript);
+}
+
 class Compiler {
  public:
   Compiler(const std::string& file, const ScriptScope& scope, Findings& findings)
@@ -278,7 +287,8 @@ class Compiler {
   std::vector<Item> Compile(const SourceScript& s) {
     std::vector<Item> items;
     std::size_t i = 0;
-    std::string last, beforeLast;
+    const ScriptKeyword* last = nullptr;
+    const ScriptKeyword* beforeLast = nullptr;
     const auto& tk = s.tokens;
     if (tk.empty()) {
       Error(s.line, s.col, "script " + std::to_string(s.number) + " has no commands");
@@ -286,11 +296,12 @@ class Compiler {
     }
     while (i < tk.size()) {
       const Token& kw = tk[i++];
-      if (last == "Say" && kw.text != "Say" && kw.text != "End Dialogue" && kw.text != "End Script") {
+      if (last && last->command == Command::kSay && !GoesOnSayBlock(kw.text)) {
         Error(kw.line, kw.col,
-              "a \"Say\" block goes on with \"Say\" and ends with \"End Dialogue\" or \"End Script\"; the "
-              "engine would read \"" +
-                  kw.text + "\" as another spoken line");
+              "a " + QuotedKeyword(Command::kSay) + " block goes on with " + QuotedKeyword(Command::kSay) +
+                  " and ends with " + QuotedKeyword(Command::kEndDialogue) + " or " +
+                  QuotedKeyword(Command::kEndScript) + "; the engine would read \"" + kw.text +
+                  "\" as another spoken line");
         return items;
       }
       const ScriptKeyword* k = kw.quoted ? nullptr : FindKeyword(kw.text);
@@ -317,24 +328,25 @@ class Compiler {
         values.push_back(v.value_or(0));
         items.push_back(Item::Number(v.value_or(0)));
       }
-      if (kw.text == "Load Costume" && !failed_) {
+      if (k->command == Command::kLoadCostume && !failed_) {
         CheckFrames(kw, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                     static_cast<int>(values[2]));
-      } else if (kw.text == "Set Frames" && !failed_) {
+      } else if (k->command == Command::kSetFrames && !failed_) {
         CheckFrames(kw, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                     static_cast<int>(values[3]));
       }
       beforeLast = last;
-      last = kw.text;
+      last = k;
     }
-    if (!EndsScript(last)) {
+    if (!last || !EndsScript(last->command)) {
       Error(s.line, s.col,
-            "script " + std::to_string(s.number) +
-                " does not end with \"End Script\", \"Close Script\" or \"Load Level\"");
-    } else if (IsCondition(beforeLast)) {
+            "script " + std::to_string(s.number) + " does not end with " +
+                QuotedKeyword(Command::kEndScript) + ", " + QuotedKeyword(Command::kCloseScript) + " or " +
+                QuotedKeyword(Command::kLoadLevel));
+    } else if (beforeLast && IsCondition(beforeLast->command)) {
       Error(s.line, s.col,
-            "script " + std::to_string(s.number) + " ends with a command that \"" + beforeLast +
-                "\" can skip; the script would run on into the next one");
+            "script " + std::to_string(s.number) + " ends with a command that \"" +
+                std::string(beforeLast->keyword) + "\" can skip; the script would run on into the next one");
     }
     return items;
   }

@@ -16,6 +16,7 @@
 #include "resources/data_file_reader.h"
 #include "resources/game_paths.h"
 #include "resources/room.h"
+#include "script/command_table.h"
 
 namespace pointclick::authoring::check {
 
@@ -130,6 +131,7 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& level, Findings& findings
 // Scripts: the header and every command read (phase 1); the actors, costumes
 // and frames they use once all starters are known (phase 2).
 struct ScriptCommand {
+  Command command = Command::kEndScript;
   std::string keyword;
   std::vector<double> numbers;  // the number items in order
   Where where;

@@ -1,10 +1,9 @@
 // The check of a Level file's room objects and their images.
-#include "authoring/check/check_level.h"
-
 #include <array>
 #include <string>
 #include <vector>
 
+#include "authoring/check/check_level.h"
 #include "script/script_slots.h"
 #include "support/store_layout.h"
 
@@ -74,8 +73,7 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
         inside = inside || (!IsEmptyPoly(p) && PointInPoly(p, ob.walkToX, ob.walkToY));
       if (!inside) {
         r.Warning(at, "the walk-to point " + Pair(ob.walkToX, ob.walkToY) + " of object " +
-                          std::to_string(o) +
-                          " lies in no Poly; the Ego walks to the nearest edge instead");
+                          std::to_string(o) + " lies in no Poly; the Ego walks to the nearest edge instead");
       }
     }
     for (int i = 1; i <= ob.imageCount; ++i) {

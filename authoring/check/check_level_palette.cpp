@@ -1,9 +1,8 @@
 // The check of a Level file's palette and palette effects.
-#include "authoring/check/check_level.h"
-
 #include <cmath>
 #include <string>
 
+#include "authoring/check/check_level.h"
 #include "core/palette.h"
 
 namespace pointclick::authoring::check {

@@ -1,6 +1,5 @@
 // The check of a Level file's room picture and depth mask panes.
 #include "authoring/check/check_level.h"
-
 #include "support/store_layout.h"
 
 namespace pointclick::authoring::check {

@@ -1,12 +1,11 @@
 // The check of a Level file's Polys and of the NextPoly and PolyGate route
 // tables between them.
-#include "authoring/check/check_level.h"
-
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "authoring/check/check_level.h"
 #include "core/numeric.h"
 
 namespace pointclick::authoring::check {
@@ -59,8 +58,8 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
       next[from][to] = AsInt(roundHalfEven(v));
       nextAt[from][to] = r.Here();
       if (from != to && (next[from][to] < 1 || next[from][to] > n)) {
-        r.Error("NextPoly" + Pair(from, to) + " names Poly " + ShownNumber(v) +
-                "; the Level has Polys 1.." + std::to_string(n));
+        r.Error("NextPoly" + Pair(from, to) + " names Poly " + ShownNumber(v) + "; the Level has Polys 1.." +
+                std::to_string(n));
       }
     }
   }

@@ -85,30 +85,33 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
       auto& commands = out.scripts[k];
       const std::string name = "script " + std::to_string(k + 1);
       r.reader().Seek(starts[k].first);
-      std::string previous;
+      // The command before this one (nullptr after an unknown word).
+      const ScriptKeyword* previous = nullptr;
       for (int guard = 0; guard < 100000; ++guard) {
         if (r.reader().AtEnd()) {
           r.Error(starts[k].second,
-                  name +
-                      " runs to the end of the file without \"End Script\", \"Close Script\" "
-                      "or \"Load Level\"");
+                  name + " runs to the end of the file without " + QuotedKeyword(Command::kEndScript) + ", " +
+                      QuotedKeyword(Command::kCloseScript) + " or " + QuotedKeyword(Command::kLoadLevel));
           return;
         }
         ScriptCommand c;
         c.keyword = r.Text();
         c.where = r.Here();
         const ScriptKeyword* kw = FindKeyword(c.keyword);
-        if (previous == "Say" && c.keyword != "Say" && c.keyword != "End Dialogue" &&
-            c.keyword != "End Script") {
-          r.Error("\"" + c.keyword +
-                  "\" follows a \"Say\" line: the engine reads it as another spoken line; end "
-                  "the block with \"End Dialogue\" or \"End Script\"");
+        const ScriptKeyword* before = previous;
+        previous = kw;
+        if (before && before->command == Command::kSay &&
+            !(kw && (kw->command == Command::kSay || kw->command == Command::kEndDialogue ||
+                     kw->command == Command::kEndScript))) {
+          r.Error("\"" + c.keyword + "\" follows a " + QuotedKeyword(Command::kSay) +
+                  " line: the engine reads it as another spoken line; end the block with " +
+                  QuotedKeyword(Command::kEndDialogue) + " or " + QuotedKeyword(Command::kEndScript));
         }
         if (!kw) {
           r.Warning("unknown command \"" + c.keyword + "\" in " + name + " (the engine passes over it)");
-          previous = c.keyword;
           continue;
         }
+        c.command = kw->command;
         for (const KeywordItem& item : kw->items) {
           if (item.type == ItemType::kStr) {
             (void)r.Text();
@@ -138,7 +141,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
             case ItemRole::kScript:
               if (n < 1 || n > L.scriptCount) {
                 r.Error("script " + Range(v, 1, L.scriptCount));
-              } else if (c.keyword == "Load Script") {
+              } else if (c.command == Command::kLoadScript) {
                 L.starters[AsInt(n)].insert(AsInt(std::nearbyint(c.numbers[0])));
               }
               break;
@@ -167,8 +170,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
           }
         }
         commands.push_back(c);
-        if (EndsScript(c.keyword) && !IsCondition(previous)) return;
-        previous = c.keyword;
+        if (EndsScript(c.command) && !(before && IsCondition(before->command))) return;
       }
     });
   }
@@ -424,16 +426,16 @@ void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, Costum
         }
       };
       auto n = [&](std::size_t i) { return static_cast<int>(std::nearbyint(c.numbers[i])); };
-      if (c.keyword == "Choose Actor") {
+      if (c.command == Command::kChooseActor) {
         actors = {n(0)};
-      } else if (c.keyword == "Load Costume") {
+      } else if (c.command == Command::kLoadCostume) {
         need(n(0), n(1), n(2), n(2));
         for (int a : actors) uses[a].emplace(n(0), std::pair{scripts.file, c.where});
-      } else if (c.keyword == "Set Frames") {
+      } else if (c.command == Command::kSetFrames) {
         need(n(0), n(1), n(2), n(3));
         for (int a : actors) uses[a].emplace(n(0), std::pair{scripts.file, c.where});
         lastCostume = n(0), lastSet = n(1), lastFirst = n(2), lastLast = n(3);
-      } else if (c.keyword == "Do Animation" && n(0) == 2 && lastCostume && lastFirst <= lastLast) {
+      } else if (c.command == Command::kDoAnimation && n(0) == 2 && lastCostume && lastFirst <= lastLast) {
         need(lastCostume, lastSet, lastLast + 1, lastLast + 1);  // mode 2 holds the frame after the range
       }
     }

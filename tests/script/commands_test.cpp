@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "script/actor_drawing.h"
+#include "script/command_table.h"
 #include "script/interpreter.h"
 #include "tests/fixtures/script_fixture.h"
 
@@ -377,6 +378,51 @@ INSTANTIATE_TEST_SUITE_P(AllCommands, Commands, ::testing::ValuesIn(kCases), [](
   for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 });
+
+// Every entry of the command table, skipped: the command reads exactly its
+// items, each as its type (16777217 reads as 16777216 into a 32-bit float
+// and stays 16777217 in a 64-bit one), and the next command runs after it.
+TEST_F(ScriptTest, EveryCommandOfTheTableSkippedReadsExactlyItsItemsByType) {
+  for (const CommandSpec& spec : kCommands) {
+    SCOPED_TRACE(std::string(spec.keyword));
+    Script script = {K("IF BV Equals"), N(4), N(-7), K(std::string(spec.keyword))};
+    std::string traced;
+    for (const CommandItem& item : spec.items) {
+      traced += traced.empty() ? " " : ", ";
+      switch (item.type) {
+        case ItemType::kNum:
+          script.push_back(N(16777217));
+          traced += "16777216";
+          break;
+        case ItemType::kDbl:
+          script.push_back(N(16777217));
+          traced += "16777217";
+          break;
+        case ItemType::kInt:
+          script.push_back(N(7));
+          traced += "7";
+          break;
+        case ItemType::kStr:
+          script.push_back(K("a, text"));
+          traced += "\"a, text\"";
+          break;
+      }
+    }
+    script.insert(script.end(), {K("INC BV"), N(9), K("End Script")});
+    for (int i = 1; i <= kMaxScriptSlots; ++i) e().slot(i) = ScriptSlot{};
+    WriteBinVar(e(), 9, 0);
+    UseScripts({script});
+    StartScript(e(), 2, 1);
+    e().options.trace = true;
+    ::testing::internal::CaptureStderr();
+    Passes(3);
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    e().options.trace = false;
+    EXPECT_NE(trace.find(": skipped \"" + std::string(spec.keyword) + '"' + traced + '\n'), std::string::npos)
+        << trace;
+    EXPECT_EQ(Bv(9), 1.0f) << "the command after the skipped one runs";
+  }
+}
 
 TEST(FacingRule, SlopesChooseHorizontalOrVerticalFacing) {
   struct Case {
