@@ -17,8 +17,6 @@ namespace pointclick {
 
 namespace {
 
-constexpr std::array<const char*, 10> kVerbWords = {"Walk to", "Give",    "Open", "Close", "Pick up",
-                                                    "Look at", "Talk to", "Use",  "Push",  "Pull"};
 constexpr int kGiveVerb = 1;
 constexpr int kUseVerb = 7;
 constexpr int kWalkToVerb = 0;
@@ -55,7 +53,7 @@ bool CommandPending(const Engine& e) {
 
 const char* VerbWord(int verb) {
   if (verb < 0 || verb >= static_cast<int>(kVerbWords.size())) return "";
-  return kVerbWords[static_cast<std::size_t>(verb)];
+  return kVerbWords[static_cast<std::size_t>(verb)].data();
 }
 
 bool PointInRect(const Engine& e, float x1, float y1, float x2, float y2) {

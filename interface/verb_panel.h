@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "support/field_list.h"
 
@@ -28,7 +29,11 @@ constexpr auto FieldList(std::type_identity<Inventory>) {
 }
 static_assert(ListsEveryMember<Inventory>());
 
-// The sentence words of verbs 0..9.
+// The verbs 0..9 and their sentence words.
+inline constexpr int kVerbCount = 10;
+inline constexpr std::array<std::string_view, kVerbCount> kVerbWords = {
+    "Walk to", "Give", "Open", "Close", "Pick up", "Look at", "Talk to", "Use", "Push", "Pull"};
+// The sentence word of a verb, "" outside 0..9.
 const char* VerbWord(int verb);
 
 bool PointInRect(const Engine& e, float x1, float y1, float x2, float y2);

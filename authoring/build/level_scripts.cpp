@@ -5,6 +5,7 @@
 
 #include "authoring/build/level_reader.h"
 #include "authoring/build/script_compiler.h"
+#include "interface/verb_panel.h"
 #include "script/script_slots.h"
 
 // GCC 12 warns falsely about std::optional<double> values read after a test
@@ -151,10 +152,8 @@ bool LevelReader::Common(Manifest& r, const toml::table& e, SymbolUse use, float
 }
 
 void LevelReader::Responses(const toml::table& t) {
-  static constexpr std::array<std::string_view, 10> kVerbWords = {
-      "Walk to", "Give", "Open", "Close", "Pick up", "Look at", "Talk to", "Use", "Push", "Pull"};
   for (int v = 2; v <= 9; ++v) out_.verbs.sections[v - 2].label = std::string(kVerbWords[v]);
-  out_.verbs.sections[8].label = "Walk to";
+  out_.verbs.sections[8].label = std::string(kVerbWords[0]);
   for (int v = 1; v <= 9; ++v) out_.iverbs.sections[v - 1].label = std::string(kVerbWords[v]);
   // Every reachable section needs its default entry; an empty one does nothing.
   for (int v = 0; v < 8; ++v) out_.verbs.sections[v].entries.push_back(VerbEntry{});
@@ -166,7 +165,7 @@ void LevelReader::Responses(const toml::table& t) {
   if (!r.ok()) return;
   r.Keys(r.table(), {"verbs", "items"});
   auto verbNumber = [&](std::string_view key) {
-    for (int v = 0; v < 10; ++v) {
+    for (int v = 0; v < kVerbCount; ++v) {
       if (VerbKey(kVerbWords[v]) == key) return v;
     }
     return -1;

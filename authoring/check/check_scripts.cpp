@@ -5,6 +5,7 @@
 #include "authoring/check/check_internal.h"
 #include "authoring/shared/script_keywords.h"
 #include "authoring/writers/game_writers.h"
+#include "interface/verb_panel.h"
 #include "script/actors.h"
 #include "script/script_slots.h"
 
@@ -23,9 +24,6 @@ std::string Range(double v, int lo, int hi) {
 std::string WhereText(const std::string& file, Where w) {
   return file + ":" + std::to_string(w.line) + ":" + std::to_string(w.col);
 }
-
-const char* const kVerbWords[] = {"Walk to", "Give",    "Open", "Close", "Pick up",
-                                  "Look at", "Talk to", "Use",  "Push",  "Pull"};
 
 // Reads the `count` start positions of a positioned file's header (scripts,
 // dialogues). A position outside the file is reported and kept as 0.
@@ -284,7 +282,7 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   }
   Guarded(findings, [&] {
     for (int s = 2; s <= 10; ++s) {
-      const std::string section = std::string("the \"") + kVerbWords[s == 10 ? 0 : s] + "\" section";
+      const std::string section = "the \"" + std::string(kVerbWords[s == 10 ? 0 : s]) + "\" section";
       if (s == 10 && r.reader().AtEnd()) {
         if (walkToObject) {
           r.Error("the file ends before the Walk-to section 10, which Walk to on object " +
@@ -364,7 +362,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   };
   Guarded(findings, [&] {
     for (int s = 1; s <= 9; ++s) {
-      const std::string section = std::string("the \"") + kVerbWords[s] + "\" section";
+      const std::string section = "the \"" + std::string(kVerbWords[s]) + "\" section";
       r.Label();
       const float count = r.Float("entry count");
       if (!Whole(count) || count < 0) {
@@ -402,7 +400,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
       }
     }
-    r.ExpectEnd("the \"Pull\" section");
+    r.ExpectEnd("the \"" + std::string(kVerbWords[kVerbCount - 1]) + "\" section");
   });
 }
 

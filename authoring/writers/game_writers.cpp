@@ -4,7 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+
+#include "interface/verb_panel.h"
 
 namespace pointclick::authoring {
 
@@ -332,13 +335,15 @@ std::string WriteDialogueFile(const DialogueFile& file) {
 }
 
 std::string WriteVerbFile(const VerbFile& file) {
-  static const char* const kNames[9] = {"Open", "Close", "Pick up", "Look at", "Talk to",
-                                        "Use",  "Push",  "Pull",    "Walk to"};
   Lines f;
   for (std::size_t s = 0; s < file.sections.size(); ++s) {
     const VerbSection& sec = file.sections[s];
     const bool talkTo = s == 4;  // section 6
-    f.Label(sec.label.empty() ? kNames[s] : sec.label).Int(static_cast<int>(sec.entries.size())).End();
+    // Sections 2..9 hold verbs 2..9, the last (section 10) Walk to.
+    const std::string_view verb = kVerbWords[s + 2 < kVerbWords.size() ? s + 2 : 0];
+    f.Label(sec.label.empty() ? std::string(verb) : sec.label)
+        .Int(static_cast<int>(sec.entries.size()))
+        .End();
     for (const auto& e : sec.entries) {
       f.Float(e.target).Float(e.binVar).Float(e.value).Text(e.text).Float(e.script);
       if (talkTo) f.Float(e.dialogue);
@@ -349,12 +354,13 @@ std::string WriteVerbFile(const VerbFile& file) {
 }
 
 std::string WriteIVerbFile(const IVerbFile& file) {
-  static const char* const kNames[9] = {"Give",    "Open", "Close", "Pick up", "Look at",
-                                        "Talk to", "Use",  "Push",  "Pull"};
   Lines f;
   for (std::size_t s = 0; s < file.sections.size(); ++s) {
     const IVerbSection& sec = file.sections[s];
-    f.Label(sec.label.empty() ? kNames[s] : sec.label).Int(static_cast<int>(sec.entries.size())).End();
+    const std::string_view verb = kVerbWords[s + 1];  // sections 1..9 hold verbs 1..9
+    f.Label(sec.label.empty() ? std::string(verb) : sec.label)
+        .Int(static_cast<int>(sec.entries.size()))
+        .End();
     for (const auto& e : sec.entries) {
       f.Float(e.first).Float(e.second).Float(e.binVar).Float(e.value).Text(e.text).Float(e.script).End();
     }
