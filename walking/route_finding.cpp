@@ -163,21 +163,25 @@ std::string ScriptPosition(Engine& e) {
 
 }  // namespace
 
+bool PointInPoly(const PolyCorners& c, std::int16_t x, std::int16_t y) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    const PolyCorner a = c[k];
+    const PolyCorner b = c[(k + 1) % 4];
+    // 16-bit differences, float products: a point on the edge gives 0.
+    const float along = static_cast<float>(wrap16(x - a.x)) * static_cast<float>(wrap16(b.y - a.y));
+    const float across = static_cast<float>(wrap16(y - a.y)) * static_cast<float>(wrap16(a.x - b.x));
+    const float side = along + across;
+    if (!(side <= 0.0f)) return false;
+  }
+  return true;
+}
+
+bool IsEmptyPoly(const PolyCorners& c) { return c[0] == c[2] && c[1] == c[3]; }
+
 int FindPoly(const Engine& e, std::int16_t x, std::int16_t y) {
   for (int p = 1; p <= PolyCount(e); ++p) {
-    const auto& c = e.walkAreas.polys[static_cast<std::size_t>(p)].corners;
-    if (c[0] == c[2] && c[1] == c[3]) continue;  // an empty Poly
-    bool inside = true;
-    for (std::size_t k = 0; k < 4 && inside; ++k) {
-      const PolyCorner a = c[k];
-      const PolyCorner b = c[(k + 1) % 4];
-      // 16-bit differences, float products: a point on the edge gives 0.
-      const float along = static_cast<float>(wrap16(x - a.x)) * static_cast<float>(wrap16(b.y - a.y));
-      const float across = static_cast<float>(wrap16(y - a.y)) * static_cast<float>(wrap16(a.x - b.x));
-      const float side = along + across;
-      inside = side <= 0.0f;
-    }
-    if (inside) return p;
+    const PolyCorners& c = e.walkAreas.polys[static_cast<std::size_t>(p)].corners;
+    if (!IsEmptyPoly(c) && PointInPoly(c, x, y)) return p;
   }
   return 0;
 }

@@ -4,10 +4,22 @@
 
 #include <cstdint>
 
+#include "walking/walk_areas.h"
+
 namespace pointclick {
 
 struct Engine;
 
+// The inside test of a Poly: for every edge a -> b, (x - a.x)(b.y - a.y) +
+// (y - a.y)(a.x - b.x) <= 0, with 16-bit differences and 32-bit float
+// products and sum; a point on an edge or a corner is inside. The tools use
+// this test too, so that they judge a point as the walking code does.
+bool PointInPoly(const PolyCorners& corners, std::int16_t x, std::int16_t y);
+// A Poly whose corner 0 equals corner 2 and corner 1 equals corner 3: FindPoly
+// passes over it.
+bool IsEmptyPoly(const PolyCorners& corners);
+// The lowest numbered Poly 1..polyCount that is not empty and holds the
+// point, or 0.
 int FindPoly(const Engine& e, std::int16_t x, std::int16_t y);
 void WalkEgoTo(Engine& e, float x, float y);
 void PlanNextLeg(Engine& e);

@@ -22,10 +22,12 @@ constexpr auto FieldList(std::type_identity<PolyCorner>) {
 }
 static_assert(ListsEveryMember<PolyCorner>());
 
+using PolyCorners = std::array<PolyCorner, 4>;
+
 struct Poly {
-  std::array<PolyCorner, 4> corners{};  // clockwise on screen
-  float bottomScale = 0;                // scale at the largest y; 0: the Ego is not scaled
-  float topScale = 0;                   // scale at the smallest y
+  PolyCorners corners{};  // clockwise on screen
+  float bottomScale = 0;  // scale at the largest y; 0: the Ego is not scaled
+  float topScale = 0;     // scale at the smallest y
   std::int16_t zIndex = 0;
 };
 

@@ -14,7 +14,10 @@ RouteTables ComputeRoutes(const std::vector<Corners>& polys) {
   for (int a = 1; a <= n; ++a) {
     for (int b = 1; b <= n; ++b) {
       if (a == b) continue;
-      if (auto g = SharedEdgeGate(polys[a - 1], polys[b - 1])) {
+      // A shared edge joins the two only where the walking code's own inside
+      // test puts its gate in both.
+      const auto g = SharedEdgeGate(polys[a - 1], polys[b - 1]);
+      if (g && PointInPoly(polys[a - 1], g->x, g->y) && PointInPoly(polys[b - 1], g->x, g->y)) {
         neighbours[a].push_back(b);  // in increasing order of b
         t.gate[a][b] = *g;
       }

@@ -34,8 +34,6 @@ bool IsClockwiseConvex(const Corners& c) {
   return true;
 }
 
-bool IsEmptyPoly(const Corners& c) { return c[0] == c[2] && c[1] == c[3]; }
-
 std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) {
   Corners c = given;
   const long long area = DoubledArea(c);
@@ -54,16 +52,6 @@ std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) 
   }
   std::rotate(c.begin(), c.begin() + first, c.end());
   return c;
-}
-
-bool PointInPoly(const Corners& c, std::int16_t x, std::int16_t y) {
-  for (int e = 0; e < 4; ++e) {
-    const PolyCorner a = c[e];
-    const PolyCorner b = c[(e + 1) % 4];
-    const double v = static_cast<double>(x - a.x) * (b.y - a.y) + static_cast<double>(y - a.y) * (a.x - b.x);
-    if (v > 0) return false;
-  }
-  return true;
 }
 
 std::optional<PolyCorner> SharedEdgeGate(const Corners& a, const Corners& b) {

@@ -102,8 +102,7 @@ TEST(BuildTest, RoutesOfAnLShapedFloor) {
     EXPECT_EQ(r.next[c.from][c.to], c.next) << "NextPoly(" << c.from << ", " << c.to << ")";
     const PolyCorner g = r.gate[c.from][c.next];
     EXPECT_EQ(g, c.gate) << "PolyGate(" << c.from << ", " << c.next << ") is (" << g.x << ", " << g.y << ")";
-    EXPECT_TRUE(authoring::PointInPoly(polys[c.from - 1], g.x, g.y) &&
-                authoring::PointInPoly(polys[c.next - 1], g.x, g.y))
+    EXPECT_TRUE(PointInPoly(polys[c.from - 1], g.x, g.y) && PointInPoly(polys[c.next - 1], g.x, g.y))
         << "gate on the border of both";
   }
   // Entries no walk uses hold a point no Ego stands on.
@@ -112,6 +111,12 @@ TEST(BuildTest, RoutesOfAnLShapedFloor) {
 
   const auto apart = authoring::ComputeRoutes({Rect(0, 100, 100, 143), Rect(200, 100, 300, 143)});
   EXPECT_EQ(apart.unreachable, (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}}));
+  // Their shared edge is 60000 high: its 16-bit difference wraps, and the
+  // walking code finds the gate (0, 0) in neither, so no route joins them.
+  const std::vector<Corners> tall = {Rect(-30000, -30000, 0, 30000), Rect(0, -30000, 30000, 30000)};
+  ASSERT_EQ(authoring::SharedEdgeGate(tall[0], tall[1]), (PolyCorner{0, 0}));
+  EXPECT_FALSE(PointInPoly(tall[0], 0, 0));
+  EXPECT_EQ(authoring::ComputeRoutes(tall).unreachable, (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}}));
 }
 
 TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
