@@ -4,29 +4,37 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/palette.h"
+#include "resources/full_screen_image.h"
+#include "support/platform.h"
+
 namespace pointclick::authoring {
 
 namespace {
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr std::size_t kPixels = 64000;
-constexpr std::size_t kHeader = 7;
+constexpr int kWidth = kScreenWidth;
+constexpr int kHeight = kScreenHeight;
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenBytes);
+constexpr std::size_t kHeader = kBs2HeaderBytes;
+constexpr std::size_t kPalette = static_cast<std::size_t>(kPaletteEntries);
 }  // namespace
 
-std::uint8_t To6Bit(std::uint8_t v) { return static_cast<std::uint8_t>((v * 63 + 127) / 255); }
+std::uint8_t To6Bit(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v * kMaxColourComponent + 127) / 255);
+}
 
 std::uint8_t To8Bit(std::int16_t v) {
-  const int six = v & 63;
-  return static_cast<std::uint8_t>((six * 255 + 31) / 63);
+  const int six = v & kMaxColourComponent;
+  return static_cast<std::uint8_t>((six * 255 + kMaxColourComponent / 2) / kMaxColourComponent);
 }
 
 bool FullScreenFromPicture(const IndexedPicture& picture, FullScreenImage& out, std::string& error) {
   if (picture.width != kWidth || picture.height != kHeight) {
-    error = "a full-screen image must be 320 x 200 pixels, the picture is " + std::to_string(picture.width) +
-            " x " + std::to_string(picture.height);
+    error = "a full-screen image must be " + std::to_string(kWidth) + " x " + std::to_string(kHeight) +
+            " pixels, the picture is " + std::to_string(picture.width) + " x " +
+            std::to_string(picture.height);
     return false;
   }
-  if (picture.pixels.size() != kPixels || picture.palette.size() > 256) {
+  if (picture.pixels.size() != kPixels || picture.palette.size() > kPalette) {
     error = "the picture's pixels or palette do not match its size";
     return false;
   }
@@ -51,21 +59,22 @@ IndexedPicture PictureFromFullScreen(const FullScreenImage& image) {
 }
 
 bool ParseBs2(const std::vector<std::uint8_t>& bytes, FullScreenImage& out, std::string& error) {
-  if (bytes.size() < kHeader || bytes[0] != 0xFD) {
-    error = "not a full-screen image (no 0xFD mark and 7-byte header)";
+  if (bytes.size() < kHeader || bytes[0] != kBs2Mark) {
+    error = "not a full-screen image (no 0xFD mark and " + std::to_string(kHeader) + "-byte header)";
     return false;
   }
-  const std::size_t length = bytes[5] | (static_cast<std::size_t>(bytes[6]) << 8);
+  const std::size_t length =
+      bytes[kBs2LengthOffset] | (static_cast<std::size_t>(bytes[kBs2LengthOffset + 1]) << 8);
   if (bytes.size() - kHeader < length) {
     error = "the file is shorter than its header says (" + std::to_string(length) + " bytes)";
     return false;
   }
   // The data are a copy of display memory from offset 0 on.
-  std::vector<std::uint8_t> memory(kPixels + 768, 0);
+  std::vector<std::uint8_t> memory(kBs2FullLength, 0);
   std::copy_n(bytes.begin() + kHeader, std::min(length, memory.size()), memory.begin());
   out = FullScreenImage{};
   out.pixels = Bitmap{kWidth, kHeight, std::vector<std::uint8_t>(memory.begin(), memory.begin() + kPixels)};
-  for (std::size_t i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < kPalette; ++i) {
     out.palette[i] =
         PaletteColour{memory[kPixels + 3 * i], memory[kPixels + 3 * i + 1], memory[kPixels + 3 * i + 2]};
   }

@@ -5,8 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace pointclick {
+
+// The range of a 16-bit field.
+inline constexpr std::int32_t kInt16Min = std::numeric_limits<std::int16_t>::min();
+inline constexpr std::int32_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 
 // Flags are 16-bit integers holding -1 (on) or 0 (off).
 inline constexpr std::int16_t kOn = -1;

@@ -20,7 +20,9 @@ constexpr auto FieldList(std::type_identity<PaletteColour>) {
 }
 static_assert(ListsEveryMember<PaletteColour>());
 
-using PaletteArray = std::array<PaletteColour, 256>;
+inline constexpr int kPaletteEntries = 256;
+inline constexpr int kMaxColourComponent = 63;  // 6 bits
+using PaletteArray = std::array<PaletteColour, kPaletteEntries>;
 
 inline constexpr int kMaxPaletteEffects = 5;
 inline constexpr int kFadeSteps = 64;

@@ -16,12 +16,6 @@
 
 namespace pointclick {
 
-namespace {
-constexpr std::uint8_t kBs2Mark = 0xFD;
-constexpr std::size_t kBs2HeaderBytes = 7;
-constexpr std::size_t kPaletteOffset = 64000;
-}  // namespace
-
 void LoadFullScreenImage(Engine& e, const std::string& name) {
   const std::vector<std::string> components = ImageFilePath(name);
   const std::string shown = GameDirectory::DisplayName(components);
@@ -40,7 +34,8 @@ void LoadFullScreenImage(Engine& e, const std::string& name) {
   }
   // L is an unsigned 16-bit length, so it never exceeds the 64 KB of
   // display memory.
-  const std::size_t length = static_cast<std::size_t>(bytes[5]) | (static_cast<std::size_t>(bytes[6]) << 8);
+  const std::size_t length = static_cast<std::size_t>(bytes[kBs2LengthOffset]) |
+                             (static_cast<std::size_t>(bytes[kBs2LengthOffset + 1]) << 8);
   const std::size_t present = bytes.size() - kBs2HeaderBytes;
   if (present < length) {
     throw GameDataError(shown, 0, 0,
@@ -50,7 +45,7 @@ void LoadFullScreenImage(Engine& e, const std::string& name) {
   std::span<std::uint8_t, 65536> display = Display(e);
   std::copy_n(bytes.begin() + kBs2HeaderBytes, std::min(length, display.size()), display.begin());
   for (std::size_t i = 0; i < e.palette.size(); ++i) {
-    const std::size_t at = kPaletteOffset + 3 * i;
+    const std::size_t at = static_cast<std::size_t>(kPaletteLandingOffset) + 3 * i;
     e.palette[i] = PaletteColour{display[at], display[at + 1], display[at + 2]};
   }
 }

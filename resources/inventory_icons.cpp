@@ -18,8 +18,8 @@
 namespace pointclick {
 
 namespace {
-constexpr int kIconItems = kIconBytes + 1;  // the 709th item is padding
-constexpr int kIconPixels = kIconBytes - 4;
+constexpr int kIconPixels = kIconBytes - kSpriteHeaderBytes;
+static_assert(kIconPixels == kIconWidth * kIconHeight);
 }  // namespace
 
 void LoadInventoryIcons(Engine& e) {

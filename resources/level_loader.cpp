@@ -57,9 +57,10 @@ void ReadObject(Engine& e, DataFileReader& in, int o) {
   // object is drawn; a larger one would run past its end. An object without
   // images (a bare hot rectangle) may be of any size.
   const std::int32_t pixels = std::int32_t{obj.width} * obj.height;
-  if (obj.imageCount >= 1 && pixels + 6 > kStagingBufferBytes) {
+  if (obj.imageCount >= 1 && pixels + kObjectImageExtraItems > kStagingBufferBytes) {
     in.FailAtItem("object " + std::to_string(o) + " image of " + std::to_string(obj.width) + " x " +
-                  std::to_string(obj.height) + " pixels needs " + std::to_string(pixels + 6) +
+                  std::to_string(obj.height) + " pixels needs " +
+                  std::to_string(pixels + kObjectImageExtraItems) +
                   " bytes; an object image (width x height + 6) may take at most " +
                   std::to_string(kStagingBufferBytes));
   }
@@ -70,7 +71,7 @@ void ReadObject(Engine& e, DataFileReader& in, int o) {
   }
   // The images follow each other from imageOffset, one every
   // width x height + 5 bytes; the last must end inside the ObjectBlock.
-  const std::int32_t size = pixels + 5;
+  const std::int32_t size = pixels + kObjectImageExtraBytes;
   if (obj.imageCount >= 1 && size > 0) {
     const std::int64_t end =
         std::int64_t{obj.imageOffset} + std::int64_t{obj.imageCount - 1} * size + (size & ~1);
@@ -90,7 +91,9 @@ void ReadObject(Engine& e, DataFileReader& in, int o) {
     // width x height + 6 items: the SpriteImage and two padding values. The
     // copy of width x height + 5 bytes moves an even length, so the record
     // lands complete and at most one padding byte is stored.
-    if (pixels + 6 > 0) in.ReadBytes(staging.first(static_cast<std::size_t>(pixels + 6)));
+    if (pixels + kObjectImageExtraItems > 0) {
+      in.ReadBytes(staging.first(static_cast<std::size_t>(pixels + kObjectImageExtraItems)));
+    }
     StoreWrite(e.store, staging, e.store.objectBlock, s, size);
     s += size;
   }
@@ -206,7 +209,7 @@ void LoadLevel(Engine& e) {
 
   // 26..29: picture pane 0 (its label is item 25), then each depth pane and
   // further pair behind its own label.
-  const int panes = width > 640 ? 3 : (width > 320 ? 2 : 1);
+  const int panes = RoomPaneCount(width);
   for (int k = 0; k < panes; ++k) {
     if (k > 0) in.ReadLabel();
     ReadPane(e, in, e.store.pictureBlock, k);

@@ -7,14 +7,25 @@
 #include <string>
 
 #include "support/field_list.h"
+#include "support/store_layout.h"
 
 namespace pointclick {
 
 inline constexpr int kMaxRoomObjects = 25;
 inline constexpr int kMaxActors = 25;  // actors 0..25
 inline constexpr int kFirstActorId = 3000;
-inline constexpr int kMinRoomWidth = 320;
-inline constexpr int kMaxRoomWidth = 960;
+// A room is one to three RoomPanes wide.
+inline constexpr int kMinRoomWidth = kPaneWidth;
+inline constexpr int kMaxRoomWidth = 3 * kPaneWidth;
+// The panes of a room `width` columns wide (each a picture and a depth pane).
+constexpr int RoomPaneCount(int width) { return width > 2 * kPaneWidth ? 3 : (width > kPaneWidth ? 2 : 1); }
+
+// A room object's image: in the Level file width x height + 6 items (the
+// SpriteImage and two padding values), in the ObjectBlock one every
+// width x height + 5 bytes. Each passes through the StagingBuffer.
+inline constexpr int kObjectImageExtraItems = 6;
+inline constexpr int kObjectImageExtraBytes = 5;
+inline constexpr int kMaxObjectImagePixels = kStagingBufferBytes - kObjectImageExtraItems;  // 20358
 
 struct RoomObject {
   std::int16_t number = 0;
@@ -58,7 +69,8 @@ constexpr auto FieldList(std::type_identity<Room>) {
 static_assert(ListsEveryMember<Room>());
 
 inline constexpr int kMaxCostumes = 25;
-inline constexpr int kMaxCostumeFrameBytes = 6788;
+inline constexpr int kMaxCostumeFrameBytes =
+    kStagingAreaBytes;  // 6788: a frame passes through the fetch area
 
 struct CostumeTables {
   std::int16_t costumeCount = 0;

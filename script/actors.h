@@ -56,6 +56,9 @@ static_assert(ListsEveryMember<Actor>());
 inline constexpr int kEgo = 1;
 inline constexpr std::int16_t kPropKind = -1;
 inline constexpr float kMinEgoScale = 0.15f;
+// An actor's width is taken from the low byte of its image's width code
+// (width x 8), so an actor frame is at most 31 pixels wide.
+inline constexpr int kMaxActorImageWidth = 255 / 8;
 
 struct ActorTable {
   std::array<Actor, 26> actors{};  // 0..25

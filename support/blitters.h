@@ -18,6 +18,7 @@ using StoreHandle = std::int16_t;
 using Area = std::span<std::uint8_t, 65536>;
 using Image = std::span<const std::uint8_t>;
 
+inline constexpr int kSpriteHeaderBytes = 4;
 inline constexpr std::uint8_t kTransparent = 255;
 inline constexpr std::uint8_t kOutlineColour = 252;
 

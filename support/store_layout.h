@@ -25,8 +25,9 @@ inline constexpr int kDepthWindowPage = 4;
 // Screen geometry shared by the layout.
 inline constexpr std::int32_t kPanelOffset = 46080;  // first byte of screen row 144
 inline constexpr std::int32_t kPanelBytes = 17920;   // rows 144..199
-inline constexpr std::int32_t kPaneBytes = 46080;    // one 320 x 144 RoomPane
 inline constexpr int kSceneRows = 144;
+inline constexpr int kPaneWidth = 320;                               // a RoomPane is one screen wide
+inline constexpr std::int32_t kPaneBytes = kPaneWidth * kSceneRows;  // 46080: one 320 x 144 RoomPane
 inline constexpr int kPanelTopRow = 144;
 
 // --- DataBlock ---
@@ -45,6 +46,7 @@ inline constexpr std::int32_t kCursorImageBytes = 126;
 inline constexpr int kCursorCount = 10;
 inline constexpr std::int32_t kCostumeAreaOffset = 15360;  // 15360..66559
 inline constexpr std::int32_t kCostumeAreaEnd = 66560;
+inline constexpr std::int32_t kCostumeAreaBytes = kCostumeAreaEnd - kCostumeAreaOffset;  // 51200
 
 // --- PictureBlock ---
 inline constexpr std::int32_t kRoomPictureOffset = 0;      // panes 0, 1, 2
@@ -59,7 +61,9 @@ inline constexpr std::int32_t kPausedScreenOffset = 273920;
 // --- DepthBlock ---
 inline constexpr std::int32_t kDepthMaskOffset = 0;      // panes 0, 1, 2
 inline constexpr std::int32_t kIconAreaOffset = 138240;  // icon of item i at 138240 + 708(i - 1)
-inline constexpr std::int32_t kIconBytes = 708;
+inline constexpr std::int32_t kIconBytes = 708;          // a SpriteImage of 32 x 22 pixels
+inline constexpr int kIconWidth = 32;
+inline constexpr int kIconHeight = 22;
 
 // --- Ordinary memory ---
 inline constexpr int kStagingBufferBytes = 20364;

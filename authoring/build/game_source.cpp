@@ -1,20 +1,20 @@
 #include "authoring/build/game_source.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "authoring/build/level_reader.h"
+#include "interface/verb_panel.h"
+#include "script/script_slots.h"
+#include "support/platform.h"
+#include "support/store_layout.h"
 
 namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
-
-namespace {
-constexpr int kIconWidth = 32;
-constexpr int kIconHeight = 22;
-constexpr int kMaxItems = 30;
-}  // namespace
 
 std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings) {
   const int errorsBefore = findings.ErrorCount();
@@ -31,10 +31,11 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     for (const char* name : {"logo", "menu", "Pause", "Font"}) {
       auto pic = game.Png(it, name);
       if (!pic) continue;
-      if (pic->width != 320 || pic->height != 200) {
+      if (pic->width != kScreenWidth || pic->height != kScreenHeight) {
         game.Error(it.get(name), std::string("the \"") + name + "\" picture is " +
                                      std::to_string(pic->width) + " x " + std::to_string(pic->height) +
-                                     "; full-screen pictures are 320 x 200");
+                                     "; full-screen pictures are " + std::to_string(kScreenWidth) + " x " +
+                                     std::to_string(kScreenHeight));
         continue;
       }
       out.images[name] = FullScreenImage{ToBitmap(*pic), ToPalette(*pic)};
@@ -47,7 +48,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   if (const toml::node* bn = t.get("binvars")) {
     if (const toml::table* bt = bn->as_table()) {
       for (const auto& [key, node] : *bt) {
-        auto v = game.Int(*bt, key.str(), 0, 1000);
+        auto v = game.Int(*bt, key.str(), 0, kMaxBinVar);
         if (v) scope.symbols.binVar[std::string(key.str())] = static_cast<int>(*v);
       }
     } else {
@@ -56,7 +57,9 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   }
 
   auto items = TablesOf(game, t, "items");
-  if (static_cast<int>(items.size()) > kMaxItems) game.Error(t.get("items"), "a game has at most 30 items");
+  if (static_cast<int>(items.size()) > kMaxInventory) {
+    game.Error(t.get("items"), "a game has at most " + std::to_string(kMaxInventory) + " items");
+  }
   int k = 1;
   for (const toml::table* it : items) {
     game.Keys(*it, {"name", "icon", "symbol"});
@@ -64,15 +67,16 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     auto icon = game.Png(*it, "icon");
     if (icon && (icon->width != kIconWidth || icon->height != kIconHeight)) {
       game.Error(it->get("icon"), "the icon is " + std::to_string(icon->width) + " x " +
-                                      std::to_string(icon->height) + "; item icons are 32 x 22");
+                                      std::to_string(icon->height) + "; item icons are " +
+                                      std::to_string(kIconWidth) + " x " + std::to_string(kIconHeight));
       icon.reset();
     }
     if (name && icon) {
       out.items.push_back(InventoryItem{*name, ToBitmap(*icon)});
       auto symbol = game.String(*it, "symbol", DefaultSymbol(*name));
       if (symbol) {
-        AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol, 4000 + k,
-                  it->get("symbol") != nullptr);
+        AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol,
+                  kFirstItemNumber + k, it->get("symbol") != nullptr);
       }
     }
     ++k;
@@ -91,7 +95,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
       }
       auto m = std::make_unique<Manifest>(sourceDir, game.Resolve(s->get()), findings);
       if (!m->ok()) continue;
-      auto number = m->Int(m->table(), "number", 0, 32767);
+      auto number = m->Int(m->table(), "number", 0, std::numeric_limits<std::int16_t>::max());
       if (!number) continue;
       if (!scope.levels.insert(static_cast<int>(*number)).second) {
         m->Error(m->table().get("number"), "Level " + std::to_string(*number) + " is given twice");

@@ -6,6 +6,11 @@
 #include "authoring/build/level_reader.h"
 #include "authoring/build/routes.h"
 #include "authoring/shared/poly_geometry.h"
+#include "core/numeric.h"
+#include "core/palette.h"
+#include "script/actors.h"
+#include "script/script_slots.h"
+#include "support/blitters.h"
 #include "support/store_layout.h"
 
 // GCC 12 warns falsely about std::optional<double> values read after a test
@@ -17,10 +22,9 @@
 namespace pointclick::authoring {
 
 namespace {
-constexpr int kMaxActorImageWidth = 31;
-constexpr int kMaxObjectImageBytes = 20364;  // image + 6 passes through the StagingBuffer
-constexpr int kMaxImageOffset = 32767;
-constexpr int kCursorKinds = 9;  // cursor images 1..9 follow the kind 0..8
+// A room object of cursor kind k shows cursor image k + 1; image 0 is the
+// pointer's own.
+constexpr int kCursorKinds = kCursorCount - 1;
 }  // namespace
 
 std::optional<LevelFiles> LevelReader::Read(int number) {
@@ -44,10 +48,13 @@ std::optional<LevelFiles> LevelReader::Read(int number) {
 void LevelReader::RoomPictures(const toml::table& t) {
   auto pic = m_.Png(t, "picture");
   if (pic) {
-    if ((pic->width != 320 && pic->width != 640 && pic->width != 960) || pic->height != kSceneRows) {
+    if (pic->width % kPaneWidth != 0 || pic->width < kMinRoomWidth || pic->width > kMaxRoomWidth ||
+        pic->height != kSceneRows) {
       m_.Error(t.get("picture"), "the room picture is " + std::to_string(pic->width) + " x " +
-                                     std::to_string(pic->height) +
-                                     "; rooms are 320, 640 or 960 pixels wide and 144 high");
+                                     std::to_string(pic->height) + "; rooms are " +
+                                     std::to_string(kPaneWidth) + ", " + std::to_string(2 * kPaneWidth) +
+                                     " or " + std::to_string(3 * kPaneWidth) + " pixels wide and " +
+                                     std::to_string(kSceneRows) + " high");
     } else {
       out_.level.roomWidth = static_cast<std::int16_t>(pic->width);
       out_.level.picture = ToBitmap(*pic);
@@ -69,7 +76,8 @@ void LevelReader::RoomPictures(const toml::table& t) {
 void LevelReader::Actors(const toml::table& t) {
   auto actors = TablesOf(m_, t, "actors");
   if (static_cast<int>(actors.size()) > kMaxActors - 1) {
-    m_.Error(t.get("actors"), "a Level has at most 24 actors besides the Ego (actors 2..25)");
+    m_.Error(t.get("actors"), "a Level has at most " + std::to_string(kMaxActors - 1) +
+                                  " actors besides the Ego (actors 2.." + std::to_string(kMaxActors) + ")");
     return;
   }
   std::set<int> ids;
@@ -77,7 +85,7 @@ void LevelReader::Actors(const toml::table& t) {
   for (const toml::table* at : actors) {
     m_.Keys(*at, {"name", "kind", "id", "symbol"});
     auto name = m_.String(*at, "name");
-    auto kind = m_.Int(*at, "kind", -32768, 32767, 0);
+    auto kind = m_.Int(*at, "kind", kInt16Min, kInt16Max, 0);
     auto id = m_.Int(*at, "id", kFirstActorId, kFirstActorId + kMaxActors, kFirstActorId + a);
     auto symbol = m_.String(*at, "symbol", name ? DefaultSymbol(*name) : "");
     if (id && !ids.insert(static_cast<int>(*id)).second) {
@@ -98,7 +106,7 @@ void LevelReader::Actors(const toml::table& t) {
 void LevelReader::Objects(const toml::table& t) {
   auto objects = TablesOf(m_, t, "objects");
   if (static_cast<int>(objects.size()) > kMaxRoomObjects) {
-    m_.Error(t.get("objects"), "a Level has at most 25 room objects");
+    m_.Error(t.get("objects"), "a Level has at most " + std::to_string(kMaxRoomObjects) + " room objects");
     return;
   }
   long long offset = 0;
@@ -108,14 +116,15 @@ void LevelReader::Objects(const toml::table& t) {
                   "walk_to", "images"});
     LevelObject o;
     auto name = m_.String(*ot, "name");
-    auto number = m_.Int(*ot, "number", -32768, 32767, index);
+    auto number = m_.Int(*ot, "number", kInt16Min, kInt16Max, index);
     auto binVar = m_.Number(*ot, "binvar", symbols_, SymbolUse::kScript, 0.0);
-    auto spare = m_.Int(*ot, "spare", -32768, 32767, 0);
+    auto spare = m_.Int(*ot, "spare", kInt16Min, kInt16Max, 0);
     auto cursor = m_.Int(*ot, "cursor", 0, kCursorKinds - 1, 0);
-    auto x = m_.Int(*ot, "x", -32768, 32767);
-    auto y = m_.Int(*ot, "y", -32768, 32767);
-    if (binVar && (*binVar < 0 || *binVar > 1000 || *binVar != std::floor(*binVar))) {
-      m_.Error(ot->get("binvar"), "the state BinVar must be a whole number in 0..1000");
+    auto x = m_.Int(*ot, "x", kInt16Min, kInt16Max);
+    auto y = m_.Int(*ot, "y", kInt16Min, kInt16Max);
+    if (binVar && (*binVar < 0 || *binVar > kMaxBinVar || *binVar != std::floor(*binVar))) {
+      m_.Error(ot->get("binvar"),
+               "the state BinVar must be a whole number in 0.." + std::to_string(kMaxBinVar));
       binVar.reset();
     }
     int width = 0, height = 0;
@@ -146,21 +155,24 @@ void LevelReader::Objects(const toml::table& t) {
       }
     }
     if (o.images.empty()) {
-      auto w = m_.Int(*ot, "width", 0, 32767);
-      auto h = m_.Int(*ot, "height", 0, 32767);
+      auto w = m_.Int(*ot, "width", 0, kInt16Max);
+      auto h = m_.Int(*ot, "height", 0, kInt16Max);
       good = good && w && h;
       width = static_cast<int>(w.value_or(0));
       height = static_cast<int>(h.value_or(0));
     } else {
       for (const char* key : {"width", "height"}) {
-        auto v = m_.Int(*ot, key, 0, 32767, key[0] == 'w' ? width : height);
+        auto v = m_.Int(*ot, key, 0, kInt16Max, key[0] == 'w' ? width : height);
         if (v && *v != (key[0] == 'w' ? width : height)) {
           m_.Error(ot->get(key), std::string("\"") + key + "\" differs from the size of the object's images");
           good = false;
         }
       }
-      if (width * height + 6 > kMaxObjectImageBytes) {
-        m_.Error(ot->get("images"), "object images are at most 20358 pixels (width x height + 6 <= 20364)");
+      if (width * height > kMaxObjectImagePixels) {
+        m_.Error(ot->get("images"), "object images are at most " + std::to_string(kMaxObjectImagePixels) +
+                                        " pixels (width x height + " +
+                                        std::to_string(kObjectImageExtraItems) +
+                                        " <= " + std::to_string(kStagingBufferBytes) + ")");
         good = false;
       }
     }
@@ -171,14 +183,16 @@ void LevelReader::Objects(const toml::table& t) {
       good = good && p;
       if (p) walkTo = *p;
     }
-    if (offset > kMaxImageOffset && !o.images.empty()) {
+    if (offset > kInt16Max && !o.images.empty()) {
       m_.Error(ot, "the object's images would start at ObjectBlock offset " + std::to_string(offset) +
-                       "; an image offset is at most 32767");
+                       "; an image offset is at most " + std::to_string(kInt16Max));
       good = false;
     }
-    const long long bytes = static_cast<long long>(o.images.size()) * (width * height + 5);
+    const long long bytes =
+        static_cast<long long>(o.images.size()) * (width * height + kObjectImageExtraBytes);
     if (offset + bytes > kObjectBlockBytes) {
-      m_.Error(ot, "the room objects' images need more than the 204800 bytes of the ObjectBlock");
+      m_.Error(ot, "the room objects' images need more than the " + std::to_string(kObjectBlockBytes) +
+                       " bytes of the ObjectBlock");
       good = false;
     }
     // The symbol is known even for a refused object, so that its uses raise no further errors.
@@ -217,7 +231,7 @@ void LevelReader::Objects(const toml::table& t) {
 void LevelReader::Polys(const toml::table& t) {
   auto polys = TablesOf(m_, t, "polys");
   if (static_cast<int>(polys.size()) > kMaxPolys) {
-    m_.Error(t.get("polys"), "a Level has at most 20 Polys");
+    m_.Error(t.get("polys"), "a Level has at most " + std::to_string(kMaxPolys) + " Polys");
     return;
   }
   std::vector<Corners> corners;
@@ -250,7 +264,7 @@ void LevelReader::Polys(const toml::table& t) {
     }
     auto bottom = m_.Float(*pt, "bottom_scale", 0.0);
     auto top = m_.Float(*pt, "top_scale", 0.0);
-    auto z = m_.Int(*pt, "z", -32768, 32767, 0);
+    auto z = m_.Int(*pt, "z", kInt16Min, kInt16Max, 0);
     if (!(bottom && top && z)) good = false;
     if (good) {
       p.bottomScale = static_cast<float>(*bottom);
@@ -322,14 +336,15 @@ void LevelReader::GivenRoutes(const toml::node* rn, int n) {
 void LevelReader::Effects(const toml::table& t) {
   auto effects = TablesOf(m_, t, "palette_effects");
   if (static_cast<int>(effects.size()) > kMaxPaletteEffects) {
-    m_.Error(t.get("palette_effects"), "a Level has at most 5 palette effects");
+    m_.Error(t.get("palette_effects"),
+             "a Level has at most " + std::to_string(kMaxPaletteEffects) + " palette effects");
     return;
   }
   for (const toml::table* et : effects) {
     m_.Keys(*et, {"colour", "start", "target", "interval"});
-    auto colour = m_.Int(*et, "colour", 0, 255);
-    auto start = m_.Triple(*et, "start", 0, 63);
-    auto target = m_.Triple(*et, "target", 0, 63);
+    auto colour = m_.Int(*et, "colour", 0, kPaletteEntries - 1);
+    auto start = m_.Triple(*et, "start", 0, kMaxColourComponent);
+    auto target = m_.Triple(*et, "target", 0, kMaxColourComponent);
     auto interval = m_.Float(*et, "interval", std::nullopt);
     if (colour && start && target && interval) {
       LevelPaletteEffect e;
@@ -369,8 +384,8 @@ std::optional<std::vector<Bitmap>> LevelReader::FrameSet(Manifest& m, const toml
   } else if (st.get("sheet")) {
     auto sheet = m.Png(st, "sheet");
     if (!sheet) return std::nullopt;
-    auto fw = m.Int(st, "frame_width", 1, 32767);
-    auto fh = m.Int(st, "frame_height", 1, 32767, sheet->height);
+    auto fw = m.Int(st, "frame_width", 1, kInt16Max);
+    auto fh = m.Int(st, "frame_height", 1, kInt16Max, sheet->height);
     if (!fw || !fh) return std::nullopt;
     if (sheet->width % *fw != 0 || sheet->height % *fh != 0) {
       m.Error(st.get("frame_width"), "the sheet (" + std::to_string(sheet->width) + " x " +
@@ -397,10 +412,11 @@ std::optional<std::vector<Bitmap>> LevelReader::FrameSet(Manifest& m, const toml
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Bitmap& b = frames[i];
-    if (b.width > kMaxActorImageWidth || 4 + b.width * b.height > kMaxCostumeFrameBytes) {
+    if (b.width > kMaxActorImageWidth || kSpriteHeaderBytes + b.width * b.height > kMaxCostumeFrameBytes) {
       m.Error(where[i], "frame " + std::to_string(i + 1) + " is " + std::to_string(b.width) + " x " +
-                            std::to_string(b.height) +
-                            "; actor frames are at most 31 pixels wide and 6784 pixels in all");
+                            std::to_string(b.height) + "; actor frames are at most " +
+                            std::to_string(kMaxActorImageWidth) + " pixels wide and " +
+                            std::to_string(kMaxCostumeFrameBytes - kSpriteHeaderBytes) + " pixels in all");
       return std::nullopt;
     }
   }
@@ -410,7 +426,7 @@ std::optional<std::vector<Bitmap>> LevelReader::FrameSet(Manifest& m, const toml
 void LevelReader::Costumes(const toml::table& t) {
   auto costumes = TablesOf(m_, t, "costumes");
   if (static_cast<int>(costumes.size()) > kMaxCostumes) {
-    m_.Error(t.get("costumes"), "a Level has at most 25 costumes");
+    m_.Error(t.get("costumes"), "a Level has at most " + std::to_string(kMaxCostumes) + " costumes");
     return;
   }
   long long bytes = 0;  // index entries (4 bytes each) and frames
@@ -443,8 +459,9 @@ void LevelReader::Costumes(const toml::table& t) {
     frameCounts_.push_back(std::move(counts));
   }
   if (kCostumeAreaOffset + bytes > kCostumeAreaEnd) {
-    m_.Error(t.get("costumes"), "the costumes need " + std::to_string(bytes) +
-                                    " bytes of the 51200 of the costume area (index and frames)");
+    m_.Error(t.get("costumes"), "the costumes need " + std::to_string(bytes) + " bytes of the " +
+                                    std::to_string(kCostumeAreaBytes) +
+                                    " of the costume area (index and frames)");
   }
 }
 

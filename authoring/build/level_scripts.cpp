@@ -5,7 +5,10 @@
 
 #include "authoring/build/level_reader.h"
 #include "authoring/build/script_compiler.h"
+#include "core/numeric.h"
 #include "interface/verb_panel.h"
+#include "resources/room.h"
+#include "script/dialogue.h"
 #include "script/script_slots.h"
 
 // GCC 12 warns falsely about std::optional<double> values read after a test
@@ -33,13 +36,15 @@ void LevelReader::Dialogues(const toml::table& t) {
     for (const toml::table* nt : TablesOf(d, *dt, "nodes")) {
       d.Keys(*nt, {"number", "choices"});
       DialogueNode node;
-      auto number = d.Int(*nt, "number", -32768, 32767, index);
+      auto number = d.Int(*nt, "number", kInt16Min, kInt16Max, index);
       if (number && !numbers.insert(static_cast<int>(*number)).second) {
         d.Error(nt, "node " + std::to_string(*number) + " is given twice in this dialogue");
       }
       node.number = static_cast<float>(number.value_or(0));
       auto choices = TablesOf(d, *nt, "choices");
-      if (choices.size() > 7) d.Error(nt->get("choices"), "a node offers at most 7 choices");
+      if (choices.size() > static_cast<std::size_t>(kMaxShownChoices)) {
+        d.Error(nt->get("choices"), "a node offers at most " + std::to_string(kMaxShownChoices) + " choices");
+      }
       for (const toml::table* ch : choices) {
         d.Keys(*ch, {"text", "line_a", "line_b", "actor_a", "actor_b", "next", "script"});
         auto text = d.String(*ch, "text");
@@ -49,10 +54,11 @@ void LevelReader::Dialogues(const toml::table& t) {
         auto actorA = d.Number(*ch, "actor_a", symbols_, SymbolUse::kDialogue, 1.0);
         auto actorB = d.Number(*ch, "actor_b", symbols_, SymbolUse::kDialogue, 2.0);
         for (auto [key, v] : {std::pair{"actor_a", actorA}, std::pair{"actor_b", actorB}}) {
-          if (v && (*v < 0 || *v > kMaxActors)) d.Error(ch->get(key), "an actor number is 0..25");
+          if (v && (*v < 0 || *v > kMaxActors))
+            d.Error(ch->get(key), "an actor number is 0.." + std::to_string(kMaxActors));
         }
-        auto next = d.Int(*ch, "next", -32768, 32767, -1);
-        auto script = d.Int(*ch, "script", 0, 25, 0);
+        auto next = d.Int(*ch, "next", kInt16Min, kInt16Max, -1);
+        auto script = d.Int(*ch, "script", 0, kMaxScripts, 0);
         if (next && *next != -1) nexts.emplace_back(ch->get("next"), static_cast<int>(*next));
         if (script && *script) dialogueScripts_.emplace_back(ch->get("script"), static_cast<int>(*script));
         r.actorA = static_cast<float>(actorA.value_or(1));
@@ -93,10 +99,10 @@ void LevelReader::Scripts(const toml::table& t) {
   out_.scripts = std::move(*scripts);
   scriptCount_ = static_cast<int>(out_.scripts.scripts.size());
   const std::string written = WriteScriptFile(out_.scripts);
-  if (written.size() > 32767) {
+  if (written.size() > static_cast<std::size_t>(kInt16Max)) {
     m_.findings().Error(shown, 0, 0,
                         "the script file would be " + std::to_string(written.size()) +
-                            " bytes; script positions are 16-bit, so at most 32767");
+                            " bytes; script positions are 16-bit, so at most " + std::to_string(kInt16Max));
   }
   for (auto [at, n] : dialogueScripts_) {
     if (n > scriptCount_) {
@@ -121,7 +127,7 @@ bool LevelReader::VerbTargetExists(double v) const {
 bool LevelReader::ItemTargetExists(double v) const {
   const int n = static_cast<int>(v);
   if (v != n) return false;
-  if (n >= 4001 && n <= 4000 + game_.itemCount) return true;
+  if (n > kFirstItemNumber && n <= kFirstItemNumber + game_.itemCount) return true;
   if (n >= 1 && n <= static_cast<int>(out_.level.objects.size())) return true;
   for (const auto& a : out_.level.actors) {
     if (a.id == n) return true;
@@ -134,9 +140,9 @@ bool LevelReader::Common(Manifest& r, const toml::table& e, SymbolUse use, float
   auto b = r.Number(e, "binvar", symbols_, use, 0.0);
   auto v = r.Number(e, "value", symbols_, use, 0.0);
   auto tx = r.String(e, "text", "");
-  auto s = r.Int(e, "script", 0, 25, 0);
-  if (b && (*b < 0 || *b > 1000 || *b != std::floor(*b))) {
-    r.Error(e.get("binvar"), "a BinVar number is a whole number in 0..1000");
+  auto s = r.Int(e, "script", 0, kMaxScripts, 0);
+  if (b && (*b < 0 || *b > kMaxBinVar || *b != std::floor(*b))) {
+    r.Error(e.get("binvar"), "a BinVar number is a whole number in 0.." + std::to_string(kMaxBinVar));
     b.reset();
   }
   if (s && *s > scriptCount_) {
@@ -213,7 +219,7 @@ void LevelReader::Responses(const toml::table& t) {
             target.reset();
           }
           const bool common = Common(r, *et, SymbolUse::kVerbFile, e.binVar, e.value, e.text, e.script);
-          auto dialogue = r.Int(*et, "dialogue", 0, 32767, 0);
+          auto dialogue = r.Int(*et, "dialogue", 0, kInt16Max, 0);
           if (dialogue && *dialogue > static_cast<long long>(out_.dialogues.dialogues.size())) {
             r.Error(et->get("dialogue"), "the Level has no dialogue " + std::to_string(*dialogue));
             dialogue.reset();

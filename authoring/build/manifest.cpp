@@ -5,6 +5,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "authoring/images.h"
+#include "core/numeric.h"
+
 namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
@@ -165,7 +168,7 @@ std::optional<PolyCorner> Manifest::Point(const toml::node* n) {
   }
   const long long x = (*a)[0].as_integer()->get();
   const long long y = (*a)[1].as_integer()->get();
-  if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+  if (x < kInt16Min || x > kInt16Max || y < kInt16Min || y > kInt16Max) {
     Error(n, "the point lies outside the 16-bit range");
     return std::nullopt;
   }
@@ -237,12 +240,10 @@ std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_
 
 Bitmap ToBitmap(const IndexedPicture& p) { return Bitmap{p.width, p.height, p.pixels}; }
 
-// 8-bit palette components to the 6-bit ones of the display: round(v * 63 / 255).
 PaletteArray ToPalette(const IndexedPicture& p) {
   PaletteArray out{};
   for (std::size_t i = 0; i < p.palette.size() && i < out.size(); ++i) {
-    auto six = [](int v) { return static_cast<std::int16_t>((v * 63 * 2 + 255) / 510); };
-    out[i] = PaletteColour{six(p.palette[i].r), six(p.palette[i].g), six(p.palette[i].b)};
+    out[i] = PaletteColour{To6Bit(p.palette[i].r), To6Bit(p.palette[i].g), To6Bit(p.palette[i].b)};
   }
   return out;
 }

@@ -4,7 +4,11 @@
 #include <map>
 
 #include "authoring/shared/script_keywords.h"
+#include "core/numeric.h"
+#include "interface/verb_panel.h"
 #include "resources/data_file_reader.h"
+#include "resources/room.h"
+#include "script/script_slots.h"
 
 namespace pointclick::authoring {
 
@@ -65,8 +69,9 @@ class Compiler {
     }
     std::map<int, const SourceScript*> byNumber;
     for (const auto& s : scripts_) {
-      if (s.number < 1 || s.number > 25) {
-        Error(s.line, s.col, "script number " + std::to_string(s.number) + " is outside 1..25");
+      if (s.number < 1 || s.number > kMaxScripts) {
+        Error(s.line, s.col,
+              "script number " + std::to_string(s.number) + " is outside 1.." + std::to_string(kMaxScripts));
       } else if (byNumber.count(s.number)) {
         Error(s.line, s.col, "script " + std::to_string(s.number) + " is given twice");
       } else {
@@ -194,8 +199,10 @@ class Compiler {
       Error(t.line, t.col, "the " + std::string(item.name) + " must be a number, found \"" + t.text + "\"");
       return std::nullopt;
     }
-    if (item.type == ItemType::kInt && (v != std::floor(v) || v < -32768 || v > 32767)) {
-      Error(t.line, t.col, "the " + std::string(item.name) + " must be a whole number in -32768..32767");
+    if (item.type == ItemType::kInt && (v != std::floor(v) || v < kInt16Min || v > kInt16Max)) {
+      Error(t.line, t.col,
+            "the " + std::string(item.name) + " must be a whole number in " + std::to_string(kInt16Min) +
+                ".." + std::to_string(kInt16Max));
       return std::nullopt;
     }
     auto range = [&](double lo, double hi, const std::string& what) {
@@ -210,10 +217,10 @@ class Compiler {
     bool ok = true;
     switch (item.role) {
       case ItemRole::kActor:
-        ok = range(0, 25, "actor");
+        ok = range(0, kMaxActors, "actor");
         break;
       case ItemRole::kBinVar:
-        ok = range(0, 1000, "BinVar");
+        ok = range(0, kMaxBinVar, "BinVar");
         break;
       case ItemRole::kObject:
         if (!scope_.objectNumbers.count(static_cast<int>(v))) {
@@ -226,7 +233,7 @@ class Compiler {
           Error(t.line, t.col, "the game has no items");
           ok = false;
         } else {
-          ok = range(4001, 4000 + scope_.itemCount, "item");
+          ok = range(kFirstItemNumber + 1, kFirstItemNumber + scope_.itemCount, "item");
         }
         break;
       case ItemRole::kPoly:

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "authoring/check/check_internal.h"
+#include "resources/room.h"
+#include "script/actors.h"
+#include "support/blitters.h"
 #include "support/store_layout.h"
 
 namespace pointclick::authoring::check {
@@ -20,7 +23,7 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     r.Label();
     const int count = r.Int("costume count");
     if (count < 0 || count > kMaxCostumes) {
-      r.Error("the costume count " + std::to_string(count) + " is outside 0..25");
+      r.Error("the costume count " + std::to_string(count) + " is outside " + RangeText(0, kMaxCostumes));
       return;
     }
     struct Frame {
@@ -58,10 +61,10 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
                             std::to_string(c) + " has offset " + ShownNumber(offset) +
                             "; the frames before it add up to " + std::to_string(sum));
           }
-          if (size > kStagingAreaBytes) {
+          if (size > kMaxCostumeFrameBytes) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
-                            std::to_string(c) + " is " + ShownNumber(size) +
-                            " bytes; frames are at most 6788");
+                            std::to_string(c) + " is " + ShownNumber(size) + " bytes; frames are at most " +
+                            std::to_string(kMaxCostumeFrameBytes));
           }
           frames.push_back(Frame{static_cast<long long>(offset), static_cast<long long>(size), at, c, s, f});
           sum += static_cast<long long>(size);
@@ -72,25 +75,27 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     const long long end = kCostumeAreaOffset + 4 * entries + sum;
     if (end > kCostumeAreaEnd) {
       r.Error("the costume index and frames need " + std::to_string(end - kCostumeAreaOffset) +
-              " bytes; the costume area holds 51200");
+              " bytes; the costume area holds " + std::to_string(kCostumeAreaBytes));
     }
     r.Label();
     for (const Frame& fr : frames) {
       bool reported = false;
-      std::array<std::uint8_t, 4> h{};
+      std::array<std::uint8_t, kSpriteHeaderBytes> h{};
       for (long long k = 0; k < fr.size + 1; ++k) {
         const std::uint8_t b = r.Byte(reported);
-        if (k < 4) h[static_cast<std::size_t>(k)] = b;
+        if (k < kSpriteHeaderBytes) h[static_cast<std::size_t>(k)] = b;
       }
       const int word0 = h[0] | (h[1] << 8);
       const int w = word0 / 8, ht = h[2] | (h[3] << 8);
       const std::string name = "frame " + std::to_string(fr.f) + " of set " + std::to_string(fr.s) +
                                " of costume " + std::to_string(fr.c);
-      if (fr.size < 4) {
-        r.Error(fr.where, name + " is smaller than its 4-byte header");
-      } else if (word0 > 255) {
-        r.Error(fr.where, name + " is " + std::to_string(w) + " pixels wide; actor frames are at most 31");
-      } else if (4 + static_cast<long long>(w) * ht > fr.size) {
+      if (fr.size < kSpriteHeaderBytes) {
+        r.Error(fr.where,
+                name + " is smaller than its " + std::to_string(kSpriteHeaderBytes) + "-byte header");
+      } else if (w > kMaxActorImageWidth) {
+        r.Error(fr.where, name + " is " + std::to_string(w) + " pixels wide; actor frames are at most " +
+                              std::to_string(kMaxActorImageWidth));
+      } else if (kSpriteHeaderBytes + static_cast<long long>(w) * ht > fr.size) {
         r.Error(fr.where, name + " is " + std::to_string(w) + " x " + std::to_string(ht) + " but its size " +
                               std::to_string(fr.size) + " does not hold the pixels");
       }

@@ -21,24 +21,28 @@ bool CheckLevelHeader(CheckedReader& r, LevelInfo& L, int& objectCount) {
   (void)r.Int("unused number");
   L.width = r.Int("room width");
   if (L.width < kMinRoomWidth || L.width > kMaxRoomWidth) {
-    r.Error("the room width " + std::to_string(L.width) + " is outside 320..960");
+    r.Error("the room width " + std::to_string(L.width) + " is outside " +
+            RangeText(kMinRoomWidth, kMaxRoomWidth));
     return false;
   }
   objectCount = r.Int("object count");
   if (objectCount < 0 || objectCount > kMaxRoomObjects) {
-    r.Error("the object count " + std::to_string(objectCount) + " is outside 0..25 (the RoomObject table)");
+    r.Error("the object count " + std::to_string(objectCount) + " is outside " +
+            RangeText(0, kMaxRoomObjects) + " (the RoomObject table)");
     return false;
   }
   L.actorCount = r.Int("actor count");
   if (L.actorCount < 0 || L.actorCount > kMaxActors) {
-    r.Error("the actor count " + std::to_string(L.actorCount) + " is outside 0..25 (the Actor table)");
+    r.Error("the actor count " + std::to_string(L.actorCount) + " is outside " + RangeText(0, kMaxActors) +
+            " (the Actor table)");
     return false;
   }
   if (L.actorCount < 1) r.Warning("the actor count is below 1: not even the Ego is drawn");
   for (int a = 2; a <= L.actorCount; ++a) {
     const int id = r.Int("actor id");
     if (id < kFirstActorId || id > kFirstActorId + kMaxActors) {
-      r.Error("actor " + std::to_string(a) + " has id " + std::to_string(id) + "; actor ids are 3000..3025");
+      r.Error("actor " + std::to_string(a) + " has id " + std::to_string(id) + "; actor ids are " +
+              RangeText(kFirstActorId, kFirstActorId + kMaxActors));
     } else if (L.HasActorId(id)) {
       r.Warning("actor id " + std::to_string(id) + " is given twice; the later name replaces the earlier");
     }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "authoring/check/check_level.h"
+#include "core/numeric.h"
 #include "script/script_slots.h"
+#include "support/blitters.h"
 #include "support/store_layout.h"
 
 namespace pointclick::authoring::check {
@@ -23,13 +25,15 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
     ob.stateBinVar = r.Int("state BinVar");
     if (ob.stateBinVar < 0 || ob.stateBinVar > kMaxBinVar) {
       r.Error("object " + std::to_string(o) + " has state BinVar " + std::to_string(ob.stateBinVar) +
-              "; BinVars are 0..1000");
+              "; BinVars are " + RangeText(0, kMaxBinVar));
     }
     ob.spare = r.Int("spare");
     ob.cursor = r.Int("cursor kind");
-    if (ob.cursor < 0 || ob.cursor > 8) {
+    // Cursor kind k shows cursor image k + 1; image 0 is the pointer's own.
+    if (ob.cursor < 0 || ob.cursor > kCursorCount - 2) {
       r.Error("object " + std::to_string(o) + " has cursor kind " + std::to_string(ob.cursor) +
-              "; cursor kinds are 0..8 (cursor images 1..9)");
+              "; cursor kinds are " + RangeText(0, kCursorCount - 2) + " (cursor images " +
+              RangeText(1, kCursorCount - 1) + ")");
     }
     ob.imageCount = r.Int("image count");
     ob.x = r.Int("x");
@@ -46,18 +50,19 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
       return false;
     }
     if (ob.imageCount > 0) {
-      if (bytes + 6 > kStagingBufferBytes) {
-        r.Error(at, "the images of object " + std::to_string(o) + " are " + std::to_string(bytes + 6) +
-                        " bytes; images pass through the 20364-byte StagingBuffer");
+      if (bytes + kObjectImageExtraItems > kStagingBufferBytes) {
+        r.Error(at, "the images of object " + std::to_string(o) + " are " +
+                        std::to_string(bytes + kObjectImageExtraItems) + " bytes; images pass through the " +
+                        std::to_string(kStagingBufferBytes) + "-byte StagingBuffer");
       }
       if (ob.imageOffset < 0) {
         r.Error(at, "object " + std::to_string(o) + " has image offset " + std::to_string(ob.imageOffset) +
-                        "; offsets are 0..32767");
+                        "; offsets are " + RangeText(0, kInt16Max));
       }
-      const long long end = ob.imageOffset + ob.imageCount * (bytes + 5);
+      const long long end = ob.imageOffset + ob.imageCount * (bytes + kObjectImageExtraBytes);
       if (end > kObjectBlockBytes) {
         r.Error(at, "the images of object " + std::to_string(o) + " end at ObjectBlock offset " +
-                        std::to_string(end) + ", beyond its 204800 bytes");
+                        std::to_string(end) + ", beyond its " + std::to_string(kObjectBlockBytes) + " bytes");
       }
       for (const Span& s : spans) {
         if (ob.imageOffset < s.end && s.start < end) {
@@ -79,10 +84,10 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
     for (int i = 1; i <= ob.imageCount; ++i) {
       r.Label();
       bool reported = false;
-      std::array<std::uint8_t, 4> h{};
-      for (int k = 0; k < 4; ++k) h[static_cast<std::size_t>(k)] = r.Byte(reported);
+      std::array<std::uint8_t, kSpriteHeaderBytes> h{};
+      for (auto& b : h) b = r.Byte(reported);
       const Where imageAt = r.Here();
-      for (long long k = 4; k < bytes + 6; ++k) (void)r.Byte(reported);
+      for (long long k = kSpriteHeaderBytes; k < bytes + kObjectImageExtraItems; ++k) (void)r.Byte(reported);
       if ((h[0] | (h[1] << 8)) != static_cast<int>((ob.width * 8) & 0xFFFF) ||
           (h[2] | (h[3] << 8)) != ob.height) {
         r.Error(imageAt, "image " + std::to_string(i) + " of object " + std::to_string(o) + " says " +

@@ -10,12 +10,13 @@ namespace pointclick::authoring::check {
 bool CheckLevelPalette(CheckedReader& r) {
   r.Label();
   bool paletteWarned = false;
-  for (int c = 0; c < 256; ++c) {
+  for (int c = 0; c < kPaletteEntries; ++c) {
     for (const char* what : {"red", "green", "blue"}) {
       const int v = r.Int(what);
-      if (!paletteWarned && (v < 0 || v > 63)) {
+      if (!paletteWarned && (v < 0 || v > kMaxColourComponent)) {
         r.Warning("palette entry " + std::to_string(c) + " has " + what + " " + std::to_string(v) +
-                  "; components are 0..63 (only the low 6 bits reach the display)");
+                  "; components are " + RangeText(0, kMaxColourComponent) +
+                  " (only the low 6 bits reach the display)");
         paletteWarned = true;
       }
     }
@@ -23,17 +24,21 @@ bool CheckLevelPalette(CheckedReader& r) {
   r.Label();
   const float effects = r.Float("palette-effect count");
   if (effects != std::floor(effects) || effects < 0 || effects > kMaxPaletteEffects) {
-    r.Error("the palette-effect count " + ShownNumber(effects) + " must be a whole number 0..5");
+    r.Error("the palette-effect count " + ShownNumber(effects) + " must be a whole number " +
+            RangeText(0, kMaxPaletteEffects));
     return false;
   }
   for (int e = 1; e <= AsInt(effects); ++e) {
     const int entry = r.Int("palette entry");
-    if (entry < 0 || entry > 255)
+    if (entry < 0 || entry >= kPaletteEntries)
       r.Error("palette effect " + std::to_string(e) + " names palette entry " + std::to_string(entry) +
-              "; entries are 0..255");
+              "; entries are " + RangeText(0, kPaletteEntries - 1));
     for (int k = 0; k < 6; ++k) {
       const int v = r.Int("effect colour");
-      if (v < 0 || v > 63) r.Warning("palette effect colours are 0..63, found " + std::to_string(v));
+      if (v < 0 || v > kMaxColourComponent) {
+        r.Warning("palette effect colours are " + RangeText(0, kMaxColourComponent) + ", found " +
+                  std::to_string(v));
+      }
     }
     (void)r.Float("effect interval");
   }

@@ -9,7 +9,7 @@ void CheckLevelPanes(CheckedReader& r, const LevelInfo& L) {
   r.Label();
   (void)r.Int("unused number");
   r.Label();
-  const int panes = 1 + (L.width > 320 ? 1 : 0) + (L.width > 640 ? 1 : 0);
+  const int panes = RoomPaneCount(L.width);
   for (int k = 0; k < panes; ++k) {
     for (int layer = 0; layer < 2; ++layer) {
       if (k > 0 || layer > 0) r.Label();

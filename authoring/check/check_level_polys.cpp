@@ -29,7 +29,7 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
   r.Label();
   const int n = r.Int("Poly count");
   if (n < 0 || n > kMaxPolys) {
-    r.Error("the Poly count " + std::to_string(n) + " is outside 0..20");
+    r.Error("the Poly count " + std::to_string(n) + " is outside " + RangeText(0, kMaxPolys));
     return false;
   }
   for (int p = 1; p <= n; ++p) {

@@ -5,15 +5,17 @@
 #include "authoring/check/check_internal.h"
 #include "authoring/shared/script_keywords.h"
 #include "authoring/writers/game_writers.h"
+#include "core/engine_state.h"
+#include "core/numeric.h"
 #include "interface/verb_panel.h"
 #include "script/actors.h"
+#include "script/dialogue.h"
 #include "script/script_slots.h"
 
 namespace pointclick::authoring::check {
 
 namespace {
-constexpr int kMaxPositionedFile = 32767;  // positions are 16-bit
-constexpr int kMaxChoices = 7;
+constexpr int kMaxPositionedFile = kInt16Max;  // positions are 16-bit
 
 bool Whole(double v) { return v == std::floor(v); }
 
@@ -52,9 +54,10 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
     return;
   }
   if (r.size() > kMaxPositionedFile) {
-    findings.Error(
-        r.file(), 0, 0,
-        "the file is " + std::to_string(r.size()) + " bytes; script positions are 16-bit, so at most 32767");
+    findings.Error(r.file(), 0, 0,
+                   "the file is " + std::to_string(r.size()) +
+                       " bytes; script positions are 16-bit, so at most " +
+                       std::to_string(kMaxPositionedFile));
   }
   std::vector<std::pair<int, Where>> starts;
   Guarded(findings, [&] {
@@ -132,8 +135,8 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               }
               break;
             case ItemRole::kItem:
-              if (game.itemsRead && (n < 4001 || n > 4000 + game.itemCount)) {
-                r.Error("item " + Range(v, 4001, 4000 + game.itemCount));
+              if (game.itemsRead && (n <= kFirstItemNumber || n > kFirstItemNumber + game.itemCount)) {
+                r.Error("item " + Range(v, kFirstItemNumber + 1, kFirstItemNumber + game.itemCount));
               }
               break;
             case ItemRole::kScript:
@@ -181,7 +184,8 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   if (r.size() > kMaxPositionedFile) {
     findings.Error(r.file(), 0, 0,
                    "the file is " + std::to_string(r.size()) +
-                       " bytes; dialogue positions are 16-bit, so at most 32767");
+                       " bytes; dialogue positions are 16-bit, so at most " +
+                       std::to_string(kMaxPositionedFile));
   }
   std::vector<std::pair<int, Where>> starts;
   Guarded(findings, [&] {
@@ -206,10 +210,12 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         const float number = r.Float("node number");
         const Where nodeAt = r.Here();
         const float count = r.Float("choice count");
-        if (!Whole(count) || count < 0 || count > kMaxChoices) {
+        if (!Whole(count) || count < 0 || count > kMaxShownChoices) {
           r.Error("node " + ShownNumber(number) + " of " + name + " has " + ShownNumber(count) +
-                  " choices; a node offers 0..7 (rows below the screen otherwise)");
-          if (!Whole(count) || count < 0 || count > 21) return;
+                  " choices; a node offers " + RangeText(0, kMaxShownChoices) +
+                  " (rows below the screen otherwise)");
+          // Past the choice texts the engine keeps, the rest of the node can not be read in step.
+          if (!Whole(count) || count < 0 || count > kMaxChoiceTexts) return;
         }
         const int node = AsInt(std::nearbyint(number));
         const bool first = nodes.emplace(node, nodeAt).second;
@@ -357,8 +363,8 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   auto exists = [&](float v) {
     if (!Whole(v)) return false;
     const int n = AsInt(v);
-    return (n >= 4001 && n <= 4000 + game.itemCount) || (n >= 1 && n <= static_cast<int>(L.objects.size())) ||
-           L.HasActorId(n);
+    return (n > kFirstItemNumber && n <= kFirstItemNumber + game.itemCount) ||
+           (n >= 1 && n <= static_cast<int>(L.objects.size())) || L.HasActorId(n);
   };
   Guarded(findings, [&] {
     for (int s = 1; s <= 9; ++s) {

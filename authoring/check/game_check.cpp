@@ -9,7 +9,13 @@
 #include "authoring/check/check_internal.h"
 #include "authoring/writers/game_writers.h"
 #include "core/numeric.h"
+#include "core/palette.h"
+#include "interface/verb_panel.h"
+#include "resources/full_screen_image.h"
+#include "resources/inventory_icons.h"
 #include "script/actors.h"
+#include "support/blitters.h"
+#include "support/platform.h"
 #include "support/store_layout.h"
 
 namespace pointclick::authoring {
@@ -62,13 +68,15 @@ std::int16_t CheckedReader::Int(const char* what) {
   const double v = reader_.ReadDouble();
   if (EmptyItem()) Warning(std::string("empty item where the ") + what + " belongs (it reads as 0)");
   if (!std::isfinite(v)) {
-    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside -32768..32767 (a 16-bit field)");
+    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside " +
+          RangeText(kInt16Min, kInt16Max) + " (a 16-bit field)");
     return 0;
   }
   if (v != std::floor(v)) {
     Error(std::string("the ") + what + " must be a whole number (a 16-bit field), found " + ShownNumber(v));
-  } else if (v < -32768 || v > 32767) {
-    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside -32768..32767 (a 16-bit field)");
+  } else if (v < kInt16Min || v > kInt16Max) {
+    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside " +
+          RangeText(kInt16Min, kInt16Max) + " (a 16-bit field)");
     return 0;
   }
   return toInt16(v);
@@ -120,28 +128,31 @@ void CheckImages(const GameInfo& game, Findings& findings) {
     }
     std::ifstream in(*p, std::ios::binary);
     std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 7 || b[0] != 0xFD) {
-      findings.Error(shown, 0, 0, "not a picture file: the first byte must be 0xFD, then a 7-byte header");
+    if (b.size() < kBs2HeaderBytes || b[0] != kBs2Mark) {
+      findings.Error(shown, 0, 0,
+                     "not a picture file: the first byte must be 0xFD, then a " +
+                         std::to_string(kBs2HeaderBytes) + "-byte header");
       continue;
     }
-    const std::size_t length = b[5] | (b[6] << 8);
-    if (b.size() - 7 < length) {
+    const std::size_t length = b[kBs2LengthOffset] | (b[kBs2LengthOffset + 1] << 8);
+    if (b.size() - kBs2HeaderBytes < length) {
       findings.Error(shown, 0, 0,
                      "the header announces " + std::to_string(length) + " bytes but only " +
-                         std::to_string(b.size() - 7) + " follow");
+                         std::to_string(b.size() - kBs2HeaderBytes) + " follow");
       continue;
     }
-    if (length < 64768) {
+    if (length < kBs2FullLength) {
       findings.Warning(shown, 0, 0,
-                       "holds " + std::to_string(length) +
-                           " of the 64768 bytes of pixels and palette; the rest of the palette "
+                       "holds " + std::to_string(length) + " of the " + std::to_string(kBs2FullLength) +
+                           " bytes of pixels and palette; the rest of the palette "
                            "comes from whatever the display held");
       continue;
     }
-    for (std::size_t i = 7 + 64000; i < 7 + 64768; ++i) {
-      if (b[i] > 63) {
+    const std::size_t palette = kBs2HeaderBytes + static_cast<std::size_t>(kScreenBytes);
+    for (std::size_t i = palette; i < kBs2HeaderBytes + kBs2FullLength; ++i) {
+      if (b[i] > kMaxColourComponent) {
         findings.Warning(shown, 0, 0,
-                         "palette entry " + std::to_string((i - 64007) / 3) + " has a component of " +
+                         "palette entry " + std::to_string((i - palette) / 3) + " has a component of " +
                              std::to_string(b[i]) + "; only the low 6 bits reach the display");
         break;
       }
@@ -157,23 +168,25 @@ void CheckInventory(GameInfo& game, Findings& findings) {
   }
   Guarded(findings, [&] {
     const float n = r.Float("item count");
-    if (n != std::floor(n) || n < 0 || n > 30) {
-      r.Error("the item count " + ShownNumber(n) + " must be a whole number 0..30");
+    if (n != std::floor(n) || n < 0 || n > kMaxInventory) {
+      r.Error("the item count " + ShownNumber(n) + " must be a whole number " + RangeText(0, kMaxInventory));
       return;
     }
     game.itemCount = static_cast<int>(n);
     for (int k = 1; k <= game.itemCount; ++k) (void)r.Text();
     for (int k = 1; k <= game.itemCount; ++k) {
       bool reported = false;
-      std::array<std::uint8_t, 4> header{};
-      for (int i = 0; i < 4; ++i) header[static_cast<std::size_t>(i)] = r.Byte(reported);
+      std::array<std::uint8_t, kSpriteHeaderBytes> header{};
+      for (auto& b : header) b = r.Byte(reported);
       const Where at = r.Here();
-      for (int i = 4; i < 709; ++i) (void)r.Byte(reported);
+      for (int i = kSpriteHeaderBytes; i < kIconItems; ++i) (void)r.Byte(reported);
       const int w = (header[0] | (header[1] << 8)) / 8;
       const int h = header[2] | (header[3] << 8);
-      if (w * h != 704) {
+      if (w * h != kIconWidth * kIconHeight) {
         r.Error(at, "the icon of item " + std::to_string(k) + " is " + std::to_string(w) + " x " +
-                        std::to_string(h) + "; an icon record holds exactly 704 pixels (32 x 22)");
+                        std::to_string(h) + "; an icon record holds exactly " +
+                        std::to_string(kIconWidth * kIconHeight) + " pixels (" + std::to_string(kIconWidth) +
+                        " x " + std::to_string(kIconHeight) + ")");
       }
     }
     game.itemsRead = true;
@@ -206,7 +219,7 @@ std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
     const std::string stem = e.path().stem().string();
     const bool digits = !stem.empty() && stem.size() <= 5 &&
                         std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits || (stem.size() > 1 && stem[0] == '0') || std::stoi(stem) > 32767) {
+    if (!digits || (stem.size() > 1 && stem[0] == '0') || std::stoi(stem) > kInt16Max) {
       findings.Warning("Levels/" + name, 0, 0,
                        "the engine never opens this file: Level files are named by the Level number");
       continue;

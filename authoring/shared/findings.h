@@ -32,6 +32,11 @@ class Findings {
   std::vector<Finding> list_;
 };
 
+// "lo..hi", a range in messages.
+inline std::string RangeText(long long lo, long long hi) {
+  return std::to_string(lo) + ".." + std::to_string(hi);
+}
+
 // "check: 2 errors, 1 warning".
 std::string SummaryLine(const std::string& tool, const Findings& f);
 

@@ -8,14 +8,17 @@
 #include <system_error>
 
 #include "interface/verb_panel.h"
+#include "resources/full_screen_image.h"
+#include "resources/inventory_icons.h"
+#include "support/platform.h"
+#include "support/store_layout.h"
 
 namespace pointclick::authoring {
 
 namespace {
 
-constexpr int kPaneWidth = 320;
-constexpr int kPaneRows = 144;
-constexpr std::size_t kIconRecordBytes = 708;
+// Byte items per line: a pane row per line.
+constexpr int kBytesPerLine = kPaneWidth;
 
 // Builds a data file line by line: items on a line are joined by commas,
 // every line ends with CR LF.
@@ -82,13 +85,14 @@ void CheckBitmap(const Bitmap& b, const char* what) {
 // Pane k of a room-wide picture (roomWidth x 144); an empty bitmap is all 0,
 // columns past the room's width are 0.
 std::vector<std::uint8_t> Pane(const Bitmap& picture, int roomWidth, int k, const char* what) {
-  std::vector<std::uint8_t> pane(static_cast<std::size_t>(kPaneWidth * kPaneRows), 0);
+  std::vector<std::uint8_t> pane(static_cast<std::size_t>(kPaneWidth * kSceneRows), 0);
   if (picture.pixels.empty()) return pane;
   CheckBitmap(picture, what);
-  if (picture.width != roomWidth || picture.height != kPaneRows) {
-    throw std::invalid_argument(std::string(what) + " must be room width x 144 pixels");
+  if (picture.width != roomWidth || picture.height != kSceneRows) {
+    throw std::invalid_argument(std::string(what) + " must be room width x " + std::to_string(kSceneRows) +
+                                " pixels");
   }
-  for (int y = 0; y < kPaneRows; ++y) {
+  for (int y = 0; y < kSceneRows; ++y) {
     for (int x = 0; x < kPaneWidth; ++x) {
       const int rx = k * kPaneWidth + x;
       if (rx < roomWidth) {
@@ -235,12 +239,12 @@ std::string WriteLevelFile(const LevelFile& level) {
     f.Int(e.targetR).Int(e.targetG).Int(e.targetB).Float(e.intervalTenths).End();
   }
   f.Label("Pictures").Label("Unused").Int(level.unused24).End();
-  const int panes = 1 + (width > 320 ? 1 : 0) + (width > 640 ? 1 : 0);
+  const int panes = RoomPaneCount(width);
   for (int k = 0; k < panes; ++k) {
     f.Label("Picture pane " + std::to_string(k));
-    f.Bytes(Pane(level.picture, width, k, "room picture"), kPaneWidth);
+    f.Bytes(Pane(level.picture, width, k, "room picture"), kBytesPerLine);
     f.Label("Depth pane " + std::to_string(k));
-    f.Bytes(Pane(level.depth, width, k, "depth mask"), kPaneWidth);
+    f.Bytes(Pane(level.depth, width, k, "depth mask"), kBytesPerLine);
   }
   for (std::size_t o = 0; o < level.objects.size(); ++o) {
     const LevelObject& obj = level.objects[o];
@@ -269,7 +273,7 @@ std::string WriteLevelFile(const LevelFile& level) {
       bytes.push_back(0);  // two padding values: the loader reads width x height + 6 items
       bytes.push_back(0);
       f.Label("Image " + std::to_string(i + 1));
-      f.Bytes(bytes, kPaneWidth);
+      f.Bytes(bytes, kBytesPerLine);
     }
   }
   return f.Take();
@@ -295,7 +299,7 @@ std::string WriteCostumeFile(const CostumeFile& file) {
   f.Label("Frames");
   for (auto& bytes : frames) {
     bytes.push_back(0);  // one padding item after each frame
-    f.Bytes(bytes, kPaneWidth);
+    f.Bytes(bytes, kBytesPerLine);
   }
   return f.Take();
 }
@@ -374,27 +378,35 @@ std::string WriteInventoryFile(const std::vector<InventoryItem>& items) {
   for (const auto& item : items) f.Text(item.name).End();
   for (const auto& item : items) {
     std::vector<std::uint8_t> bytes = EncodeSprite(item.icon);
-    if (bytes.size() > kIconRecordBytes) {
-      throw std::invalid_argument("icon of " + item.name + " is larger than 708 bytes");
+    if (bytes.size() > static_cast<std::size_t>(kIconBytes)) {
+      throw std::invalid_argument("icon of " + item.name + " is larger than " + std::to_string(kIconBytes) +
+                                  " bytes");
     }
-    bytes.resize(kIconRecordBytes + 1, 0);  // the record, then one padding item
-    f.Bytes(bytes, kPaneWidth);
+    bytes.resize(static_cast<std::size_t>(kIconItems), 0);  // the record, then one padding item
+    f.Bytes(bytes, kBytesPerLine);
   }
   return f.Take();
 }
 
 std::vector<std::uint8_t> WriteBs2(const FullScreenImage& image) {
-  constexpr std::uint16_t kLength = 64768;
-  const std::uint8_t header[] = {0xFD, 0x00, 0xA0, 0x00, 0x00, kLength & 0xFF, kLength >> 8};
+  // The four bytes the engine does not read hold the display's address.
+  const std::uint8_t header[kBs2HeaderBytes] = {kBs2Mark,
+                                                0x00,
+                                                0xA0,
+                                                0x00,
+                                                0x00,
+                                                static_cast<std::uint8_t>(kBs2FullLength & 0xFF),
+                                                static_cast<std::uint8_t>(kBs2FullLength >> 8)};
   std::vector<std::uint8_t> out;
-  out.reserve(sizeof header + 64000 + 768);
+  out.reserve(sizeof header + kBs2FullLength);
   out.insert(out.end(), std::begin(header), std::end(header));
   if (image.pixels.pixels.empty()) {
-    out.resize(out.size() + 64000, 0);
+    out.resize(out.size() + static_cast<std::size_t>(kScreenBytes), 0);
   } else {
     CheckBitmap(image.pixels, "full-screen image");
-    if (image.pixels.width != 320 || image.pixels.height != 200) {
-      throw std::invalid_argument("a full-screen image must be 320 x 200 pixels");
+    if (image.pixels.width != kScreenWidth || image.pixels.height != kScreenHeight) {
+      throw std::invalid_argument("a full-screen image must be " + std::to_string(kScreenWidth) + " x " +
+                                  std::to_string(kScreenHeight) + " pixels");
     }
     out.insert(out.end(), image.pixels.pixels.begin(), image.pixels.pixels.end());
   }

@@ -67,7 +67,7 @@ struct LevelObject {
 struct LevelFile {
   std::int16_t levelNumber = 0;
   std::int16_t unused5 = 0;
-  std::int16_t roomWidth = 320;
+  std::int16_t roomWidth = kMinRoomWidth;
   std::vector<LevelActorEntry> actors;  // actors 2..actorCount
   std::vector<Poly> polys;
   // nextPoly[to - 1][from - 1] and polyGate[to - 1][from - 1], N x N

@@ -70,7 +70,8 @@ TEST(PolyInsideTest, TheCheckJudgesWalkToPointsAsTheWalkingCodeDoes) {
       object.name = "object " + std::to_string(o);
       const bool engineInside = FindPoly(e, object.record.walkToX, object.record.walkToY) != 0;
       if (!engineInside) outside.insert({level, o});
-      if (engineInside != ExactlyInside(corners, object.record.walkToX, object.record.walkToY)) ++exactDisagrees;
+      if (engineInside != ExactlyInside(corners, object.record.walkToX, object.record.walkToY))
+        ++exactDisagrees;
       files.level.objects.push_back(object);
     }
     game.levels[level] = files;
