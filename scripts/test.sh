@@ -5,7 +5,7 @@
 # the source format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 scripts/deps.sh --test
 

@@ -5,7 +5,7 @@
 # POINTCLICK_HOST, or build/release/pointclick, built here first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 scripts/deps.sh --web
 export NODE_PATH=/usr/share/nodejs
 # The compiler's cache of system libraries must be writable; a user who may
