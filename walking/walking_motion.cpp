@@ -136,7 +136,11 @@ void WalkStep(Engine& e) {
   // The leg led to a gate. When the current Poly became the target during the
   // leg (a script set it), the leg after the gate is taken as the final one.
   const bool currentBecameTarget = w.targetPoly == w.currentPoly;
-  if (!IsPoly(e, w.currentPoly) || !IsPoly(e, w.nextPoly)) {
+  // With the current Poly unset (0: a script cleared it during the leg) the
+  // gate is read from row 0, which no Level loads and which holds (0, 0): the
+  // walking position jumps there and the route goes on from the next Poly.
+  const bool gateRowKnown = w.currentPoly == 0 || IsPoly(e, w.currentPoly);
+  if (!gateRowKnown || !IsPoly(e, w.nextPoly)) {
     // The gate lies in a row of the tables that was never loaded.
     Warn(e, "Level " + e.state.levelName + ": the Ego reaches the gate from Poly " +
                 std::to_string(w.currentPoly) + " into Poly " + std::to_string(w.nextPoly) +

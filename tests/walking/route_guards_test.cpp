@@ -212,19 +212,19 @@ TEST(RouteGuards, CurrentPolyZeroTakesThePolyUnderTheEgo) {
   for (const GuardCase& c : cases) RunGuardCase(c);
 }
 
-TEST(RouteGuards, ACurrentPolyClearedDuringAGateLegEndsTheWalkAtTheGate) {
+TEST(RouteGuards, ACurrentPolySetBeyondTheTableDuringAGateLegEndsTheWalkThere) {
   auto world = NewWorld();
   Engine& e = world->e;
   BuildThreePolyFloor(e);
   PlaceEgo(e, 50, 120, 1);
   WalkEgoTo(e, 250, 130);
   for (int pass = 0; pass < 20; ++pass) WalkStep(e);
-  e.walk.currentPoly = 0;  // "Set Current Poly" 0 while the Ego walks to the gate
+  e.walk.currentPoly = 99;  // "Set Current Poly" 99 while the Ego walks to the gate
   StderrCapture capture;
   EXPECT_EQ(testing::WalkToEnd(e), 51 - 20);
   const std::string warnings = capture.Take();
   EXPECT_NE(warnings.find("Level 7: "), std::string::npos) << warnings;
-  EXPECT_NE(warnings.find("from Poly 0 into Poly 2"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("from Poly 99 into Poly 2"), std::string::npos) << warnings;
   EXPECT_EQ(e.walk.egoX, 99) << "the walk ends at the last walking position";
   EXPECT_EQ(e.actor(kEgo).x, 99);
 }

@@ -204,6 +204,34 @@ TEST(WalkStep, PassingAGateRestartsTheStrideCount) {
   EXPECT_EQ(e.actor(kEgo).zIndex, 2) << "the zIndex of the new Poly";
 }
 
+TEST(WalkStep, AGateLegEndingWithoutACurrentPolyTakesTheGateOfRowZero) {
+  auto world = NewWorld();
+  Engine& e = world->e;
+  BuildThreePolyFloor(e);
+  PlaceEgo(e, 50, 120, 1);
+  WalkEgoTo(e, 250, 130);  // to the gate (100, 120) in 50 steps, its end in pass 51
+  e.slot(4).walkWait = -1;
+  for (int pass = 1; pass <= 20; ++pass) WalkStep(e);
+  e.walk.currentPoly = 0;  // "Set Current Poly" 0 while the Ego walks to the gate
+
+  testing::StderrCapture capture;
+  for (int pass = 21; pass <= 51; ++pass) WalkStep(e);
+  EXPECT_EQ(e.walk.currentPoly, 2) << "the next Poly is entered";
+  EXPECT_EQ(e.walk.egoX, 0) << "the gate of row 0, which no Level loads";
+  EXPECT_EQ(e.walk.egoY, 0);
+  EXPECT_EQ(e.state.walking, -1) << "the next leg starts at once";
+  EXPECT_EQ(e.walk.nextPoly, 3);
+
+  // From (0, 0) to the gate (200, 125) in 200 steps, then 50 to the target.
+  EXPECT_EQ(testing::WalkToEnd(e), 201 + 51);
+  EXPECT_EQ(capture.Take(), "");
+  EXPECT_EQ(e.walk.egoX, 250);
+  EXPECT_EQ(e.walk.egoY, 130);
+  EXPECT_EQ(e.walk.currentPoly, 3);
+  EXPECT_EQ(e.actor(kEgo).x, 250);
+  EXPECT_EQ(e.slot(4).walkWait, 0) << "the waiting script goes on at the arrival";
+}
+
 TEST(WalkStep, ReversingShowsTheTurningFrameForOneStride) {
   auto world = NewWorld();
   Engine& e = world->e;
