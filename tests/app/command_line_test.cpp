@@ -71,14 +71,16 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--bogus"}, "pointclick: The following argument was not expected: --bogus (see --help)\n"},
-      {{"--scale", "x"}, ""},
-      {{(dir.path() / "missing").string()},
-       "pointclick: no game directory named " + (dir.path() / "missing").string() + "\n"},
-      {{dir.path().string(), "--input", script}, "error: " + script + ":2: usage: move X Y\n"},
-      {{dir.path().string(), "--input", script + ".none"},
-       "error: " + script + ".none: cannot read the input script\n"},
-      {{dir.path().string(), "--headless", "--record", "r.txt"}, ""},
+      {.args = {"--bogus"},
+       .error = "pointclick: The following argument was not expected: --bogus (see --help)\n"},
+      {.args = {"--scale", "x"}, .error = ""},
+      {.args = {(dir.path() / "missing").string()},
+       .error = "pointclick: no game directory named " + (dir.path() / "missing").string() + "\n"},
+      {.args = {dir.path().string(), "--input", script},
+       .error = "error: " + script + ":2: usage: move X Y\n"},
+      {.args = {dir.path().string(), "--input", script + ".none"},
+       .error = "error: " + script + ".none: cannot read the input script\n"},
+      {.args = {dir.path().string(), "--headless", "--record", "r.txt"}, .error = ""},
   };
   for (const Case& c : cases) {
     const Result r = RunProgramWith(c.args);

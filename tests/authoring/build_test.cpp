@@ -95,8 +95,12 @@ TEST(BuildTest, RoutesOfAnLShapedFloor) {
     int from, to, next;
     PolyCorner gate;  // PolyGate(from, next)
   } cases[] = {
-      {1, 2, 2, {300, 121}}, {1, 3, 2, {300, 121}}, {2, 1, 1, {300, 122}},
-      {2, 3, 3, {569, 100}}, {3, 2, 2, {570, 100}}, {3, 1, 2, {570, 100}},
+      {.from = 1, .to = 2, .next = 2, .gate = {300, 121}},
+      {.from = 1, .to = 3, .next = 2, .gate = {300, 121}},
+      {.from = 2, .to = 1, .next = 1, .gate = {300, 122}},
+      {.from = 2, .to = 3, .next = 3, .gate = {569, 100}},
+      {.from = 3, .to = 2, .next = 2, .gate = {570, 100}},
+      {.from = 3, .to = 1, .next = 2, .gate = {570, 100}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(r.next[c.from][c.to], c.next) << "NextPoly(" << c.from << ", " << c.to << ")";
@@ -125,9 +129,10 @@ TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
     const char* name;
     Corners given;
   } cases[] = {
-      {"clockwise from the top left", clockwise},
-      {"counter-clockwise", {clockwise[0], clockwise[3], clockwise[2], clockwise[1]}},
-      {"clockwise from the bottom right", {clockwise[2], clockwise[3], clockwise[0], clockwise[1]}},
+      {.name = "clockwise from the top left", .given = clockwise},
+      {.name = "counter-clockwise", .given = {clockwise[0], clockwise[3], clockwise[2], clockwise[1]}},
+      {.name = "clockwise from the bottom right",
+       .given = {clockwise[2], clockwise[3], clockwise[0], clockwise[1]}},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -150,41 +155,68 @@ TEST(BuildTest, ErrorsNameFileLineAndColumn) {
     const char* to;
     const char* expected;
   } cases[] = {
-      {"levels/0/level.toml", "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
-       "corners = [[0, 143], [300, 143], [100, 120], [0, 100]]",
-       "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its edges cross)"},
-      {"levels/0/scripts.txt", "  Add To Inventory, $key", "  Add To Inventory, $keys",
-       "levels/0/scripts.txt:22:21: error: no item is called \"$keys\""},
-      {"levels/0/scripts.txt", "  Fade In\n", "  Fade Inn\n",
-       "levels/0/scripts.txt:16:3: error: unknown command \"Fade Inn\""},
-      {"levels/0/scripts.txt", "  Say, %ego, \"No time to rest.\"\n  End Script",
-       "  Say, %ego, \"No time to rest.\"\n  Wait, 1\n  End Script",
-       "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End "
-       "Dialogue\" or "
-       "\"End Script\"; the engine would read \"Wait\" as another spoken line"},
-      {"levels/1/scripts.txt", "  Load Level, 0", "  Load Level, 4",
-       "levels/1/scripts.txt:11:15: error: the game has no Level 4"},
-      {"levels/0/level.toml", "cursor = 1", "cursor = 9",
-       "levels/0/level.toml:18:10: error: \"cursor\" is 9, outside 0..8"},
-      {"levels/0/level.toml", "x = 560", "xx = 560",
-       "levels/0/level.toml:19:1: error: unknown key \"xx\" (known "
-       "here: name, symbol, number, binvar, spare, cursor, x, y, width, height, walk_to, images)"},
-      {"levels/0/responses.toml", "target = \"%guard\"\ndialogue = 1", "target = \"%guard\"\ndialogue = 2",
-       "levels/0/responses.toml:40:12: error: the Level has no dialogue 2"},
-      {"levels/0/dialogues.toml", "next = 2", "next = 5",
-       "levels/0/dialogues.toml:12:8: error: the dialogue has no node 5"},
-      {"game.toml", "visited = 10", "visited = 10 10",
-       "game.toml:12:14: error: Error while parsing key-value pair: expected a comment or "
-       "whitespace, saw '1'"},
-      {"costumes/ego.toml", "frame_width = 10\n", "frame_width = 7\n",
-       "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
-      {"levels/1/level.toml", "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
-       "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], [9, "
-       "20], "
-       "[0, 20]]",
-       "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
-       "joins "
-       "them"},
+      {.file = "levels/0/level.toml",
+       .from = "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
+       .to = "corners = [[0, 143], [300, 143], [100, 120], [0, 100]]",
+       .expected = "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its "
+                   "edges cross)"},
+      {.file = "levels/0/scripts.txt",
+       .from = "  Add To Inventory, $key",
+       .to = "  Add To Inventory, $keys",
+       .expected = "levels/0/scripts.txt:22:21: error: no item is called \"$keys\""},
+      {.file = "levels/0/scripts.txt",
+       .from = "  Fade In\n",
+       .to = "  Fade Inn\n",
+       .expected = "levels/0/scripts.txt:16:3: error: unknown command \"Fade Inn\""},
+      {.file = "levels/0/scripts.txt",
+       .from = "  Say, %ego, \"No time to rest.\"\n  End Script",
+       .to = "  Say, %ego, \"No time to rest.\"\n  Wait, 1\n  End Script",
+       .expected =
+           "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End "
+           "Dialogue\" or "
+           "\"End Script\"; the engine would read \"Wait\" as another spoken line"},
+      {.file = "levels/1/scripts.txt",
+       .from = "  Load Level, 0",
+       .to = "  Load Level, 4",
+       .expected = "levels/1/scripts.txt:11:15: error: the game has no Level 4"},
+      {.file = "levels/0/level.toml",
+       .from = "cursor = 1",
+       .to = "cursor = 9",
+       .expected = "levels/0/level.toml:18:10: error: \"cursor\" is 9, outside 0..8"},
+      {.file = "levels/0/level.toml",
+       .from = "x = 560",
+       .to = "xx = 560",
+       .expected =
+           "levels/0/level.toml:19:1: error: unknown key \"xx\" (known "
+           "here: name, symbol, number, binvar, spare, cursor, x, y, width, height, walk_to, images)"},
+      {.file = "levels/0/responses.toml",
+       .from = "target = \"%guard\"\ndialogue = 1",
+       .to = "target = \"%guard\"\ndialogue = 2",
+       .expected = "levels/0/responses.toml:40:12: error: the Level has no dialogue 2"},
+      {.file = "levels/0/dialogues.toml",
+       .from = "next = 2",
+       .to = "next = 5",
+       .expected = "levels/0/dialogues.toml:12:8: error: the dialogue has no node 5"},
+      {.file = "game.toml",
+       .from = "visited = 10",
+       .to = "visited = 10 10",
+       .expected = "game.toml:12:14: error: Error while parsing key-value pair: expected a comment or "
+                   "whitespace, saw '1'"},
+      {.file = "costumes/ego.toml",
+       .from = "frame_width = 10\n",
+       .to = "frame_width = 7\n",
+       .expected =
+           "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
+      {.file = "levels/1/level.toml",
+       .from = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
+       .to = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, "
+             "10], [9, "
+             "20], "
+             "[0, 20]]",
+       .expected =
+           "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
+           "joins "
+           "them"},
   };
   for (const Case& c : cases) {
     TempDir t;

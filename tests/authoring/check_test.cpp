@@ -57,239 +57,276 @@ struct Case {
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"text where a number belongs",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,wide,1,1"); },
-       {"Levels/1.lvl:5:3: error: Number expected, found \"wide\""}},
-      {"a file that ends early",
-       nullptr,
-       [](const fs::path& d) { Write(d / "Costumes/1.cos", Read(d / "Costumes/1.cos").substr(0, 300)); },
-       {"Costumes/1.cos:36:1: error: Input past end of file"}},
-      {"extra items after the last",
-       nullptr,
-       [](const fs::path& d) { Write(d / "IVerbs/1.ivb", Read(d / "IVerbs/1.ivb") + "Stray,1\r\n"); },
-       {"IVerbs/1.ivb:28:1: warning: items after the \"Pull\" section (\"Stray\"...); the engine reads no "
-        "further"}},
-      {"a number too large for a 16-bit field",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1e400,1,1"); },
-       {"Levels/1.lvl:5:3: error: the room width inf is outside -32768..32767 (a 16-bit field)",
-        "Levels/1.lvl:5:3: error: the room width 0 is outside 320..960"}},
-      {"a number too large for a 32-bit float",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Dialogue/1.dia", 1, "1e39"); },
-       {"Dialogue/1.dia:1:1: error: the dialogue count is too large for a 32-bit float (it reads as inf)"}},
-      {"a keyword whose quote is not closed runs on over several lines",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Scripts/1.scr", 8, "\"Fade In"); },
-       {"Scripts/1.scr:8:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at last.\\r\\nEnd "
-        "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)",
-        "Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
-        "Script\" "
-        "or \"Load Level\""}},
-      {"a missing file",
-       nullptr,
-       [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
-       {"Verbs/1.vrb: error: File not found (every command on a room object or actor reads it)"}},
-      {"26 room objects",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320,26,1"); },
-       {"Levels/1.lvl:5:7: error: the object count 26 is outside 0..25 (the RoomObject table)"}},
-      {"21 Polys",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 7, "21"); },
-       {"Levels/1.lvl:7:1: error: the Poly count 21 is outside 0..20"}},
-      {"31 items",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "default.inv", 1, "31"); },
-       {"default.inv:1:1: error: the item count 31 must be a whole number 0..30"}},
-      {"six palette effects",
-       [](GameFiles& g) { g.levels[1].level.effects.resize(6); },
-       nullptr,
-       {"Levels/1.lvl:271:1: error: the palette-effect count 6 must be a whole number 0..5"}},
-      {"a room 1000 pixels wide",
-       nullptr,
-       [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1000,1,1"); },
-       {"Levels/1.lvl:5:3: error: the room width 1000 is outside 320..960"}},
-      {"object images beyond the ObjectBlock",
-       [](GameFiles& g) {
-         auto& door = g.levels[0].level.objects[0];
-         door.images.resize(137, door.images[0]);
-       },
-       nullptr,
-       {"Levels/0.lvl:864:1: error: the images of object 1 end at ObjectBlock offset 206185, beyond its "
-        "204800 "
-        "bytes",
-        "Levels/0.lvl:1690:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
-      {"object images overlapping",
-       [](GameFiles& g) { g.levels[0].level.objects[1].record.imageOffset = 100; },
-       nullptr,
-       {"Levels/0.lvl:880:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
-      {"a script file of 32768 bytes or more",
-       [](GameFiles& g) {
-         auto& s = Script(g, 1, 2);
-         s.insert(s.begin(), Item::Text("Say"));
-         s.insert(s.begin() + 1, Item::Number(1));
-         s.insert(s.begin() + 2, Item::Text(std::string(33000, 'a')));
-         s.insert(s.begin() + 3, Item::Text("End Dialogue"));
-       },
-       nullptr,
-       {"Scripts/1.scr: error: the file is 33175 bytes; script positions are 16-bit, so at most 32767"}},
-      {"a short full-screen picture",
-       nullptr,
-       [](const fs::path& d) { Write(d / "menu.bs2", Read(d / "menu.bs2").substr(0, 1000)); },
-       {"menu.bs2: error: the header announces 64768 bytes but only 993 follow"}},
-      {"Poly corners counter-clockwise",
-       [](GameFiles& g) {
-         auto& c = g.levels[1].level.polys[0].corners;
-         std::swap(c[1], c[3]);
-       },
-       nullptr,
-       {"Levels/1.lvl:8:1: error: Poly 1 is not convex with its corners clockwise on the screen; the inside "
-        "test fails",
-        "Levels/1.lvl:566:1: warning: the walk-to point (35, 110) of object 1 lies in no Poly; the Ego walks "
-        "to the nearest edge instead"}},
-      {"NextPoly naming a Poly that does not exist",
-       [](GameFiles& g) { g.levels[0].level.nextPoly[2][0] = 7; },
-       nullptr,
-       {"Levels/0.lvl:15:1: error: NextPoly(1, 3) names Poly 7; the Level has Polys 1..3"}},
-      {"a gate off the border",
-       [](GameFiles& g) {
-         g.levels[0].level.polyGate[1][0] = PolyCorner{10, 10};
-       },
-       nullptr,
-       {"Levels/0.lvl:18:1: error: PolyGate(1, 2) (10, 10) is not on the border of Polys 1 and 2"}},
-      {"a pair with no route",
-       [](GameFiles& g) {
-         g.levels[0].level.nextPoly[2][0] = 1;  // NextPoly(1, 3) = 1
-       },
-       nullptr,
-       {"Levels/0.lvl:15:1: error: no route from Poly 1 to Poly 3: NextPoly leads 1 -> 1 -> 1 -> 1"}},
-      {"a costume offset off the running sum",
-       nullptr,
-       [](const fs::path& d) {
-         std::string s = Read(d / "Costumes/1.cos");
-         const auto at = s.find("\r\n204,");
-         s.replace(at, 6, "\r\n205,");
-         Write(d / "Costumes/1.cos", s);
-       },
-       {"Costumes/1.cos:6:1: error: frame 2 of set 1 of costume 1 has offset 205; the frames before it add "
-        "up to 204"}},
-      {"the Ego's walking frames incomplete",
-       [](GameFiles& g) { g.levels[1].costumes.costumes[0].sets[0].pop_back(); },
-       nullptr,
-       {"Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 16 of set 1 "
-        "(walking, frames 1..16)"}},
-      {"a guard without heads",
-       [](GameFiles& g) { g.levels[0].costumes.costumes[1].sets.resize(2); },
-       nullptr,
-       {"Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 of set 3 "
-        "(heads while talking, frames 1..16)",
-        "Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 of set 4 "
-        "(heads, frames 1..8)"}},
-      {"Load Costume asking for a missing frame",
-       [](GameFiles& g) { Script(g, 1, 1)[8] = Item::Number(9); },
-       nullptr,
-       {"Scripts/1.scr:6:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 1, which "
-        "Costumes/1.cos lacks"}},
-      {"an unknown command",
-       [](GameFiles& g) { Script(g, 1, 1)[12] = Item::Text("Fade Inn"); },
-       nullptr,
-       {"Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes over it)"}},
-      {"a script without its end",
-       [](GameFiles& g) { Script(g, 1, 2) = {Item::Text("Fade In")}; },
-       nullptr,
-       {"Scripts/1.scr:3:1: error: script 2 runs to the end of the file without \"End Script\", \"Close "
-        "Script\" or \"Load Level\""}},
-      {"BinVar 1001",
-       [](GameFiles& g) { Script(g, 0, 2)[1] = Item::Number(1001); },
-       nullptr,
-       {"Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000"}},
-      {"actor 26",
-       [](GameFiles& g) { Script(g, 0, 3)[1] = Item::Number(26); },
-       nullptr,
-       {"Scripts/0.scr:26:5: error: actor 26 is outside 0..25"}},
-      {"an object number the Level lacks",
-       [](GameFiles& g) { Script(g, 0, 5)[2] = Item::Number(9); },
-       nullptr,
-       {"Scripts/0.scr:35:18: error: no room object of the Level has the number 9"}},
-      {"an item number the game lacks",
-       [](GameFiles& g) { Script(g, 0, 2)[4] = Item::Number(4003); },
-       nullptr,
-       {"Scripts/0.scr:24:18: error: item 4003 is outside 4001..4002"}},
-      {"a Level that does not exist",
-       [](GameFiles& g) { Script(g, 1, 2)[1] = Item::Number(4); },
-       nullptr,
-       {"Scripts/1.scr:12:12: error: there is no Level 4 (Levels/4.lvl)"}},
-      {"a script number the file lacks",
-       [](GameFiles& g) {
-         auto& s = Script(g, 1, 1);
-         s.insert(s.begin(), {Item::Text("Load Script"), Item::Number(1), Item::Number(3)});
-       },
-       nullptr,
-       {"Scripts/1.scr:4:15: error: script 3 is outside 1..2"}},
-      {"a Say line run on into another command",
-       [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); },
-       nullptr,
-       {"Scripts/0.scr:28:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another "
-        "spoken line; end the block with \"End Dialogue\" or \"End Script\""}},
-      {"a verb section without its default",
-       [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); },
-       nullptr,
-       {"Verbs/1.vrb:5:1: error: the \"Close\" section has no entries; it needs at least its default entry "
-        "(the last)"}},
-      {"a verb target that does not exist",
-       [](GameFiles& g) { g.levels[0].verbs.sections[3].entries[0].target = 77; },
-       nullptr,
-       {"Verbs/0.vrb:14:1: error: entry 1 of the \"Look at\" section names target 77, which is no room "
-        "object number or actor id of the Level"}},
-      {"Walk to with no Walk-to section",
-       nullptr,
-       [](const fs::path& d) {
-         std::string s = Read(d / "Verbs/1.vrb");
-         Write(d / "Verbs/1.vrb", s.substr(0, s.rfind("Walk to\r\n")));
-       },
-       {"Verbs/1.vrb:24:10: error: the file ends before the Walk-to section 10, which Walk to on object 1 "
-        "(cursor kind 1) reads"}},
-      {"an IVerb target that does not exist",
-       [](GameFiles& g) { g.levels[0].iverbs.sections[6].entries[0].second = 3; },
-       nullptr,
-       {"IVerbs/0.ivb:22:6: error: entry 1 of the \"Use\" section names 3, which is no item number, room "
-        "object index or actor id of the Level"}},
-      {"a dialogue that the verbs name but the file lacks",
-       [](GameFiles& g) { g.levels[0].verbs.sections[4].entries[0].dialogue = 2; },
-       nullptr,
-       {"Verbs/0.vrb:19:15: error: names dialogue 2; the dialogue file holds 1"}},
-      {"a dialogue node that does not exist",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = 5; },
-       nullptr,
-       {"Dialogue/0.dia:7:27: error: dialogue 1 has no node 5 (the next node here)",
-        "Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
-      {"a dialogue node nobody reaches",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = -1; },
-       nullptr,
-       {"Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
-      {"eight choices",
-       [](GameFiles& g) {
-         auto& n = g.levels[0].dialogues.dialogues[0].nodes[1];
-         n.choices.resize(8, "More?");
-         n.responses.resize(8);
-       },
-       nullptr,
-       {"Dialogue/0.dia:9:3: error: node 2 of dialogue 1 has 8 choices; a node offers 0..7 (rows below the "
-        "screen otherwise)"}},
-      {"a dialogue speaker that does not exist",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].actorB = 26; },
-       nullptr,
-       {"Dialogue/0.dia:8:11: error: the second speaker 26 is outside 0..25"}},
-      {"a dialogue script that does not exist",
-       [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].script = 9; },
-       nullptr,
-       {"Dialogue/0.dia:8:16: error: script 9 is outside 0..6"}},
-      {"garbage in a Level file",
-       nullptr,
-       [](const fs::path& d) { Write(d / "Levels/1.lvl", std::string("\x01\x02,\"\r\n\xff", 7)); },
-       {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
+      {.name = "text where a number belongs",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,wide,1,1"); },
+       .expected = {"Levels/1.lvl:5:3: error: Number expected, found \"wide\""}},
+      {.name = "a file that ends early",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) { Write(d / "Costumes/1.cos", Read(d / "Costumes/1.cos").substr(0, 300)); },
+       .expected = {"Costumes/1.cos:36:1: error: Input past end of file"}},
+      {.name = "extra items after the last",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) { Write(d / "IVerbs/1.ivb", Read(d / "IVerbs/1.ivb") + "Stray,1\r\n"); },
+       .expected = {"IVerbs/1.ivb:28:1: warning: items after the \"Pull\" section (\"Stray\"...); the engine "
+                    "reads no "
+                    "further"}},
+      {.name = "a number too large for a 16-bit field",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1e400,1,1"); },
+       .expected = {"Levels/1.lvl:5:3: error: the room width inf is outside -32768..32767 (a 16-bit field)",
+                    "Levels/1.lvl:5:3: error: the room width 0 is outside 320..960"}},
+      {.name = "a number too large for a 32-bit float",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Dialogue/1.dia", 1, "1e39"); },
+       .expected = {"Dialogue/1.dia:1:1: error: the dialogue count is too large for a 32-bit float (it reads "
+                    "as inf)"}},
+      {.name = "a keyword whose quote is not closed runs on over several lines",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/1.scr", 8, "\"Fade In"); },
+       .expected =
+           {"Scripts/1.scr:8:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
+            "last.\\r\\nEnd "
+            "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)",
+            "Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
+            "Script\" "
+            "or \"Load Level\""}},
+      {.name = "a missing file",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
+       .expected = {"Verbs/1.vrb: error: File not found (every command on a room object or actor reads it)"}},
+      {.name = "26 room objects",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320,26,1"); },
+       .expected = {"Levels/1.lvl:5:7: error: the object count 26 is outside 0..25 (the RoomObject table)"}},
+      {.name = "21 Polys",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 7, "21"); },
+       .expected = {"Levels/1.lvl:7:1: error: the Poly count 21 is outside 0..20"}},
+      {.name = "31 items",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "default.inv", 1, "31"); },
+       .expected = {"default.inv:1:1: error: the item count 31 must be a whole number 0..30"}},
+      {.name = "six palette effects",
+       .changeGame = [](GameFiles& g) { g.levels[1].level.effects.resize(6); },
+       .changeFiles = nullptr,
+       .expected = {"Levels/1.lvl:271:1: error: the palette-effect count 6 must be a whole number 0..5"}},
+      {.name = "a room 1000 pixels wide",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1000,1,1"); },
+       .expected = {"Levels/1.lvl:5:3: error: the room width 1000 is outside 320..960"}},
+      {.name = "object images beyond the ObjectBlock",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& door = g.levels[0].level.objects[0];
+             door.images.resize(137, door.images[0]);
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Levels/0.lvl:864:1: error: the images of object 1 end at ObjectBlock offset 206185, beyond its "
+            "204800 "
+            "bytes",
+            "Levels/0.lvl:1690:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
+      {.name = "object images overlapping",
+       .changeGame = [](GameFiles& g) { g.levels[0].level.objects[1].record.imageOffset = 100; },
+       .changeFiles = nullptr,
+       .expected = {"Levels/0.lvl:880:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
+      {.name = "a script file of 32768 bytes or more",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 1, 2);
+             s.insert(s.begin(), Item::Text("Say"));
+             s.insert(s.begin() + 1, Item::Number(1));
+             s.insert(s.begin() + 2, Item::Text(std::string(33000, 'a')));
+             s.insert(s.begin() + 3, Item::Text("End Dialogue"));
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/1.scr: error: the file is 33175 bytes; script positions are 16-bit, so at most 32767"}},
+      {.name = "a short full-screen picture",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { Write(d / "menu.bs2", Read(d / "menu.bs2").substr(0, 1000)); },
+       .expected = {"menu.bs2: error: the header announces 64768 bytes but only 993 follow"}},
+      {.name = "Poly corners counter-clockwise",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& c = g.levels[1].level.polys[0].corners;
+             std::swap(c[1], c[3]);
+           },
+       .changeFiles = nullptr,
+       .expected = {"Levels/1.lvl:8:1: error: Poly 1 is not convex with its corners clockwise on the screen; "
+                    "the inside "
+                    "test fails",
+                    "Levels/1.lvl:566:1: warning: the walk-to point (35, 110) of object 1 lies in no Poly; "
+                    "the Ego walks "
+                    "to the nearest edge instead"}},
+      {.name = "NextPoly naming a Poly that does not exist",
+       .changeGame = [](GameFiles& g) { g.levels[0].level.nextPoly[2][0] = 7; },
+       .changeFiles = nullptr,
+       .expected = {"Levels/0.lvl:15:1: error: NextPoly(1, 3) names Poly 7; the Level has Polys 1..3"}},
+      {.name = "a gate off the border",
+       .changeGame =
+           [](GameFiles& g) {
+             g.levels[0].level.polyGate[1][0] = PolyCorner{10, 10};
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Levels/0.lvl:18:1: error: PolyGate(1, 2) (10, 10) is not on the border of Polys 1 and 2"}},
+      {.name = "a pair with no route",
+       .changeGame =
+           [](GameFiles& g) {
+             g.levels[0].level.nextPoly[2][0] = 1;  // NextPoly(1, 3) = 1
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Levels/0.lvl:15:1: error: no route from Poly 1 to Poly 3: NextPoly leads 1 -> 1 -> 1 -> 1"}},
+      {.name = "a costume offset off the running sum",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) {
+             std::string s = Read(d / "Costumes/1.cos");
+             const auto at = s.find("\r\n204,");
+             s.replace(at, 6, "\r\n205,");
+             Write(d / "Costumes/1.cos", s);
+           },
+       .expected = {"Costumes/1.cos:6:1: error: frame 2 of set 1 of costume 1 has offset 205; the frames "
+                    "before it add "
+                    "up to 204"}},
+      {.name = "the Ego's walking frames incomplete",
+       .changeGame = [](GameFiles& g) { g.levels[1].costumes.costumes[0].sets[0].pop_back(); },
+       .changeFiles = nullptr,
+       .expected = {"Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 16 "
+                    "of set 1 "
+                    "(walking, frames 1..16)"}},
+      {.name = "a guard without heads",
+       .changeGame = [](GameFiles& g) { g.levels[0].costumes.costumes[1].sets.resize(2); },
+       .changeFiles = nullptr,
+       .expected = {"Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 "
+                    "of set 3 "
+                    "(heads while talking, frames 1..16)",
+                    "Costumes/0.cos: error: costume 2 of actor 2 (given at Scripts/0.scr:18:1) lacks frame 1 "
+                    "of set 4 "
+                    "(heads, frames 1..8)"}},
+      {.name = "Load Costume asking for a missing frame",
+       .changeGame = [](GameFiles& g) { Script(g, 1, 1)[8] = Item::Number(9); },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/1.scr:6:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 1, which "
+            "Costumes/1.cos lacks"}},
+      {.name = "an unknown command",
+       .changeGame = [](GameFiles& g) { Script(g, 1, 1)[12] = Item::Text("Fade Inn"); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes "
+                    "over it)"}},
+      {.name = "a script without its end",
+       .changeGame = [](GameFiles& g) { Script(g, 1, 2) = {Item::Text("Fade In")}; },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/1.scr:3:1: error: script 2 runs to the end of the file without \"End Script\", \"Close "
+            "Script\" or \"Load Level\""}},
+      {.name = "BinVar 1001",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 2)[1] = Item::Number(1001); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000"}},
+      {.name = "actor 26",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 3)[1] = Item::Number(26); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:26:5: error: actor 26 is outside 0..25"}},
+      {.name = "an object number the Level lacks",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 5)[2] = Item::Number(9); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:35:18: error: no room object of the Level has the number 9"}},
+      {.name = "an item number the game lacks",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 2)[4] = Item::Number(4003); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:24:18: error: item 4003 is outside 4001..4002"}},
+      {.name = "a Level that does not exist",
+       .changeGame = [](GameFiles& g) { Script(g, 1, 2)[1] = Item::Number(4); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/1.scr:12:12: error: there is no Level 4 (Levels/4.lvl)"}},
+      {.name = "a script number the file lacks",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 1, 1);
+             s.insert(s.begin(), {Item::Text("Load Script"), Item::Number(1), Item::Number(3)});
+           },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/1.scr:4:15: error: script 3 is outside 1..2"}},
+      {.name = "a Say line run on into another command",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:28:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another "
+            "spoken line; end the block with \"End Dialogue\" or \"End Script\""}},
+      {.name = "a verb section without its default",
+       .changeGame = [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); },
+       .changeFiles = nullptr,
+       .expected = {"Verbs/1.vrb:5:1: error: the \"Close\" section has no entries; it needs at least its "
+                    "default entry "
+                    "(the last)"}},
+      {.name = "a verb target that does not exist",
+       .changeGame = [](GameFiles& g) { g.levels[0].verbs.sections[3].entries[0].target = 77; },
+       .changeFiles = nullptr,
+       .expected =
+           {"Verbs/0.vrb:14:1: error: entry 1 of the \"Look at\" section names target 77, which is no room "
+            "object number or actor id of the Level"}},
+      {.name = "Walk to with no Walk-to section",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) {
+             std::string s = Read(d / "Verbs/1.vrb");
+             Write(d / "Verbs/1.vrb", s.substr(0, s.rfind("Walk to\r\n")));
+           },
+       .expected = {"Verbs/1.vrb:24:10: error: the file ends before the Walk-to section 10, which Walk to on "
+                    "object 1 "
+                    "(cursor kind 1) reads"}},
+      {.name = "an IVerb target that does not exist",
+       .changeGame = [](GameFiles& g) { g.levels[0].iverbs.sections[6].entries[0].second = 3; },
+       .changeFiles = nullptr,
+       .expected =
+           {"IVerbs/0.ivb:22:6: error: entry 1 of the \"Use\" section names 3, which is no item number, room "
+            "object index or actor id of the Level"}},
+      {.name = "a dialogue that the verbs name but the file lacks",
+       .changeGame = [](GameFiles& g) { g.levels[0].verbs.sections[4].entries[0].dialogue = 2; },
+       .changeFiles = nullptr,
+       .expected = {"Verbs/0.vrb:19:15: error: names dialogue 2; the dialogue file holds 1"}},
+      {.name = "a dialogue node that does not exist",
+       .changeGame = [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = 5; },
+       .changeFiles = nullptr,
+       .expected = {"Dialogue/0.dia:7:27: error: dialogue 1 has no node 5 (the next node here)",
+                    "Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
+      {.name = "a dialogue node nobody reaches",
+       .changeGame = [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[0].next = -1; },
+       .changeFiles = nullptr,
+       .expected = {"Dialogue/0.dia:9:1: warning: node 2 of dialogue 1 is reached from no choice"}},
+      {.name = "eight choices",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& n = g.levels[0].dialogues.dialogues[0].nodes[1];
+             n.choices.resize(8, "More?");
+             n.responses.resize(8);
+           },
+       .changeFiles = nullptr,
+       .expected = {"Dialogue/0.dia:9:3: error: node 2 of dialogue 1 has 8 choices; a node offers 0..7 (rows "
+                    "below the "
+                    "screen otherwise)"}},
+      {.name = "a dialogue speaker that does not exist",
+       .changeGame =
+           [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].actorB = 26; },
+       .changeFiles = nullptr,
+       .expected = {"Dialogue/0.dia:8:11: error: the second speaker 26 is outside 0..25"}},
+      {.name = "a dialogue script that does not exist",
+       .changeGame =
+           [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].script = 9; },
+       .changeFiles = nullptr,
+       .expected = {"Dialogue/0.dia:8:16: error: script 9 is outside 0..6"}},
+      {.name = "garbage in a Level file",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) { Write(d / "Levels/1.lvl", std::string("\x01\x02,\"\r\n\xff", 7)); },
+       .expected = {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
   };
   return cases;
 }

@@ -179,8 +179,8 @@ TEST(LevelWriter, ReadsBackAsWritten) {
     const char* name;
     LevelFile level;
   };
-  Case cases[] = {{"minimal 320-wide room", testing::MinimalGame().levels.at(0).level},
-                  {"700-wide room with actors, effects, object", WideLevel()}};
+  Case cases[] = {{.name = "minimal 320-wide room", .level = testing::MinimalGame().levels.at(0).level},
+                  {.name = "700-wide room with actors, effects, object", .level = WideLevel()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataFileReader r = ReaderOf(WriteLevelFile(c.level));
@@ -303,13 +303,14 @@ TEST(ScriptWriter, StartPositionsPointAtEachScriptsFirstCommand) {
   }
   big.push_back(Item::Text("End Script"));
   Case cases[] = {
-      {"minimal game", testing::MinimalGame().levels.at(0).scripts},
+      {.name = "minimal game", .file = testing::MinimalGame().levels.at(0).scripts},
       // Positions grow from three to five digits, so the header's length
       // changes while the positions are computed.
-      {"long scripts", ScriptFile{{big,
-                                   big,
-                                   {Item::Text("Say"), Item::Number(1), Item::Text("Hello, you."),
-                                    Item::Text("End Dialogue"), Item::Text("End Script")}}}},
+      {.name = "long scripts",
+       .file = ScriptFile{{big,
+                           big,
+                           {Item::Text("Say"), Item::Number(1), Item::Text("Hello, you."),
+                            Item::Text("End Dialogue"), Item::Text("End Script")}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

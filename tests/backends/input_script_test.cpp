@@ -30,18 +30,20 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
     const char* error;
   };
   const Case cases[] = {
-      {"wait", "error: play.txt:1: usage: wait N"},
-      {"# intro\n\nwait -1", "error: play.txt:3: wait needs a frame count of 0 or more, got \"-1\""},
-      {"wait 2x", "error: play.txt:1: wait needs a frame count of 0 or more, got \"2x\""},
-      {"move 1", "error: play.txt:1: usage: move X Y"},
-      {"move 320 10", "error: play.txt:1: position (320, 10) is off the 320 x 200 screen"},
-      {"wait 1\ndown middle", "error: play.txt:2: expected \"left\" or \"right\", got \"middle\""},
-      {"click 1 2 left", "error: play.txt:1: usage: click X Y [right]"},
-      {"key ctrl", "error: play.txt:1: unknown key \"ctrl\""},
-      {"key", "error: play.txt:1: usage: key K (a printable character, space, esc or f5)"},
-      {"jump 3", "error: play.txt:1: unknown command \"jump\""},
-      {"quit now", "error: play.txt:1: usage: quit"},
-      {"screenshot", "error: play.txt:1: usage: screenshot FILE"},
+      {.text = "wait", .error = "error: play.txt:1: usage: wait N"},
+      {.text = "# intro\n\nwait -1",
+       .error = "error: play.txt:3: wait needs a frame count of 0 or more, got \"-1\""},
+      {.text = "wait 2x", .error = "error: play.txt:1: wait needs a frame count of 0 or more, got \"2x\""},
+      {.text = "move 1", .error = "error: play.txt:1: usage: move X Y"},
+      {.text = "move 320 10", .error = "error: play.txt:1: position (320, 10) is off the 320 x 200 screen"},
+      {.text = "wait 1\ndown middle",
+       .error = "error: play.txt:2: expected \"left\" or \"right\", got \"middle\""},
+      {.text = "click 1 2 left", .error = "error: play.txt:1: usage: click X Y [right]"},
+      {.text = "key ctrl", .error = "error: play.txt:1: unknown key \"ctrl\""},
+      {.text = "key", .error = "error: play.txt:1: usage: key K (a printable character, space, esc or f5)"},
+      {.text = "jump 3", .error = "error: play.txt:1: unknown command \"jump\""},
+      {.text = "quit now", .error = "error: play.txt:1: usage: quit"},
+      {.text = "screenshot", .error = "error: play.txt:1: usage: screenshot FILE"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << "script: " << c.text;
 }

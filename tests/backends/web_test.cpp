@@ -79,14 +79,20 @@ TEST(GamePackTest, DamagedPacksAreOneClearErrorNotACrash) {
   std::vector<std::uint8_t> trailing = good;
   trailing.push_back(0);
   const Case cases[] = {
-      {"empty", {}, "damaged at byte 0: cut short in its start"},
-      {"wrong start", badStart, "not a game pack"},
-      {"cut in the count", {good.begin(), good.begin() + 10}, "cut short in the file count"},
-      {"cut in the last file", {good.begin(), good.end() - 1}, "cut short in the file a.txt"},
-      {"bytes after the end", trailing, "bytes after the last file"},
-      {"a name leading out", withName("../evil"), "the name \"../evil\" leads outside the game"},
-      {"an absolute name", withName("/etc/x"), "leads outside the game"},
-      {"an empty component", withName("a//b"), "leads outside the game"},
+      {.what = "empty", .pack = {}, .message = "damaged at byte 0: cut short in its start"},
+      {.what = "wrong start", .pack = badStart, .message = "not a game pack"},
+      {.what = "cut in the count",
+       .pack = {good.begin(), good.begin() + 10},
+       .message = "cut short in the file count"},
+      {.what = "cut in the last file",
+       .pack = {good.begin(), good.end() - 1},
+       .message = "cut short in the file a.txt"},
+      {.what = "bytes after the end", .pack = trailing, .message = "bytes after the last file"},
+      {.what = "a name leading out",
+       .pack = withName("../evil"),
+       .message = "the name \"../evil\" leads outside the game"},
+      {.what = "an absolute name", .pack = withName("/etc/x"), .message = "leads outside the game"},
+      {.what = "an empty component", .pack = withName("a//b"), .message = "leads outside the game"},
   };
   for (const Case& c : cases) {
     try {
@@ -153,13 +159,19 @@ TEST(ExportWebTest, RefusesWhatCannotBeExported) {
   };
   const std::string out = " " + (dir.path() / "out").string();
   const Case cases[] = {
-      {"a game whose check fails",
-       "--web-build " + site.string() + " " + (dir.path() / "broken").string() + out, 1, "default.inv"},
-      {"a web build without the engine",
-       "--web-build " + (dir.path() / "partial").string() + " " + (dir.path() / "good").string() + out, 1,
-       "page.js: missing from the web build; build it with `make web`"},
-      {"no game directory", "--web-build " + site.string() + " " + (dir.path() / "nothing").string() + out, 2,
-       "no game directory named"},
+      {.what = "a game whose check fails",
+       .args = "--web-build " + site.string() + " " + (dir.path() / "broken").string() + out,
+       .status = 1,
+       .message = "default.inv"},
+      {.what = "a web build without the engine",
+       .args =
+           "--web-build " + (dir.path() / "partial").string() + " " + (dir.path() / "good").string() + out,
+       .status = 1,
+       .message = "page.js: missing from the web build; build it with `make web`"},
+      {.what = "no game directory",
+       .args = "--web-build " + site.string() + " " + (dir.path() / "nothing").string() + out,
+       .status = 2,
+       .message = "no game directory named"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunProgram(dir, "export-web " + c.args);

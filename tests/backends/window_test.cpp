@@ -31,11 +31,15 @@ TEST(WindowGeometryTest, ViewportKeepsSquareOrFourThreePixelsCentred) {
     Viewport expected;
   };
   const Case cases[] = {
-      {640, 400, false, {0, 0, 640, 400}},         // a window of scale 2
-      {1920, 1080, false, {160, 40, 1600, 1000}},  // full screen: whole factor 5, bars around
-      {1280, 960, true, {0, 0, 1280, 960}},        // 4:3: 320 x 240 logical, factor 4
-      {1920, 1080, true, {320, 60, 1280, 960}},
-      {200, 150, false, {0, 12, 200, 125}},  // smaller than one pixel each: shrink, keep the shape
+      // a window of scale 2
+      {.w = 640, .h = 400, .aspect = false, .expected = {0, 0, 640, 400}},
+      // full screen: whole factor 5, bars around
+      {.w = 1920, .h = 1080, .aspect = false, .expected = {160, 40, 1600, 1000}},
+      // 4:3: 320 x 240 logical, factor 4
+      {.w = 1280, .h = 960, .aspect = true, .expected = {0, 0, 1280, 960}},
+      {.w = 1920, .h = 1080, .aspect = true, .expected = {320, 60, 1280, 960}},
+      // smaller than one pixel each: shrink, keep the shape
+      {.w = 200, .h = 150, .aspect = false, .expected = {0, 12, 200, 125}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ComputeViewport(c.w, c.h, c.aspect), c.expected)
@@ -85,12 +89,16 @@ TEST(WindowGeometryTest, PointerMapsToDriverUnitsWithinTheRange) {
     int driverX, driverY;
   };
   const Case cases[] = {
-      {160, 40, {}, 0, 0},
-      {165, 44, {}, 2, 0},         // 5 output pixels a screen pixel, 2 driver units each
-      {1759, 1039, {}, 638, 199},  // the last pixel, held in the default range
-      {0, 0, {}, 0, 0},            // on the bar: clamped
-      {1900, 1070, {0, 639, 0, 199}, 639, 199},
-      {500, 100, {0, 638, 144, 199}, 136, 144},  // confined to the panel
+      {.x = 160, .y = 40, .range = {}, .driverX = 0, .driverY = 0},
+      // 5 output pixels a screen pixel, 2 driver units each
+      {.x = 165, .y = 44, .range = {}, .driverX = 2, .driverY = 0},
+      // the last pixel, held in the default range
+      {.x = 1759, .y = 1039, .range = {}, .driverX = 638, .driverY = 199},
+      // on the bar: clamped
+      {.x = 0, .y = 0, .range = {}, .driverX = 0, .driverY = 0},
+      {.x = 1900, .y = 1070, .range = {0, 639, 0, 199}, .driverX = 639, .driverY = 199},
+      // confined to the panel
+      {.x = 500, .y = 100, .range = {0, 638, 144, 199}, .driverX = 136, .driverY = 144},
   };
   for (const Case& c : cases) {
     const MouseDriverState s = MapToDriver(c.x, c.y, v, c.range);
@@ -167,7 +175,8 @@ TEST_F(WindowTest, ShowsTheFrameScaledThroughThePalette) {
     int scale;
     bool aspect;
   };
-  for (const Case& c : {Case{2, false}, Case{3, false}, Case{2, true}}) {
+  for (const Case& c : {Case{.scale = 2, .aspect = false}, Case{.scale = 3, .aspect = false},
+                        Case{.scale = 2, .aspect = true}}) {
     WindowPlatform p(Scaled(c.scale, c.aspect));
     p.SetDisplayMode();
     p.WritePaletteEntry(1, 63, 0, 0);

@@ -22,13 +22,13 @@ struct TargetCase {
 
 TEST(CameraTarget, ArmsOnlyForWalksOutsideTheMargins) {
   const TargetCase cases[] = {
-      {"right of TopX + 239, even", 0, 400, 240, -1.0f},
-      {"odd destination", 0, 401, 242, -1.0f},
-      {"left of TopX + 79", 0, 50, -110, -1.0f},
-      {"at the right margin", 0, 239, 999, 0.0f},
-      {"at the left margin", 0, 79, 999, 0.0f},
-      {"inside, scrolled", 200, 300, 999, 0.0f},
-      {"left of a scrolled window", 200, 278, 118, -1.0f},
+      {.name = "right of TopX + 239, even", .topX = 0, .walkX = 400, .target = 240, .follow = -1.0f},
+      {.name = "odd destination", .topX = 0, .walkX = 401, .target = 242, .follow = -1.0f},
+      {.name = "left of TopX + 79", .topX = 0, .walkX = 50, .target = -110, .follow = -1.0f},
+      {.name = "at the right margin", .topX = 0, .walkX = 239, .target = 999, .follow = 0.0f},
+      {.name = "at the left margin", .topX = 0, .walkX = 79, .target = 999, .follow = 0.0f},
+      {.name = "inside, scrolled", .topX = 200, .walkX = 300, .target = 999, .follow = 0.0f},
+      {.name = "left of a scrolled window", .topX = 200, .walkX = 278, .target = 118, .follow = -1.0f},
   };
   for (const TargetCase& c : cases) {
     HeadlessPlatform p;

@@ -68,7 +68,9 @@ struct WindowCase {
 };
 
 TEST_F(Frame, ShowsTheRoomAndDepthWindowsAtTopX) {
-  const WindowCase cases[] = {{320, 0}, {640, 0}, {640, 100}, {640, 320}, {960, 320}, {960, 640}};
+  const WindowCase cases[] = {{.width = 320, .topX = 0},   {.width = 640, .topX = 0},
+                              {.width = 640, .topX = 100}, {.width = 640, .topX = 320},
+                              {.width = 960, .topX = 320}, {.width = 960, .topX = 640}};
   for (const WindowCase& c : cases) {
     SCOPED_TRACE("width " + std::to_string(c.width) + " TopX " + std::to_string(c.topX));
     RoomOfWidth(6, c.width);
@@ -99,7 +101,10 @@ TEST_F(Frame, DrawsEachObjectsStateImageAndHidesItAtZero) {
   struct StateCase {
     float a, b, c;
   };
-  const StateCase states[] = {{2, 1, 1}, {3, 2, 0}, {0, 1, -1}, {1, 0, 1}};
+  const StateCase states[] = {{.a = 2, .b = 1, .c = 1},
+                              {.a = 3, .b = 2, .c = 0},
+                              {.a = 0, .b = 1, .c = -1},
+                              {.a = 1, .b = 0, .c = 1}};
   for (const StateCase& s : states) {
     SCOPED_TRACE("BinVars " + std::to_string(s.a) + ", " + std::to_string(s.b) + ", " + std::to_string(s.c));
     SetBinVar(30, s.a);
@@ -158,8 +163,14 @@ TEST_F(Frame, DrawsTheCursorOnlyWhenNothingHidesIt) {
   e().state.cursorShape = 3;
   LoadCursorImage(e());
   const CursorCase cases[] = {
-      {0, 0, 0, 0, true},  {0, 0, -1, 0, true},  {0, 0, 0, -1, true}, {0, 0, -1, -1, false},
-      {1, 0, 0, 0, false}, {0, -1, 0, 0, false}, {0, 1, 0, 0, true},  {0, 0, 0, 1, false},
+      {.egoAnimating = 0, .cursorHidden = 0, .speechShowing = 0, .dialogueMode = 0, .drawn = true},
+      {.egoAnimating = 0, .cursorHidden = 0, .speechShowing = -1, .dialogueMode = 0, .drawn = true},
+      {.egoAnimating = 0, .cursorHidden = 0, .speechShowing = 0, .dialogueMode = -1, .drawn = true},
+      {.egoAnimating = 0, .cursorHidden = 0, .speechShowing = -1, .dialogueMode = -1, .drawn = false},
+      {.egoAnimating = 1, .cursorHidden = 0, .speechShowing = 0, .dialogueMode = 0, .drawn = false},
+      {.egoAnimating = 0, .cursorHidden = -1, .speechShowing = 0, .dialogueMode = 0, .drawn = false},
+      {.egoAnimating = 0, .cursorHidden = 1, .speechShowing = 0, .dialogueMode = 0, .drawn = true},
+      {.egoAnimating = 0, .cursorHidden = 0, .speechShowing = 0, .dialogueMode = 1, .drawn = false},
   };
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(::testing::Message()

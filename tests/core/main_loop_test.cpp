@@ -113,9 +113,9 @@ TEST_F(MainLoop, AHeldButtonClicksOncePerPress) {
   // into a click in the next pass.
   const std::vector<int> pattern{1, 1, 1, 1, 0, 0, 1, 1};
   const Case cases[] = {
-      {"left", 1, {0, 1, -1, -1, -1, 0, 0, 1}},
-      {"right", 2, {0, 2, -2, -2, -2, 0, 0, 2}},
-      {"both buttons read as none", 3, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {.name = "left", .buttons = 1, .clickStates = {0, 1, -1, -1, -1, 0, 0, 1}},
+      {.name = "right", .buttons = 2, .clickStates = {0, 2, -2, -2, -2, 0, 0, 2}},
+      {.name = "both buttons read as none", .buttons = 3, .clickStates = {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     std::vector<int> seen;
@@ -138,15 +138,64 @@ TEST_F(MainLoop, VerbAreaClicks) {
     bool firstObjectCleared;
   };
   const Case cases[] = {
-      {"Give button", kGiveX, kGiveY, 0, 0, 1, 1, true},
-      {"Pull button", 120, 190, 0, 0, 9, 9, true},
-      {"column x 41 between Give and Pick up", 41, 160, 2, 2, 2, 2, false},
-      {"row y 169 between Give and Open", 20, 169, 3, 3, 3, 3, false},
-      {"row y 183 between Open and Close", 20, 183, 3, 3, 3, 3, false},
+      {.name = "Give button",
+       .x = kGiveX,
+       .y = kGiveY,
+       .verbBefore = 0,
+       .previousBefore = 0,
+       .verbAfter = 1,
+       .previousAfter = 1,
+       .firstObjectCleared = true},
+      {.name = "Pull button",
+       .x = 120,
+       .y = 190,
+       .verbBefore = 0,
+       .previousBefore = 0,
+       .verbAfter = 9,
+       .previousAfter = 9,
+       .firstObjectCleared = true},
+      {.name = "column x 41 between Give and Pick up",
+       .x = 41,
+       .y = 160,
+       .verbBefore = 2,
+       .previousBefore = 2,
+       .verbAfter = 2,
+       .previousAfter = 2,
+       .firstObjectCleared = false},
+      {.name = "row y 169 between Give and Open",
+       .x = 20,
+       .y = 169,
+       .verbBefore = 3,
+       .previousBefore = 3,
+       .verbAfter = 3,
+       .previousAfter = 3,
+       .firstObjectCleared = false},
+      {.name = "row y 183 between Open and Close",
+       .x = 20,
+       .y = 183,
+       .verbBefore = 3,
+       .previousBefore = 3,
+       .verbAfter = 3,
+       .previousAfter = 3,
+       .firstObjectCleared = false},
       // A verb key changed currentVerb without touching previousVerb: a
       // border click then still redraws and clears.
-      {"border after a verb key", 41, 160, 5, 0, 5, 5, true},
-      {"same verb again", kLookAtX, kLookAtY, 5, 5, 5, 5, false},
+      {.name = "border after a verb key",
+       .x = 41,
+       .y = 160,
+       .verbBefore = 5,
+       .previousBefore = 0,
+       .verbAfter = 5,
+       .previousAfter = 5,
+       .firstObjectCleared = true},
+      {.name = "same verb again",
+       .x = kLookAtX,
+       .y = kLookAtY,
+       .verbBefore = 5,
+       .previousBefore = 5,
+       .verbAfter = 5,
+       .previousAfter = 5,
+       .firstObjectCleared = false},
   };
   for (const Case& c : cases) {
     s.currentVerb = c.verbBefore;
@@ -185,7 +234,9 @@ TEST_F(MainLoop, EscStartsScriptThreeOnlyOnLevelZero) {
     int presses;
     float runs;
   };
-  const Case cases[] = {{"Level 0, once", 0, 1, 1}, {"Level 0, twice", 0, 2, 2}, {"Level 1", 1, 2, 0}};
+  const Case cases[] = {{.name = "Level 0, once", .level = 0, .presses = 1, .runs = 1},
+                        {.name = "Level 0, twice", .level = 0, .presses = 2, .runs = 2},
+                        {.name = "Level 1", .level = 1, .presses = 2, .runs = 0}};
   for (const Case& c : cases) {
     WriteBinVar(e, kEscPresses, 0);
     s.levelNumber = c.level;
@@ -201,7 +252,8 @@ TEST_F(MainLoop, DownArrowScrollsOnlyWhenARowIsHidden) {
     std::int16_t items;
     std::int16_t afterFirst, afterSecond;
   };
-  const Case cases[] = {{"8 items", 8, 1, 1}, {"9 items", 9, 5, 5}};
+  const Case cases[] = {{.name = "8 items", .items = 8, .afterFirst = 1, .afterSecond = 1},
+                        {.name = "9 items", .items = 9, .afterFirst = 5, .afterSecond = 5}};
   for (const Case& c : cases) {
     s.firstVisibleEntry = 1;
     s.inventoryCount = c.items;
@@ -288,9 +340,21 @@ TEST_F(MainLoop, ClicksWhileALineIsSpoken) {
     float verbBefore, verbAfter;
   };
   const Case cases[] = {
-      {"another actor talks: a verb click works", false, 1, 0, 1},
-      {"the Ego talks: a left click is ignored", true, 1, 0, 0},
-      {"the Ego talks: a right click resets the verb", true, 2, 5, 0},
+      {.name = "another actor talks: a verb click works",
+       .egoTalks = false,
+       .button = 1,
+       .verbBefore = 0,
+       .verbAfter = 1},
+      {.name = "the Ego talks: a left click is ignored",
+       .egoTalks = true,
+       .button = 1,
+       .verbBefore = 0,
+       .verbAfter = 0},
+      {.name = "the Ego talks: a right click resets the verb",
+       .egoTalks = true,
+       .button = 2,
+       .verbBefore = 5,
+       .verbAfter = 0},
   };
   for (const Case& c : cases) {
     WriteBinVar(e, kEscPresses, 0);

@@ -57,12 +57,12 @@ TEST_F(TitleScreens, ButtonBordersDoNotStartTheGame) {
     bool starts;
   };
   const Case cases[] = {
-      {"inside start", testing::kStartButtonX, testing::kStartButtonY, true},
-      {"top border y 54", 150, 54, false},
-      {"bottom border y 70", 150, 70, false},
-      {"left border x 104", 104, 62, false},
-      {"right border x 199", 199, 62, false},
-      {"quit's top border y 152", 150, 152, false},
+      {.name = "inside start", .x = testing::kStartButtonX, .y = testing::kStartButtonY, .starts = true},
+      {.name = "top border y 54", .x = 150, .y = 54, .starts = false},
+      {.name = "bottom border y 70", .x = 150, .y = 70, .starts = false},
+      {.name = "left border x 104", .x = 104, .y = 62, .starts = false},
+      {.name = "right border x 199", .x = 199, .y = 62, .starts = false},
+      {.name = "quit's top border y 152", .x = 150, .y = 152, .starts = false},
   };
   for (const Case& c : cases) {
     const std::uint64_t framesBefore = p.FramesPresented();
@@ -117,7 +117,9 @@ TEST_F(TitleScreens, EscCutsTheLogoShortAndOtherKeysAreDropped) {
     const char* name;
     std::vector<KeyPress> keys;
   };
-  const Case cases[] = {{"no key", {}}, {"other keys", {{'a', 0}, {' ', 0}, kF5}}, {"Esc", {{kKeyEsc, 0}}}};
+  const Case cases[] = {{.name = "no key", .keys = {}},
+                        {.name = "other keys", .keys = {{'a', 0}, {' ', 0}, kF5}},
+                        {.name = "Esc", .keys = {{kKeyEsc, 0}}}};
   std::vector<std::int64_t> durations;
   for (const Case& c : cases) {
     // A fresh platform each time: the virtual clock starts on the same tick.
@@ -210,13 +212,14 @@ TEST_F(PauseScreenTest, AClosedWindowLeavesEveryLoop) {
     std::function<void()> run;
   };
   const Case cases[] = {
-      {"main loop", [&] { RunMainLoop(e); }},
-      {"pause screen", [&] { PauseScreen(e); }},
-      {"title menu",
-       [&] {
-         p.SetButtons(0);
-         TitleMenu(e);
-       }},
+      {.name = "main loop", .run = [&] { RunMainLoop(e); }},
+      {.name = "pause screen", .run = [&] { PauseScreen(e); }},
+      {.name = "title menu",
+       .run =
+           [&] {
+             p.SetButtons(0);
+             TitleMenu(e);
+           }},
   };
   for (const Case& c : cases) {
     const std::uint64_t start = p.FramesPresented();

@@ -66,11 +66,23 @@ TEST_F(InventoryTest, CellsShowTheVisiblePartOfTheList) {
   };
   // The cases run in order on one list, so each draw must clear the last.
   const Case cases[] = {
-      {"8 items fill the cells", {1, 2, 3, 4, 5, 6, 7, 8}, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"the ninth item is hidden until scrolled", {9}, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"scrolled by a row: items 5..9, cells 6..8 empty", {}, 5, {5, 6, 7, 8, 9, 0, 0, 0}},
-      {"scrolled back", {}, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"the same item twice shows twice", {9}, 9, {9, 9, 0, 0, 0, 0, 0, 0}},
+      {.name = "8 items fill the cells",
+       .add = {1, 2, 3, 4, 5, 6, 7, 8},
+       .firstVisible = 1,
+       .cells = {1, 2, 3, 4, 5, 6, 7, 8}},
+      {.name = "the ninth item is hidden until scrolled",
+       .add = {9},
+       .firstVisible = 1,
+       .cells = {1, 2, 3, 4, 5, 6, 7, 8}},
+      {.name = "scrolled by a row: items 5..9, cells 6..8 empty",
+       .add = {},
+       .firstVisible = 5,
+       .cells = {5, 6, 7, 8, 9, 0, 0, 0}},
+      {.name = "scrolled back", .add = {}, .firstVisible = 1, .cells = {1, 2, 3, 4, 5, 6, 7, 8}},
+      {.name = "the same item twice shows twice",
+       .add = {9},
+       .firstVisible = 9,
+       .cells = {9, 9, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     e().state.firstVisibleEntry = static_cast<std::int16_t>(c.firstVisible);
@@ -101,7 +113,8 @@ TEST_F(InventoryTest, AddingAnItemRedrawsTheSentenceWithoutAName) {
     int verb;
     const char* firstObject;
   };
-  const Case cases[] = {{"Walk to", 0, ""}, {"Use item 1 with", 7, "item 1"}};
+  const Case cases[] = {{.sentence = "Walk to", .verb = 0, .firstObject = ""},
+                        {.sentence = "Use item 1 with", .verb = 7, .firstObject = "item 1"}};
   for (const Case& c : cases) {
     e().state.currentVerb = static_cast<float>(c.verb);
     e().state.firstObjectName = c.firstObject;
@@ -141,8 +154,10 @@ TEST_F(InventoryTest, ItemsWithoutAnEntryInDefaultInvAreRefused) {
     float item;
     bool taken;
   };
-  const Case cases[] = {{4000, false},  {3999, false}, {4010, false}, {4031, false},
-                        {-4001, false}, {4001, true},  {4009, true}};
+  const Case cases[] = {{.item = 4000, .taken = false},  {.item = 3999, .taken = false},
+                        {.item = 4010, .taken = false},  {.item = 4031, .taken = false},
+                        {.item = -4001, .taken = false}, {.item = 4001, .taken = true},
+                        {.item = 4009, .taken = true}};
   for (const Case& c : cases) {
     const std::int16_t before = e().state.inventoryCount;
     ::testing::internal::CaptureStderr();

@@ -52,7 +52,10 @@ TEST_F(Speech, LastsThreeTenthsPerSpacePlusHalfASecond) {
   struct Case {
     const char* text;
     float seconds;
-  } cases[] = {{"I am here", 1.1f}, {"Hello", 0.5f}, {"", 0.5f}, {"a b c d", 1.4f}};
+  } cases[] = {{.text = "I am here", .seconds = 1.1f},
+               {.text = "Hello", .seconds = 0.5f},
+               {.text = "", .seconds = 0.5f},
+               {.text = "a b c d", .seconds = 1.4f}};
   for (const Case& c : cases) {
     e().state.speechShowing = 0;
     ShowSpeech(e(), c.text, 3.6f, 7, 1);
@@ -73,11 +76,46 @@ TEST_F(Speech, LineIsPlacedOverTheSpeakerAndKeptOnScreen) {
     std::string text;
     int left, top;
   } cases[] = {
-      {"centred 17 pixels right of the left edge", 160, 100, 50, 0, "A", 163, 20},
-      {"camera offset", 260, 100, 50, 100, "A", 163, 20},
-      {"near the top", 160, 40, 30, 0, "A", 163, 0},
-      {"300 pixels at the right edge", 310, 100, 50, 0, wide, 19, 20},
-      {"left edge", 5, 100, 50, 0, "Hello there", 0, 20},
+      {.name = "centred 17 pixels right of the left edge",
+       .x = 160,
+       .y = 100,
+       .height = 50,
+       .topX = 0,
+       .text = "A",
+       .left = 163,
+       .top = 20},
+      {.name = "camera offset",
+       .x = 260,
+       .y = 100,
+       .height = 50,
+       .topX = 100,
+       .text = "A",
+       .left = 163,
+       .top = 20},
+      {.name = "near the top",
+       .x = 160,
+       .y = 40,
+       .height = 30,
+       .topX = 0,
+       .text = "A",
+       .left = 163,
+       .top = 0},
+      {.name = "300 pixels at the right edge",
+       .x = 310,
+       .y = 100,
+       .height = 50,
+       .topX = 0,
+       .text = wide,
+       .left = 19,
+       .top = 20},
+      {.name = "left edge",
+       .x = 5,
+       .y = 100,
+       .height = 50,
+       .topX = 0,
+       .text = "Hello there",
+       .left = 0,
+       .top = 20},
   };
   for (const Case& c : cases) {
     e().state.speechShowing = 0;
@@ -103,7 +141,7 @@ TEST_F(Speech, EgoSpeaksInColour15OthersInTheirNumber) {
   struct Case {
     int actor;
     std::uint8_t colour;
-  } cases[] = {{1, 15}, {3, 3}};
+  } cases[] = {{.actor = 1, .colour = 15}, {.actor = 3, .colour = 3}};
   for (const Case& c : cases) {
     e().state.speechShowing = 0;
     Place(c.actor, 160, 20, 100, 50);

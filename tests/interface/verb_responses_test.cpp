@@ -91,118 +91,136 @@ TEST_F(VerbResponseTest, VerbFileEntries) {
     Outcome expected;
   };
   const std::vector<Case> cases = {
-      {"a section of count 1 holds only the default",
-       [](auto& f) {
-         f.sections[kLookAt].entries = {{0, 0, 0, "Nothing special.", 4}};
-       },
-       5,
-       kDoor,
-       0,
-       {},
-       {"Nothing special.", 0, 4}},
-      {"the count-1 default answers an actor too",
-       [](auto& f) {
-         f.sections[kLookAt].entries = {{0, 0, 0, "Nothing special.", 4}};
-       },
-       5,
-       0,
-       kGuard,
-       {},
-       {"Nothing special.", 0, 4}},
-      {"two matches: the first line keeps the timer, the second's script starts",
-       [](auto& f) {
-         f.sections[kOpen].entries = {
-             {50, 0, 0, "First.", 4}, {50, 0, 0, "Second.", 5}, {0, 0, 0, "Default.", 6}};
-       },
-       2,
-       kDoor,
-       0,
-       {},
-       {"First.", 0, 5}},
-      {"a BinVar condition that holds",
-       [](auto& f) {
-         f.sections[kOpen].entries = {{50, 12, 3, "Open.", 4}, {0, 0, 0, "Locked.", 0}};
-       },
-       2,
-       kDoor,
-       0,
-       {{12, 3}},
-       {"Open.", 0, 4}},
-      {"a BinVar condition that fails gives the default",
-       [](auto& f) {
-         f.sections[kOpen].entries = {{50, 12, 3, "Open.", 4}, {0, 0, 0, "Locked.", 0}};
-       },
-       2,
-       kDoor,
-       0,
-       {{12, 2}},
-       {"Locked.", -1, -1}},
-      {"objects are named by their number, not their index",
-       [](auto& f) {
-         f.sections[kOpen].entries = {{1, 0, 0, "By index.", 4}, {0, 0, 0, "Default.", 6}};
-       },
-       2,
-       kDoor,
-       0,
-       {},
-       {"Default.", 0, 6}},
-      {"the actor wins when both targets are set",
-       [](auto& f) {
-         f.sections[kLookAt].entries = {
-             {50, 0, 0, "A door.", 4}, {3002, 0, 0, "A guard.", 5}, {0, 0, 0, "", 0}};
-       },
-       5,
-       kDoor,
-       kGuard,
-       {},
-       {"A guard.", 0, 5}},
-      {"an empty default does nothing visible", [](auto&) {}, 2, kDoor, 0, {}, {"", -1, -1}},
-      {"Walk to reads section 10 for an object with a cursor kind",
-       [](auto& f) {
-         f.sections[kWalkTo].entries = {{60, 0, 0, "Through the gate.", 5}};
-       },
-       0,
-       kGate,
-       0,
-       {},
-       {"Through the gate.", 0, 5}},
-      {"section 10 has no default",
-       [](auto& f) {
-         f.sections[kWalkTo].entries = {{50, 0, 0, "Not this.", 5}};
-       },
-       0,
-       kGate,
-       0,
-       {},
-       {"", -1, -1}},
-      {"Walk to an object without a cursor kind reads no section",
-       [](auto& f) {
-         f.sections[kWalkTo].entries = {{50, 0, 0, "Not this.", 5}};
-       },
-       0,
-       kDoor,
-       0,
-       {},
-       {"", -1, -1}},
-      {"Give without an item has no section",
-       [](auto& f) {
-         f.sections[kOpen].entries = {{0, 0, 0, "Open default.", 4}};
-       },
-       1,
-       kDoor,
-       0,
-       {},
-       {"", -1, -1}},
-      {"a count of 0 in the verb's section: no entries and no default",
-       [](auto& f) {
-         f.sections[kPush].entries = {};
-         f.sections[kPush + 1].entries = {{0, 0, 0, "Pull default.", 6}};
-       },
-       8,
-       kDoor,
-       0,
-       {},
-       {"", -1, -1}},
+      {.name = "a section of count 1 holds only the default",
+       .file =
+           [](auto& f) {
+             f.sections[kLookAt].entries = {{0, 0, 0, "Nothing special.", 4}};
+           },
+       .verb = 5,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"Nothing special.", 0, 4}},
+      {.name = "the count-1 default answers an actor too",
+       .file =
+           [](auto& f) {
+             f.sections[kLookAt].entries = {{0, 0, 0, "Nothing special.", 4}};
+           },
+       .verb = 5,
+       .object = 0,
+       .actor = kGuard,
+       .binVars = {},
+       .expected = {"Nothing special.", 0, 4}},
+      {.name = "two matches: the first line keeps the timer, the second's script starts",
+       .file =
+           [](auto& f) {
+             f.sections[kOpen].entries = {
+                 {50, 0, 0, "First.", 4}, {50, 0, 0, "Second.", 5}, {0, 0, 0, "Default.", 6}};
+           },
+       .verb = 2,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"First.", 0, 5}},
+      {.name = "a BinVar condition that holds",
+       .file =
+           [](auto& f) {
+             f.sections[kOpen].entries = {{50, 12, 3, "Open.", 4}, {0, 0, 0, "Locked.", 0}};
+           },
+       .verb = 2,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {{12, 3}},
+       .expected = {"Open.", 0, 4}},
+      {.name = "a BinVar condition that fails gives the default",
+       .file =
+           [](auto& f) {
+             f.sections[kOpen].entries = {{50, 12, 3, "Open.", 4}, {0, 0, 0, "Locked.", 0}};
+           },
+       .verb = 2,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {{12, 2}},
+       .expected = {"Locked.", -1, -1}},
+      {.name = "objects are named by their number, not their index",
+       .file =
+           [](auto& f) {
+             f.sections[kOpen].entries = {{1, 0, 0, "By index.", 4}, {0, 0, 0, "Default.", 6}};
+           },
+       .verb = 2,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"Default.", 0, 6}},
+      {.name = "the actor wins when both targets are set",
+       .file =
+           [](auto& f) {
+             f.sections[kLookAt].entries = {
+                 {50, 0, 0, "A door.", 4}, {3002, 0, 0, "A guard.", 5}, {0, 0, 0, "", 0}};
+           },
+       .verb = 5,
+       .object = kDoor,
+       .actor = kGuard,
+       .binVars = {},
+       .expected = {"A guard.", 0, 5}},
+      {.name = "an empty default does nothing visible",
+       .file = [](auto&) {},
+       .verb = 2,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"", -1, -1}},
+      {.name = "Walk to reads section 10 for an object with a cursor kind",
+       .file =
+           [](auto& f) {
+             f.sections[kWalkTo].entries = {{60, 0, 0, "Through the gate.", 5}};
+           },
+       .verb = 0,
+       .object = kGate,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"Through the gate.", 0, 5}},
+      {.name = "section 10 has no default",
+       .file =
+           [](auto& f) {
+             f.sections[kWalkTo].entries = {{50, 0, 0, "Not this.", 5}};
+           },
+       .verb = 0,
+       .object = kGate,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"", -1, -1}},
+      {.name = "Walk to an object without a cursor kind reads no section",
+       .file =
+           [](auto& f) {
+             f.sections[kWalkTo].entries = {{50, 0, 0, "Not this.", 5}};
+           },
+       .verb = 0,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"", -1, -1}},
+      {.name = "Give without an item has no section",
+       .file =
+           [](auto& f) {
+             f.sections[kOpen].entries = {{0, 0, 0, "Open default.", 4}};
+           },
+       .verb = 1,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"", -1, -1}},
+      {.name = "a count of 0 in the verb's section: no entries and no default",
+       .file =
+           [](auto& f) {
+             f.sections[kPush].entries = {};
+             f.sections[kPush + 1].entries = {{0, 0, 0, "Pull default.", 6}};
+           },
+       .verb = 8,
+       .object = kDoor,
+       .actor = 0,
+       .binVars = {},
+       .expected = {"", -1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,88 +283,96 @@ TEST_F(VerbResponseTest, IVerbFileEntries) {
     Outcome expected;
   };
   const std::vector<Case> cases = {
-      {"item first, actor second",
-       [](auto& f) {
-         f.sections[kIGive].entries = {{4001, 3002, 0, 0, "Take it.", 4}, {0, 0, 0, 0, "No.", 0}};
-       },
-       1,
-       4001,
-       0,
-       kGuard,
-       0,
-       {"Take it.", 1, 4}},
-      {"actor first, item second",
-       [](auto& f) {
-         f.sections[kIGive].entries = {{3002, 4001, 0, 0, "Take it.", 4}, {0, 0, 0, 0, "No.", 0}};
-       },
-       1,
-       4001,
-       0,
-       kGuard,
-       0,
-       {"Take it.", 1, 4}},
-      {"Look at an item: an entry naming it twice",
-       [](auto& f) {
-         f.sections[kILookAt].entries = {{4002, 4002, 0, 0, "A rope.", 5}, {0, 0, 0, 0, "", 0}};
-       },
-       5,
-       4002,
-       0,
-       0,
-       2,
-       {"A rope.", 1, 5}},
-      {"objects are named by their index",
-       [](auto& f) {
-         f.sections[kIUse].entries = {{4001, 2, 0, 0, "Unlocked.", 6}, {0, 0, 0, 0, "No.", 0}};
-       },
-       7,
-       4001,
-       kGate,
-       0,
-       0,
-       {"Unlocked.", 1, 6}},
-      {"the entry wins over the object",
-       [](auto& f) {
-         f.sections[kIUse].entries = {
-             {4001, 2, 0, 0, "Gate.", 6}, {4001, 4002, 0, 0, "Knot.", 5}, {0, 0, 0, 0, "No.", 0}};
-       },
-       7,
-       4001,
-       kGate,
-       0,
-       2,
-       {"Knot.", 1, 5}},
-      {"no match gives the default and its script",
-       [](auto& f) {
-         f.sections[kIUse].entries = {{4002, 2, 0, 0, "Gate.", 6}, {0, 0, 0, 0, "No.", 4}};
-       },
-       7,
-       4001,
-       kGate,
-       0,
-       0,
-       {"No.", 1, 4}},
-      {"a count of 0 in the verb's section: no entries and no default",
-       [](auto& f) {
-         f.sections[kIPush].entries = {};
-         f.sections[kIPush + 1].entries = {{0, 0, 0, 0, "Pull default.", 6}};
-       },
-       8,
-       4001,
-       kDoor,
-       0,
-       0,
-       {"", -1, -1}},
-      {"Walk to has no IVerb section",
-       [](auto& f) {
-         f.sections[kIGive].entries = {{0, 0, 0, 0, "Give default.", 6}};
-       },
-       0,
-       4001,
-       kDoor,
-       0,
-       0,
-       {"", -1, -1}},
+      {.name = "item first, actor second",
+       .file =
+           [](auto& f) {
+             f.sections[kIGive].entries = {{4001, 3002, 0, 0, "Take it.", 4}, {0, 0, 0, 0, "No.", 0}};
+           },
+       .verb = 1,
+       .item = 4001,
+       .object = 0,
+       .actor = kGuard,
+       .entry = 0,
+       .expected = {"Take it.", 1, 4}},
+      {.name = "actor first, item second",
+       .file =
+           [](auto& f) {
+             f.sections[kIGive].entries = {{3002, 4001, 0, 0, "Take it.", 4}, {0, 0, 0, 0, "No.", 0}};
+           },
+       .verb = 1,
+       .item = 4001,
+       .object = 0,
+       .actor = kGuard,
+       .entry = 0,
+       .expected = {"Take it.", 1, 4}},
+      {.name = "Look at an item: an entry naming it twice",
+       .file =
+           [](auto& f) {
+             f.sections[kILookAt].entries = {{4002, 4002, 0, 0, "A rope.", 5}, {0, 0, 0, 0, "", 0}};
+           },
+       .verb = 5,
+       .item = 4002,
+       .object = 0,
+       .actor = 0,
+       .entry = 2,
+       .expected = {"A rope.", 1, 5}},
+      {.name = "objects are named by their index",
+       .file =
+           [](auto& f) {
+             f.sections[kIUse].entries = {{4001, 2, 0, 0, "Unlocked.", 6}, {0, 0, 0, 0, "No.", 0}};
+           },
+       .verb = 7,
+       .item = 4001,
+       .object = kGate,
+       .actor = 0,
+       .entry = 0,
+       .expected = {"Unlocked.", 1, 6}},
+      {.name = "the entry wins over the object",
+       .file =
+           [](auto& f) {
+             f.sections[kIUse].entries = {
+                 {4001, 2, 0, 0, "Gate.", 6}, {4001, 4002, 0, 0, "Knot.", 5}, {0, 0, 0, 0, "No.", 0}};
+           },
+       .verb = 7,
+       .item = 4001,
+       .object = kGate,
+       .actor = 0,
+       .entry = 2,
+       .expected = {"Knot.", 1, 5}},
+      {.name = "no match gives the default and its script",
+       .file =
+           [](auto& f) {
+             f.sections[kIUse].entries = {{4002, 2, 0, 0, "Gate.", 6}, {0, 0, 0, 0, "No.", 4}};
+           },
+       .verb = 7,
+       .item = 4001,
+       .object = kGate,
+       .actor = 0,
+       .entry = 0,
+       .expected = {"No.", 1, 4}},
+      {.name = "a count of 0 in the verb's section: no entries and no default",
+       .file =
+           [](auto& f) {
+             f.sections[kIPush].entries = {};
+             f.sections[kIPush + 1].entries = {{0, 0, 0, 0, "Pull default.", 6}};
+           },
+       .verb = 8,
+       .item = 4001,
+       .object = kDoor,
+       .actor = 0,
+       .entry = 0,
+       .expected = {"", -1, -1}},
+      {.name = "Walk to has no IVerb section",
+       .file =
+           [](auto& f) {
+             f.sections[kIGive].entries = {{0, 0, 0, 0, "Give default.", 6}};
+           },
+       .verb = 0,
+       .item = 4001,
+       .object = kDoor,
+       .actor = 0,
+       .entry = 0,
+       .expected = {"", -1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

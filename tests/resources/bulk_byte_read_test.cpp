@@ -66,22 +66,22 @@ TEST(BulkByteRead, AgreesWithOneReadByteAnItem) {
     std::size_t count;
   };
   const Case cases[] = {
-      {"plain run, text after", "1,2,255,0\r\nnext", 4},
-      {"signs, zero and wrap-around", "-1,+7,-0,256,-256,513", 6},
-      {"spaces around items and separators", "  12  ,  7 \r\n 9 3", 4},
-      {"line ends: CR alone, CR LF", "1\r2\r\n3\r\n\r\n4", 5},
-      {"empty items read as 0", "5,,\r\n, ,6", 5},
-      {"longer numbers go the general way", "1234567890,99999999999,123456789", 3},
-      {"fractions round half to even", "2.5,3.5,255.5,-0.5,1e2", 5},
-      {"huge and tiny values", "1e300,-1e300,1e-300", 3},
-      {"no items asked for", "x,y", 0},
-      {"the last item ends the file", "3,4", 2},
-      {"past the end of the file", "1,2", 3},
-      {"past the end after a line end and spaces", "1\r\n   ", 2},
-      {"not decimal text", "1,2,3x,4", 4},
-      {"a sign alone", "1,-,2", 3},
-      {"LF line ends", "1\n2\n3", 2},
-      {"failure on a later line", "1,2\r\n3\r\n  abc", 4},
+      {.name = "plain run, text after", .input = "1,2,255,0\r\nnext", .count = 4},
+      {.name = "signs, zero and wrap-around", .input = "-1,+7,-0,256,-256,513", .count = 6},
+      {.name = "spaces around items and separators", .input = "  12  ,  7 \r\n 9 3", .count = 4},
+      {.name = "line ends: CR alone, CR LF", .input = "1\r2\r\n3\r\n\r\n4", .count = 5},
+      {.name = "empty items read as 0", .input = "5,,\r\n, ,6", .count = 5},
+      {.name = "longer numbers go the general way", .input = "1234567890,99999999999,123456789", .count = 3},
+      {.name = "fractions round half to even", .input = "2.5,3.5,255.5,-0.5,1e2", .count = 5},
+      {.name = "huge and tiny values", .input = "1e300,-1e300,1e-300", .count = 3},
+      {.name = "no items asked for", .input = "x,y", .count = 0},
+      {.name = "the last item ends the file", .input = "3,4", .count = 2},
+      {.name = "past the end of the file", .input = "1,2", .count = 3},
+      {.name = "past the end after a line end and spaces", .input = "1\r\n   ", .count = 2},
+      {.name = "not decimal text", .input = "1,2,3x,4", .count = 4},
+      {.name = "a sign alone", .input = "1,-,2", .count = 3},
+      {.name = "LF line ends", .input = "1\n2\n3", .count = 2},
+      {.name = "failure on a later line", .input = "1,2\r\n3\r\n  abc", .count = 4},
   };
   for (const Case& c : cases) {
     const Outcome want = OneByOne(c.input, c.count);

@@ -106,16 +106,18 @@ TEST_F(Costumes, RefusesAFileThatWouldLeaveTheCostumeArea) {
   const Bitmap big = ObjectImage(83, 82, 1);   // 6810 bytes
   const Bitmap wide = ObjectImage(80, 80, 2);  // 6404 bytes
   const CostumeLimit cases[] = {
-      {"26 costumes", std::vector<authoring::Costume>(26),
-       "error: Costumes/2.cos:2:1: costume count 26 is outside 0..25"},
-      {"frame of 6810 bytes",
-       {authoring::Costume{{{big}}}},
-       "error: Costumes/2.cos:5:3: costume 1 set 1 frame 1 size 6810 is outside 0..6788 bytes"},
-      {"frames past the area",
-       {authoring::Costume{{std::vector<Bitmap>(9, wide)}}},
-       "error: Costumes/2.cos:12:7: costume index and frames need DataBlock offsets 15360..66663; the "
-       "costume "
-       "area ends at 66559"},
+      {.name = "26 costumes",
+       .costumes = std::vector<authoring::Costume>(26),
+       .message = "error: Costumes/2.cos:2:1: costume count 26 is outside 0..25"},
+      {.name = "frame of 6810 bytes",
+       .costumes = {authoring::Costume{{{big}}}},
+       .message = "error: Costumes/2.cos:5:3: costume 1 set 1 frame 1 size 6810 is outside 0..6788 bytes"},
+      {.name = "frames past the area",
+       .costumes = {authoring::Costume{{std::vector<Bitmap>(9, wide)}}},
+       .message =
+           "error: Costumes/2.cos:12:7: costume index and frames need DataBlock offsets 15360..66663; the "
+           "costume "
+           "area ends at 66559"},
   };
   for (const CostumeLimit& c : cases) {
     SCOPED_TRACE(c.name);

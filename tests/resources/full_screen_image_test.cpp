@@ -118,11 +118,13 @@ TEST_F(FullScreenImageLoad, FailuresNameTheFile) {
     const char* message;
   };
   const Case cases[] = {
-      {"nothing", "error: nothing.bs2: File not found"},
-      {"mark", "error: mark.bs2: Not a full-screen image: the first byte is not 0xFD"},
-      {"short",
-       "error: short.bs2: Input past end of file (the header announces 64768 bytes of data, 64767 follow)"},
-      {"head", "error: head.bs2: Input past end of file (the 7-byte header is incomplete)"},
+      {.name = "nothing", .message = "error: nothing.bs2: File not found"},
+      {.name = "mark", .message = "error: mark.bs2: Not a full-screen image: the first byte is not 0xFD"},
+      {.name = "short",
+       .message = "error: short.bs2: Input past end of file (the header announces 64768 bytes of data, 64767 "
+                  "follow)"},
+      {.name = "head",
+       .message = "error: head.bs2: Input past end of file (the 7-byte header is incomplete)"},
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.name), c.message) << c.name;
 }

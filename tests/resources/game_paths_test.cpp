@@ -55,15 +55,15 @@ TEST(GameDirectory, NeverLeavesTheGameDirectory) {
     bool found;
   };
   const Case cases[] = {
-      {"dot-dot component", {"..", "outside", "0.lvl"}, false},
-      {"dot-dot inside a name", {"Levels", "../outside/0.lvl"}, false},
-      {"separator in a component", {"Inside/0.lvl"}, false},
-      {"backslash in a component", {"Inside\\0.lvl"}, false},
-      {"empty component", {"", "Inside", "0.lvl"}, false},
-      {"folder link leading out", LevelFilePath("0"), false},
-      {"file link leading out", ImageFilePath("Pause"), false},
-      {"link that stays inside", {"Costumes", "0.lvl"}, true},
-      {"a folder is not a file", {"Inside"}, false},
+      {.name = "dot-dot component", .components = {"..", "outside", "0.lvl"}, .found = false},
+      {.name = "dot-dot inside a name", .components = {"Levels", "../outside/0.lvl"}, .found = false},
+      {.name = "separator in a component", .components = {"Inside/0.lvl"}, .found = false},
+      {.name = "backslash in a component", .components = {"Inside\\0.lvl"}, .found = false},
+      {.name = "empty component", .components = {"", "Inside", "0.lvl"}, .found = false},
+      {.name = "folder link leading out", .components = LevelFilePath("0"), .found = false},
+      {.name = "file link leading out", .components = ImageFilePath("Pause"), .found = false},
+      {.name = "link that stays inside", .components = {"Costumes", "0.lvl"}, .found = true},
+      {.name = "a folder is not a file", .components = {"Inside"}, .found = false},
   };
   for (const Case& c : cases) EXPECT_EQ(dir.Find(c.components).has_value(), c.found) << c.name;
   DataFileReader r;

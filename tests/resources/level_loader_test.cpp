@@ -31,7 +31,9 @@ struct WidthCase {
 };
 
 TEST_F(LevelLoad, ReadsThePanesItsWidthNeedsAndLeavesTheOthers) {
-  const WidthCase cases[] = {{320, 1, 0}, {640, 2, 320}, {960, 3, 640}};
+  const WidthCase cases[] = {{.width = 320, .panes = 1, .maxTopX = 0},
+                             {.width = 640, .panes = 2, .maxTopX = 320},
+                             {.width = 960, .panes = 3, .maxTopX = 640}};
   for (const WidthCase& c : cases) {
     SCOPED_TRACE("room width " + std::to_string(c.width));
     RoomOfWidth(4, c.width);
@@ -202,98 +204,105 @@ TEST_F(LevelLoad, RefusesAFileThatBreaksALimitAtTheOffendingItem) {
     };
   };
   const LimitCase cases[] = {
-      {"room width 300",
-       [](auto& lv) {
-         lv.level.roomWidth = 300;
-         lv.level.picture = {};
-         lv.level.depth = {};
-       },
-       false,
-       {kCounts, 1, 1},
-       "room width 300 is outside 320..960",
-       [](Engine& e) { EXPECT_EQ(e.room.width, 0); }},
-      {"room width 962",
-       [](auto& lv) {
-         lv.level.roomWidth = 962;
-         lv.level.picture = {};
-         lv.level.depth = {};
-       },
-       false,
-       {kCounts, 1, 1},
-       "outside 320..960",
-       [](Engine& e) { EXPECT_EQ(e.state.maxTopX, 0); }},
-      {"26 objects",
-       objects(26),
-       false,
-       {kCounts, 1, 2},
-       "object count 26 is above the 25",
-       [](Engine& e) { EXPECT_EQ(e.room.objectCount, 0); }},
-      {"actor count 26",
-       [](auto& lv) {
-         for (int a = 2; a <= 26; ++a) lv.level.actors.push_back({3001, "x", 0});
-       },
-       false,
-       {kCounts, 1, 3},
-       "actor count 26 is above the highest actor number 25",
-       [](Engine& e) { EXPECT_EQ(e.actorTable.actorCount, 0); }},
-      {"actor id 3026",
-       [](auto& lv) {
-         lv.level.actors = {{3002, "a", 0}, {3026, "b", 0}};
-       },
-       false,
-       {kCounts, 3, 0},
-       "actor 3 id 3026 is outside 3000..3025",
-       [](Engine& e) { EXPECT_EQ(e.actor(3).id, 0); }},
-      {"actor id 2999",
-       [](auto& lv) {
-         lv.level.actors = {{2999, "a", 0}};
-       },
-       false,
-       {kCounts, 2, 0},
-       "outside 3000..3025",
-       [](Engine& e) { EXPECT_EQ(e.actor(2).id, 0); }},
-      {"21 Polys",
-       [](auto& lv) {
-         lv.level.polys.assign(21, lv.level.polys[0]);
-         lv.level.nextPoly.clear();
-         lv.level.polyGate.clear();
-       },
-       false,
-       {"Polys\r\n", 1, 0},
-       "Poly count 21 is above the 20",
-       [](Engine& e) { EXPECT_EQ(e.walkAreas.polyCount, 0); }},
-      {"6 palette effects",
-       [](auto& lv) {
-         lv.level.effects.assign(6, {1, 0, 0, 0, 9, 9, 9, 1.0f});
-       },
-       false,
-       {"Palette effects\r\n", 1, 0},
-       "palette-effect count 6 is outside 0..5",
-       [](Engine& e) { EXPECT_EQ(e.paletteEffects[0].colourIndex, 0); }},
-      {"object image 143 x 143",
-       [](auto& lv) { lv.level.objects = {MakeObject(1, 0, 0, 0, 143, 143, 0, 1)}; },
-       false,
-       {"Object 1\r\n", 1, 8},
-       "needs 20455 bytes; an object image (width x height + 6) may take at most 20364",
-       nullptr},
-      {"image offset -2",
-       [](auto& lv) { lv.level.objects = {MakeObject(1, 0, 0, 0, 4, 4, -2, 1)}; },
-       false,
-       {"Object 1\r\n", 1, 9},
-       "image offset -2 is outside 0..32767",
-       nullptr},
-      {"images past the ObjectBlock",
-       [](auto& lv) { lv.level.objects = {MakeObject(1, 0, 0, 0, 100, 100, 32767, 18)}; },
-       false,
-       {"Object 1\r\n", 1, 9},
-       "images end at ObjectBlock offset 212856, past its 204800 bytes",
-       nullptr},
-      {"26 scripts",
-       [](auto& lv) { lv.scripts.scripts.assign(26, lv.scripts.scripts[1]); },
-       true,
-       {"26\r\n", 0, 0},
-       "script count 26 is outside 0..25",
-       [](Engine& e) { EXPECT_EQ(e.scripts.scriptCount, 0.0f); }},
+      {.name = "room width 300",
+       .change =
+           [](auto& lv) {
+             lv.level.roomWidth = 300;
+             lv.level.picture = {};
+             lv.level.depth = {};
+           },
+       .scriptFile = false,
+       .place = {kCounts, 1, 1},
+       .limit = "room width 300 is outside 320..960",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.room.width, 0); }},
+      {.name = "room width 962",
+       .change =
+           [](auto& lv) {
+             lv.level.roomWidth = 962;
+             lv.level.picture = {};
+             lv.level.depth = {};
+           },
+       .scriptFile = false,
+       .place = {kCounts, 1, 1},
+       .limit = "outside 320..960",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.state.maxTopX, 0); }},
+      {.name = "26 objects",
+       .change = objects(26),
+       .scriptFile = false,
+       .place = {kCounts, 1, 2},
+       .limit = "object count 26 is above the 25",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.room.objectCount, 0); }},
+      {.name = "actor count 26",
+       .change =
+           [](auto& lv) {
+             for (int a = 2; a <= 26; ++a) lv.level.actors.push_back({3001, "x", 0});
+           },
+       .scriptFile = false,
+       .place = {kCounts, 1, 3},
+       .limit = "actor count 26 is above the highest actor number 25",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.actorTable.actorCount, 0); }},
+      {.name = "actor id 3026",
+       .change =
+           [](auto& lv) {
+             lv.level.actors = {{3002, "a", 0}, {3026, "b", 0}};
+           },
+       .scriptFile = false,
+       .place = {kCounts, 3, 0},
+       .limit = "actor 3 id 3026 is outside 3000..3025",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.actor(3).id, 0); }},
+      {.name = "actor id 2999",
+       .change =
+           [](auto& lv) {
+             lv.level.actors = {{2999, "a", 0}};
+           },
+       .scriptFile = false,
+       .place = {kCounts, 2, 0},
+       .limit = "outside 3000..3025",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.actor(2).id, 0); }},
+      {.name = "21 Polys",
+       .change =
+           [](auto& lv) {
+             lv.level.polys.assign(21, lv.level.polys[0]);
+             lv.level.nextPoly.clear();
+             lv.level.polyGate.clear();
+           },
+       .scriptFile = false,
+       .place = {"Polys\r\n", 1, 0},
+       .limit = "Poly count 21 is above the 20",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.walkAreas.polyCount, 0); }},
+      {.name = "6 palette effects",
+       .change =
+           [](auto& lv) {
+             lv.level.effects.assign(6, {1, 0, 0, 0, 9, 9, 9, 1.0f});
+           },
+       .scriptFile = false,
+       .place = {"Palette effects\r\n", 1, 0},
+       .limit = "palette-effect count 6 is outside 0..5",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.paletteEffects[0].colourIndex, 0); }},
+      {.name = "object image 143 x 143",
+       .change = [](auto& lv) { lv.level.objects = {MakeObject(1, 0, 0, 0, 143, 143, 0, 1)}; },
+       .scriptFile = false,
+       .place = {"Object 1\r\n", 1, 8},
+       .limit = "needs 20455 bytes; an object image (width x height + 6) may take at most 20364",
+       .unchanged = nullptr},
+      {.name = "image offset -2",
+       .change = [](auto& lv) { lv.level.objects = {MakeObject(1, 0, 0, 0, 4, 4, -2, 1)}; },
+       .scriptFile = false,
+       .place = {"Object 1\r\n", 1, 9},
+       .limit = "image offset -2 is outside 0..32767",
+       .unchanged = nullptr},
+      {.name = "images past the ObjectBlock",
+       .change = [](auto& lv) { lv.level.objects = {MakeObject(1, 0, 0, 0, 100, 100, 32767, 18)}; },
+       .scriptFile = false,
+       .place = {"Object 1\r\n", 1, 9},
+       .limit = "images end at ObjectBlock offset 212856, past its 204800 bytes",
+       .unchanged = nullptr},
+      {.name = "26 scripts",
+       .change = [](auto& lv) { lv.scripts.scripts.assign(26, lv.scripts.scripts[1]); },
+       .scriptFile = true,
+       .place = {"26\r\n", 0, 0},
+       .limit = "script count 26 is outside 0..25",
+       .unchanged = [](Engine& e) { EXPECT_EQ(e.scripts.scriptCount, 0.0f); }},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -324,11 +333,18 @@ TEST_F(LevelLoad, ANegativeCountReadsNoRecords) {
     std::function<void(Engine&)> check;
   };
   const Case cases[] = {
-      {"Levels/3.lvl", "Palette effects\r\n0\r\n", "Palette effects\r\n-2\r\n",
-       [](Engine& e) { EXPECT_EQ(e.state.paletteEffectCount, -2.0f); }},
-      {"Costumes/3.cos", "Costumes\r\n1\r\n", "Costumes\r\n-1\r\n",
-       [](Engine& e) { EXPECT_EQ(e.costumes.costumeCount, -1); }},
-      {"Scripts/3.scr", "3\r\n", "-1\r\n", [](Engine& e) { EXPECT_EQ(e.scripts.scriptCount, -1.0f); }},
+      {.file = "Levels/3.lvl",
+       .from = "Palette effects\r\n0\r\n",
+       .to = "Palette effects\r\n-2\r\n",
+       .check = [](Engine& e) { EXPECT_EQ(e.state.paletteEffectCount, -2.0f); }},
+      {.file = "Costumes/3.cos",
+       .from = "Costumes\r\n1\r\n",
+       .to = "Costumes\r\n-1\r\n",
+       .check = [](Engine& e) { EXPECT_EQ(e.costumes.costumeCount, -1); }},
+      {.file = "Scripts/3.scr",
+       .from = "3\r\n",
+       .to = "-1\r\n",
+       .check = [](Engine& e) { EXPECT_EQ(e.scripts.scriptCount, -1.0f); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

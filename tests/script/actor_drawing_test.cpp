@@ -95,8 +95,20 @@ TEST_F(ActorDrawing, EgoIsScaledByItsWalkArea) {
     std::int16_t y;
     int width, height;
     float pace;
-  } cases[] = {{"0.75 halfway down", 0.5f, 1.0f, 74, 15, 36, 9.75f},
-               {"raised to 0.15", 0.05f, 0.1f, 10, 3, 7, 1.95f}};
+  } cases[] = {{.name = "0.75 halfway down",
+                .top = 0.5f,
+                .bottom = 1.0f,
+                .y = 74,
+                .width = 15,
+                .height = 36,
+                .pace = 9.75f},
+               {.name = "raised to 0.15",
+                .top = 0.05f,
+                .bottom = 0.1f,
+                .y = 10,
+                .width = 3,
+                .height = 7,
+                .pace = 1.95f}};
   for (const Case& c : cases) {
     ClearScene();
     Poly& poly = e().walkAreas.polys[1];
@@ -135,13 +147,55 @@ TEST_F(ActorDrawing, HeadIsLeftOutWhileTheBodyCarriesIt) {
     std::int16_t walking, animating, animMode, kind;
     bool head;
   } cases[] = {
-      {"standing character", 2, 0, 0, 0, 0, true},
-      {"animating", 2, 0, -1, 1, 0, false},
-      {"after a mode 2 animation", 2, 0, 0, 2, 0, false},
-      {"after mode 3", 2, 0, 0, 3, 0, false},
-      {"Ego standing", 1, 0, 0, 0, 0, true},
-      {"Ego walking", 1, -1, 0, 0, 0, false},
-      {"character without a separate head", 2, 0, 0, 0, 1, false},
+      {.name = "standing character",
+       .actor = 2,
+       .walking = 0,
+       .animating = 0,
+       .animMode = 0,
+       .kind = 0,
+       .head = true},
+      {.name = "animating",
+       .actor = 2,
+       .walking = 0,
+       .animating = -1,
+       .animMode = 1,
+       .kind = 0,
+       .head = false},
+      {.name = "after a mode 2 animation",
+       .actor = 2,
+       .walking = 0,
+       .animating = 0,
+       .animMode = 2,
+       .kind = 0,
+       .head = false},
+      {.name = "after mode 3",
+       .actor = 2,
+       .walking = 0,
+       .animating = 0,
+       .animMode = 3,
+       .kind = 0,
+       .head = false},
+      {.name = "Ego standing",
+       .actor = 1,
+       .walking = 0,
+       .animating = 0,
+       .animMode = 0,
+       .kind = 0,
+       .head = true},
+      {.name = "Ego walking",
+       .actor = 1,
+       .walking = -1,
+       .animating = 0,
+       .animMode = 0,
+       .kind = 0,
+       .head = false},
+      {.name = "character without a separate head",
+       .actor = 2,
+       .walking = 0,
+       .animating = 0,
+       .animMode = 0,
+       .kind = 1,
+       .head = false},
   };
   for (const Case& c : cases) {
     ClearScene();
@@ -168,7 +222,7 @@ TEST_F(ActorDrawing, DepthMaskHidesWhatLiesInFront) {
   struct Case {
     std::int16_t z;
     int visibleRows;
-  } cases[] = {{9, 40}, {10, 20}, {100, 0}};
+  } cases[] = {{.z = 9, .visibleRows = 40}, {.z = 10, .visibleRows = 20}, {.z = 100, .visibleRows = 0}};
   for (const Case& c : cases) {
     ClearScene();
     Actor& a = e().actor(2);

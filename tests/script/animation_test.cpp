@@ -53,13 +53,21 @@ TEST_P(Animation, ShowsTheModesFrameSequence) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, Animation,
     ::testing::Values(
-        AnimationCase{-2, 1, 4, "1 2 3 4 3 2 1 2 3 4", false}, AnimationCase{-1, 1, 4, "1 2 3 4 3 2 S", true},
-        AnimationCase{0, 1, 4, "1 2 3 4 1 2 3 4 1", false}, AnimationCase{1, 1, 4, "1 2 3 S", true},
-        AnimationCase{1, 1, 4, "1 2 3 4", true, -1},  // a prop stays on 4
-        AnimationCase{2, 1, 4, "1 2 3 4 5", true}, AnimationCase{3, 1, 4, "1 2 3 4", true},
-        AnimationCase{-2, 4, 1, "4 3 2 1 2 3 4 3", false}, AnimationCase{-1, 4, 1, "4 3 2 1 2 3 S", true},
-        AnimationCase{0, 4, 1, "4 3 2 1 4 3", false}, AnimationCase{1, 4, 1, "4 3 2 S", true},
-        AnimationCase{2, 4, 1, "4 3 2", true}, AnimationCase{3, 4, 1, "4 3 2 1", true}),
+        AnimationCase{.mode = -2, .first = 1, .last = 4, .frames = "1 2 3 4 3 2 1 2 3 4", .ends = false},
+        AnimationCase{.mode = -1, .first = 1, .last = 4, .frames = "1 2 3 4 3 2 S", .ends = true},
+        AnimationCase{.mode = 0, .first = 1, .last = 4, .frames = "1 2 3 4 1 2 3 4 1", .ends = false},
+        AnimationCase{.mode = 1, .first = 1, .last = 4, .frames = "1 2 3 S", .ends = true},
+        AnimationCase{
+            .mode = 1, .first = 1, .last = 4, .frames = "1 2 3 4", .ends = true, .kind = -1},  // a prop stays
+                                                                                               // on 4
+        AnimationCase{.mode = 2, .first = 1, .last = 4, .frames = "1 2 3 4 5", .ends = true},
+        AnimationCase{.mode = 3, .first = 1, .last = 4, .frames = "1 2 3 4", .ends = true},
+        AnimationCase{.mode = -2, .first = 4, .last = 1, .frames = "4 3 2 1 2 3 4 3", .ends = false},
+        AnimationCase{.mode = -1, .first = 4, .last = 1, .frames = "4 3 2 1 2 3 S", .ends = true},
+        AnimationCase{.mode = 0, .first = 4, .last = 1, .frames = "4 3 2 1 4 3", .ends = false},
+        AnimationCase{.mode = 1, .first = 4, .last = 1, .frames = "4 3 2 S", .ends = true},
+        AnimationCase{.mode = 2, .first = 4, .last = 1, .frames = "4 3 2", .ends = true},
+        AnimationCase{.mode = 3, .first = 4, .last = 1, .frames = "4 3 2 1", .ends = true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Animation, StepsAreTimedFromTheClockAtEachStep) {

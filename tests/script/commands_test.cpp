@@ -44,298 +44,389 @@ void SetUpRoom(Engine& e) {
 
 Script S(std::initializer_list<Item> items) { return Script(items); }
 
-const CommandCase kCases[] = {
-    {"Update Palette", S({K("Update Palette")}),
-     [](Engine& e) {
-       e.palette[5] = {10, 20, 30};
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.platform.ReadPaletteEntry(5), (PaletteEntry{10, 20, 30}));
-     }},
-    {"End Dialogue", S({K("End Dialogue")}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).script, 1); }},
-    {"Wait",
-     S({K("Wait"), N(2.5)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).waiting, -1);
-       EXPECT_EQ(e.slot(1).delay, 2.5);
-     }},
-    {"Ego Animating",
-     S({K("Ego Animating"), N(-1)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.state.egoAnimating, -1); }},
-    {"Fade In", S({K("Fade In")}),
-     [](Engine& e) {
-       e.palette[7] = {63, 0, 0};
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.platform.ReadPaletteEntry(7).r, 63);
-       EXPECT_EQ(e.state.paletteFadedOut, 0.0f);
-     }},
-    {"Fade Out", S({K("Fade Out")}),
-     [](Engine& e) {
-       e.palette[7] = {63, 0, 0};
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.platform.ReadPaletteEntry(7).r, 0);
-       EXPECT_EQ(e.state.paletteFadedOut, -1.0f);
-     }},
-    {"Actor Walk To",
-     S({K("Actor Walk To"), N(2), N(200), N(120)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).walkWait, -1);
-       EXPECT_EQ(e.state.walking, -1) << "the walk is the Ego's";
-       EXPECT_EQ(e.walk.destX, 200);
-     }},
-    {"Walk To Object", S({K("Walk To Object"), N(2), N(17)}),
-     [](Engine& e) {
-       e.room.objectCount = 1;
-       e.room.objects[1].number = 17;
-       e.room.objects[1].walkToX = 210;
-       e.room.objects[1].walkToY = 125;
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).walkWait, -1);
-       EXPECT_EQ(e.walk.destX, 210);
-       EXPECT_EQ(e.walk.destY, 125);
-     }},
-    {"Set ZIndex",
-     S({K("Set ZIndex"), N(3), N(12)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.actor(3).zIndex, 12); }},
-    {"Set Direction",
-     S({K("Set Direction"), N(3), N(1)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(3).direction, 1);
-       EXPECT_EQ(e.actor(3).headDirection, 1);
-       EXPECT_EQ(e.actor(3).frameSet, 2);
-       EXPECT_EQ(e.actor(3).frame, 2);
-     }},
-    {"Set Head Direction", S({K("Set Head Direction"), N(3), N(2)}),
-     [](Engine& e) { e.actor(3).direction = 1; },
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(3).headDirection, 2);
-       EXPECT_EQ(e.actor(3).direction, 1);
-     }},
-    {"INC BV", S({K("INC BV"), N(4)}), {}, [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 3.5f); }},
-    {"DEC BV", S({K("DEC BV"), N(4)}), {}, [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 1.5f); }},
-    {"IF BV Equals holds",
-     S({K("IF BV Equals"), N(4), N(2.5)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
-    {"IF BV Less fails",
-     S({K("IF BV Less"), N(4), N(2.5)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
-    {"IF BV Greater 5, 2 with 2 fails", S({K("IF BV Greater"), N(5), N(2)}),
-     [](Engine& e) { WriteBinVar(e, 5, 2); }, [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
-    {"IF BV Greater 5, 2 with 3 holds", S({K("IF BV Greater"), N(5), N(2)}),
-     [](Engine& e) { WriteBinVar(e, 5, 3); }, [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
-    {"IF BV LE holds",
-     S({K("IF BV LE"), N(4), N(2.5)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
-    {"IF BV GE fails",
-     S({K("IF BV GE"), N(4), N(3)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
-    {"Close Files", S({K("Close Files")}), {}, [](Engine& e) { EXPECT_FALSE(e.scriptChannel.IsOpen()); }},
-    {"Set Current Poly",
-     S({K("Set Current Poly"), N(2), N(3)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.walk.currentPoly, 3); }},
-    {"Add To Inventory", S({K("Add To Inventory"), N(4001)}),
-     [](Engine& e) {
-       e.inventory.itemKinds = 2;
-       e.inventory.itemNames[1] = "key";
-       e.inventory.itemNames[2] = "rope";
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.state.inventoryCount, 1);
-       EXPECT_EQ(e.inventory.positions[1], 4001.0f);
-     }},
-    {"Change BinVar",
-     S({K("Change BinVar"), N(4), N(8)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 8.0f); }},
-    {"Choose Actor", S({K("Choose Actor"), N(3)}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).actor, 3); }},
-    {"Place Actor",
-     S({K("Place Actor"), N(140), N(110)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(2).x, 140);
-       EXPECT_EQ(e.actor(2).y, 110);
-       EXPECT_EQ(e.walk.egoX, 50) << "only the Ego's placing moves the walking position";
-       EXPECT_EQ(e.framesPresented, 1u);
-     }},
-    {"Place Actor of the Ego",
-     S({K("Place Actor"), N(140), N(110)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(1).x, 140);
-       EXPECT_EQ(e.walk.egoX, 140);
-       EXPECT_EQ(e.walk.egoY, 110);
-     },
-     {},
-     1},
-    {"Set TopX 101", S({K("Set TopX"), N(101)}), {}, [](Engine& e) { EXPECT_EQ(e.state.TopX, 102.0f); }},
-    {"Set TopX 100", S({K("Set TopX"), N(100)}), {}, [](Engine& e) { EXPECT_EQ(e.state.TopX, 100.0f); }},
-    {"Set TopX above maxTopX",
-     S({K("Set TopX"), N(250)}),
-     {},
-     [](Engine& e) { EXPECT_EQ(e.state.TopX, 201.0f); }},
-    {"Set TopX -3", S({K("Set TopX"), N(-3)}), {}, [](Engine& e) { EXPECT_EQ(e.state.TopX, -2.0f); }},
-    {"Load Costume",
-     S({K("Load Costume"), N(2), N(5), N(6)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(2).costume, 2);
-       EXPECT_EQ(e.actor(2).frameSet, 5);
-       EXPECT_EQ(e.actor(2).frame, 6);
-     }},
-    {"Set Frames",
-     S({K("Set Frames"), N(2), N(7), N(4), N(1)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(2).costume, 2);
-       EXPECT_EQ(e.actor(2).frameSet, 7);
-       EXPECT_EQ(e.actor(2).frame, 4);
-       EXPECT_EQ(e.slot(1).firstFrame, 4);
-       EXPECT_EQ(e.slot(1).lastFrame, 1);
-     }},
-    {"Do Animation falling", S({K("Do Animation"), N(1)}),
-     [](Engine& e) {
-       e.slot(1).firstFrame = 4;
-       e.slot(1).lastFrame = 1;
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).frameStep, -1);
-       EXPECT_EQ(e.slot(1).animMode, 1);
-       EXPECT_EQ(e.slot(1).animating, -1);
-       EXPECT_EQ(e.actor(2).frame, 4);
-       EXPECT_EQ(e.state.egoAnimating, 0);
-     }},
-    {"Do Animation of the Ego, first = last",
-     S({K("Do Animation"), N(2)}),
-     [](Engine& e) {
-       e.slot(1).firstFrame = 3;
-       e.slot(1).lastFrame = 3;
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).frameStep, 1);
-       EXPECT_EQ(e.state.egoAnimating, -1);
-     },
-     {},
-     1},
-    {"Stop Animation", S({K("Stop Animation")}),
-     [](Engine& e) {
-       e.actor(2).direction = 3;
-       e.actor(2).frame = 9;
-       e.state.egoAnimating = -1;
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).animating, 0);
-       EXPECT_EQ(e.actor(2).frameSet, 2);
-       EXPECT_EQ(e.actor(2).frame, 4);
-       EXPECT_EQ(e.state.egoAnimating, -1) << "only the Ego's animation releases the lock";
-     }},
-    {"Stop Animation on a prop", S({K("Stop Animation")}),
-     [](Engine& e) {
-       e.actor(2).kind = -1;
-       e.actor(2).frameSet = 7;
-       e.actor(2).frame = 9;
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(2).frameSet, 7);
-       EXPECT_EQ(e.actor(2).frame, 9);
-     }},
-    {"Set Delay", S({K("Set Delay"), N(0.25)}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).delay, 0.25); }},
-    {"BinVar Status", S({K("BinVar Status"), N(4)}), {}, [](Engine& e) { EXPECT_EQ(e.slot(1).status, 2); }},
-    {"Load Script",
-     S({K("Load Script"), N(3), N(2)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(2).script, 2);
-       EXPECT_EQ(e.slot(2).actor, 3);
-       EXPECT_EQ(e.actor(3).scriptSlot, 2);
-     }},
-    {"Ego Face Actor", S({K("Ego Face Actor"), N(2)}), [](Engine& e) { e.actor(1).direction = 1; },
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(1).direction, 0);
-       EXPECT_EQ(e.actor(1).frame, 1);
-       EXPECT_EQ(e.walk.walkSlope, 0.0f);
-     }},
-    {"Ego Face Camera",
-     S({K("Ego Face Camera")}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(1).frameSet, 2);
-       EXPECT_EQ(e.actor(1).frame, 3);
-       EXPECT_EQ(e.actor(1).direction, 2);
-       EXPECT_EQ(e.actor(1).headDirection, 2);
-     }},
-    {"Actor Face Ego", S({K("Actor Face Ego"), N(2)}),
-     [](Engine& e) {
-       e.actor(1).y = 150;  // slope (120 - 150) / (100 - 50) = -0.6
-       e.actor(2).headDirection = 2;
-     },
-     [](Engine& e) {
-       EXPECT_EQ(e.actor(2).direction, 1);
-       EXPECT_EQ(e.actor(2).frameSet, 2);
-       EXPECT_EQ(e.actor(2).headDirection, 2) << "the head is left as it was";
-       EXPECT_FLOAT_EQ(e.walk.walkSlope, -0.6f);
-     }},
-    {"Actor Face Ego takes the Ego minus the actor, also where a difference wraps",
-     S({K("Actor Face Ego"), N(2)}),
-     [](Engine& e) {
-       e.actor(1).x = 16384;  // 16384 - -16384 wraps to -32768 in 16 bits, and so does the reverse
-       e.actor(1).y = 110;
-       e.actor(2).x = -16384;
-     },
-     [](Engine& e) {
-       EXPECT_FLOAT_EQ(e.walk.walkSlope, -10.0f / -32768.0f);
-       EXPECT_EQ(e.actor(2).direction, 0);
-     }},
-    {"Actor Face Actor on one spot",
-     S({K("Actor Face Actor"), N(2), N(3)}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.walk.walkSlope, 9000.0f);
-       EXPECT_EQ(e.actor(2).direction, 3);
-     }},
-    {"Say",
-     S({K("Say"), N(1), K("Hi there")}),
-     {},
-     [](Engine& e) {
-       EXPECT_EQ(e.state.speechShowing, 0);
-       EXPECT_EQ(e.actor(1).talking, 0);
-       EXPECT_EQ(e.slot(1).script, 1) << "End Dialogue lets the script go on";
-       EXPECT_GE(e.framesPresented, 50u) << "0.8 s of redrawn frames";
-     },
-     S({K("End Dialogue")})},
-    {"Say ended by End Script", S({K("Say"), N(1), K("Hi")}), [](Engine& e) { e.state.runToEnd = -1.0f; },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).script, 0);
-       EXPECT_EQ(e.state.runToEnd, 0.0f) << "as End Script does";
-     },
-     S({K("End Script")})},
-    {"End Script", S({K("End Script")}), [](Engine& e) { e.state.runToEnd = -1.0f; },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).script, 0);
-       EXPECT_EQ(e.slot(1).active, 0);
-       EXPECT_EQ(e.actor(2).scriptSlot, 0);
-       EXPECT_EQ(e.state.runToEnd, 0.0f);
-     }},
-    {"Close Script", S({K("Close Script")}), [](Engine& e) { e.state.runToEnd = -1.0f; },
-     [](Engine& e) {
-       EXPECT_EQ(e.slot(1).script, 0);
-       EXPECT_EQ(e.slot(1).filePos, 1);
-       EXPECT_EQ(e.actor(2).scriptSlot, 1);
-       EXPECT_FALSE(e.scriptChannel.IsOpen());
-     }},
-    {"Load Level (skip only)", S({K("Load Level"), N(3)}), {}, {}},
+const CommandCase kCases[] =
+    {
+        {.name = "Update Palette",
+         .command = S({K("Update Palette")}),
+         .setup =
+             [](Engine& e) {
+               e.palette[5] = {10, 20, 30};
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.platform.ReadPaletteEntry(5), (PaletteEntry{10, 20, 30}));
+             }},
+        {.name = "End Dialogue",
+         .command = S({K("End Dialogue")}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).script, 1); }},
+        {.name = "Wait",
+         .command = S({K("Wait"), N(2.5)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).waiting, -1);
+               EXPECT_EQ(e.slot(1).delay, 2.5);
+             }},
+        {.name = "Ego Animating",
+         .command = S({K("Ego Animating"), N(-1)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.state.egoAnimating, -1); }},
+        {.name = "Fade In",
+         .command = S({K("Fade In")}),
+         .setup =
+             [](Engine& e) {
+               e.palette[7] = {63, 0, 0};
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.platform.ReadPaletteEntry(7).r, 63);
+               EXPECT_EQ(e.state.paletteFadedOut, 0.0f);
+             }},
+        {.name = "Fade Out",
+         .command = S({K("Fade Out")}),
+         .setup =
+             [](Engine& e) {
+               e.palette[7] = {63, 0, 0};
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.platform.ReadPaletteEntry(7).r, 0);
+               EXPECT_EQ(e.state.paletteFadedOut, -1.0f);
+             }},
+        {.name = "Actor Walk To",
+         .command = S({K("Actor Walk To"), N(2), N(200), N(120)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).walkWait, -1);
+               EXPECT_EQ(e.state.walking, -1) << "the walk is the Ego's";
+               EXPECT_EQ(e.walk.destX, 200);
+             }},
+        {.name = "Walk To Object",
+         .command = S({K("Walk To Object"), N(2), N(17)}),
+         .setup =
+             [](Engine& e) {
+               e.room.objectCount = 1;
+               e.room.objects[1].number = 17;
+               e.room.objects[1].walkToX = 210;
+               e.room.objects[1].walkToY = 125;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).walkWait, -1);
+               EXPECT_EQ(e.walk.destX, 210);
+               EXPECT_EQ(e.walk.destY, 125);
+             }},
+        {.name = "Set ZIndex",
+         .command = S({K("Set ZIndex"), N(3), N(12)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.actor(3).zIndex, 12); }},
+        {.name = "Set Direction",
+         .command = S({K("Set Direction"), N(3), N(1)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(3).direction, 1);
+               EXPECT_EQ(e.actor(3).headDirection, 1);
+               EXPECT_EQ(e.actor(3).frameSet, 2);
+               EXPECT_EQ(e.actor(3).frame, 2);
+             }},
+        {.name = "Set Head Direction",
+         .command = S({K("Set Head Direction"), N(3), N(2)}),
+         .setup = [](Engine& e) { e.actor(3).direction = 1; },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(3).headDirection, 2);
+               EXPECT_EQ(e.actor(3).direction, 1);
+             }},
+        {.name = "INC BV",
+         .command = S({K("INC BV"), N(4)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 3.5f); }},
+        {.name = "DEC BV",
+         .command = S({K("DEC BV"), N(4)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 1.5f); }},
+        {.name = "IF BV Equals holds",
+         .command = S({K("IF BV Equals"), N(4), N(2.5)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
+        {.name = "IF BV Less fails",
+         .command = S({K("IF BV Less"), N(4), N(2.5)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
+        {.name = "IF BV Greater 5, 2 with 2 fails",
+         .command = S({K("IF BV Greater"), N(5), N(2)}),
+         .setup = [](Engine& e) { WriteBinVar(e, 5, 2); },
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
+        {.name = "IF BV Greater 5, 2 with 3 holds",
+         .command = S({K("IF BV Greater"), N(5), N(2)}),
+         .setup = [](Engine& e) { WriteBinVar(e, 5, 3); },
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
+        {.name = "IF BV LE holds",
+         .command = S({K("IF BV LE"), N(4), N(2.5)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, 0); }},
+        {.name = "IF BV GE fails",
+         .command = S({K("IF BV GE"), N(4), N(3)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).skipNext, -1); }},
+        {.name = "Close Files",
+         .command = S({K("Close Files")}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_FALSE(e.scriptChannel.IsOpen()); }},
+        {.name = "Set Current Poly",
+         .command = S({K("Set Current Poly"), N(2), N(3)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.walk.currentPoly, 3); }},
+        {.name = "Add To Inventory",
+         .command = S({K("Add To Inventory"), N(4001)}),
+         .setup =
+             [](Engine& e) {
+               e.inventory.itemKinds = 2;
+               e.inventory.itemNames[1] = "key";
+               e.inventory.itemNames[2] = "rope";
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.state.inventoryCount, 1);
+               EXPECT_EQ(e.inventory.positions[1], 4001.0f);
+             }},
+        {.name = "Change BinVar",
+         .command = S({K("Change BinVar"), N(4), N(8)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(ReadBinVar(e, 4), 8.0f); }},
+        {.name = "Choose Actor",
+         .command = S({K("Choose Actor"), N(3)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).actor, 3); }},
+        {.name = "Place Actor",
+         .command = S({K("Place Actor"), N(140), N(110)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(2).x, 140);
+               EXPECT_EQ(e.actor(2).y, 110);
+               EXPECT_EQ(e.walk.egoX, 50) << "only the Ego's placing moves the walking position";
+               EXPECT_EQ(e.framesPresented, 1u);
+             }},
+        {.name = "Place Actor of the Ego",
+         .command = S({K("Place Actor"), N(140), N(110)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(1).x, 140);
+               EXPECT_EQ(e.walk.egoX, 140);
+               EXPECT_EQ(e.walk.egoY, 110);
+             },
+         .tail = {},
+         .actor = 1},
+        {.name = "Set TopX 101",
+         .command = S({K("Set TopX"), N(101)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.state.TopX, 102.0f); }},
+        {.name = "Set TopX 100",
+         .command = S({K("Set TopX"), N(100)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.state.TopX, 100.0f); }},
+        {.name = "Set TopX above maxTopX",
+         .command = S({K("Set TopX"), N(250)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.state.TopX, 201.0f); }},
+        {.name = "Set TopX -3",
+         .command = S({K("Set TopX"), N(-3)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.state.TopX, -2.0f); }},
+        {.name = "Load Costume",
+         .command = S({K("Load Costume"), N(2), N(5), N(6)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(2).costume, 2);
+               EXPECT_EQ(e.actor(2).frameSet, 5);
+               EXPECT_EQ(e.actor(2).frame, 6);
+             }},
+        {.name = "Set Frames",
+         .command = S({K("Set Frames"), N(2), N(7), N(4), N(1)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(2).costume, 2);
+               EXPECT_EQ(e.actor(2).frameSet, 7);
+               EXPECT_EQ(e.actor(2).frame, 4);
+               EXPECT_EQ(e.slot(1).firstFrame, 4);
+               EXPECT_EQ(e.slot(1).lastFrame, 1);
+             }},
+        {.name = "Do Animation falling",
+         .command = S({K("Do Animation"), N(1)}),
+         .setup =
+             [](Engine& e) {
+               e.slot(1).firstFrame = 4;
+               e.slot(1).lastFrame = 1;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).frameStep, -1);
+               EXPECT_EQ(e.slot(1).animMode, 1);
+               EXPECT_EQ(e.slot(1).animating, -1);
+               EXPECT_EQ(e.actor(2).frame, 4);
+               EXPECT_EQ(e.state.egoAnimating, 0);
+             }},
+        {.name = "Do Animation of the Ego, first = last",
+         .command = S({K("Do Animation"), N(2)}),
+         .setup =
+             [](Engine& e) {
+               e.slot(1).firstFrame = 3;
+               e.slot(1).lastFrame = 3;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).frameStep, 1);
+               EXPECT_EQ(e.state.egoAnimating, -1);
+             },
+         .tail = {},
+         .actor = 1},
+        {.name = "Stop Animation",
+         .command = S({K("Stop Animation")}),
+         .setup =
+             [](Engine& e) {
+               e.actor(2).direction = 3;
+               e.actor(2).frame = 9;
+               e.state.egoAnimating = -1;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).animating, 0);
+               EXPECT_EQ(e.actor(2).frameSet, 2);
+               EXPECT_EQ(e.actor(2).frame, 4);
+               EXPECT_EQ(e.state.egoAnimating, -1) << "only the Ego's animation releases the lock";
+             }},
+        {.name = "Stop Animation on a prop",
+         .command = S({K("Stop Animation")}),
+         .setup =
+             [](Engine& e) {
+               e.actor(2).kind = -1;
+               e.actor(2).frameSet = 7;
+               e.actor(2).frame = 9;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(2).frameSet, 7);
+               EXPECT_EQ(e.actor(2).frame, 9);
+             }},
+        {.name = "Set Delay",
+         .command = S({K("Set Delay"), N(0.25)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).delay, 0.25); }},
+        {.name = "BinVar Status",
+         .command = S({K("BinVar Status"), N(4)}),
+         .setup = {},
+         .check = [](Engine& e) { EXPECT_EQ(e.slot(1).status, 2); }},
+        {.name = "Load Script",
+         .command = S({K("Load Script"), N(3), N(2)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(2).script, 2);
+               EXPECT_EQ(e.slot(2).actor, 3);
+               EXPECT_EQ(e.actor(3).scriptSlot, 2);
+             }},
+        {.name = "Ego Face Actor",
+         .command = S({K("Ego Face Actor"), N(2)}),
+         .setup = [](Engine& e) { e.actor(1).direction = 1; },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(1).direction, 0);
+               EXPECT_EQ(e.actor(1).frame, 1);
+               EXPECT_EQ(e.walk.walkSlope, 0.0f);
+             }},
+        {.name = "Ego Face Camera",
+         .command = S({K("Ego Face Camera")}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(1).frameSet, 2);
+               EXPECT_EQ(e.actor(1).frame, 3);
+               EXPECT_EQ(e.actor(1).direction, 2);
+               EXPECT_EQ(e.actor(1).headDirection, 2);
+             }},
+        {.name = "Actor Face Ego",
+         .command = S({K("Actor Face Ego"), N(2)}),
+         .setup =
+             [](Engine& e) {
+               e.actor(1).y = 150;  // slope (120 - 150) / (100 - 50) = -0.6
+               e.actor(2).headDirection = 2;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.actor(2).direction, 1);
+               EXPECT_EQ(e.actor(2).frameSet, 2);
+               EXPECT_EQ(e.actor(2).headDirection, 2) << "the head is left as it was";
+               EXPECT_FLOAT_EQ(e.walk.walkSlope, -0.6f);
+             }},
+        {.name = "Actor Face Ego takes the Ego minus the actor, also where a difference wraps",
+         .command = S({K("Actor Face Ego"), N(2)}),
+         .setup =
+             [](Engine& e) {
+               e.actor(1).x = 16384;  // 16384 - -16384 wraps to -32768 in 16 bits, and so does the reverse
+               e.actor(1).y = 110;
+               e.actor(2).x = -16384;
+             },
+         .check =
+             [](Engine& e) {
+               EXPECT_FLOAT_EQ(e.walk.walkSlope, -10.0f / -32768.0f);
+               EXPECT_EQ(e.actor(2).direction, 0);
+             }},
+        {.name = "Actor Face Actor on one spot",
+         .command = S({K("Actor Face Actor"), N(2), N(3)}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.walk.walkSlope, 9000.0f);
+               EXPECT_EQ(e.actor(2).direction, 3);
+             }},
+        {.name = "Say",
+         .command = S({K("Say"), N(1), K("Hi there")}),
+         .setup = {},
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.state.speechShowing, 0);
+               EXPECT_EQ(e.actor(1).talking, 0);
+               EXPECT_EQ(e.slot(1).script, 1) << "End Dialogue lets the script go on";
+               EXPECT_GE(e.framesPresented, 50u) << "0.8 s of redrawn frames";
+             },
+         .tail = S({K("End Dialogue")})},
+        {.name = "Say ended by End Script",
+         .command = S({K("Say"), N(1), K("Hi")}),
+         .setup = [](Engine& e) { e.state.runToEnd = -1.0f; },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).script, 0);
+               EXPECT_EQ(e.state.runToEnd, 0.0f) << "as End Script does";
+             },
+         .tail = S({K("End Script")})},
+        {.name = "End Script",
+         .command = S({K("End Script")}),
+         .setup = [](Engine& e) { e.state.runToEnd = -1.0f; },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).script, 0);
+               EXPECT_EQ(e.slot(1).active, 0);
+               EXPECT_EQ(e.actor(2).scriptSlot, 0);
+               EXPECT_EQ(e.state.runToEnd, 0.0f);
+             }},
+        {.name = "Close Script",
+         .command = S({K("Close Script")}),
+         .setup = [](Engine& e) { e.state.runToEnd = -1.0f; },
+         .check =
+             [](Engine& e) {
+               EXPECT_EQ(e.slot(1).script, 0);
+               EXPECT_EQ(e.slot(1).filePos, 1);
+               EXPECT_EQ(e.actor(2).scriptSlot, 1);
+               EXPECT_FALSE(e.scriptChannel.IsOpen());
+             }},
+        {.name = "Load Level (skip only)", .command = S({K("Load Level"), N(3)}), .setup = {}, .check = {}},
 };
 
 class Commands : public ScriptTest, public ::testing::WithParamInterface<CommandCase> {
@@ -430,9 +521,14 @@ TEST(FacingRule, SlopesChooseHorizontalOrVerticalFacing) {
     std::int16_t wx, wy, tx, ty;
     std::int16_t direction;
   } cases[] = {
-      {0.5f, 10, 10, 20, 10, 0},    {-0.5f, 30, 10, 20, 10, 1},   {1.0f, 30, 10, 20, 10, 1},
-      {-1.0f, 10, 10, 20, 10, 0},   {1.01f, 10, 10, 20, 30, 2},   {-5.0f, 10, 40, 20, 30, 3},
-      {9000.0f, 10, 10, 10, 10, 3}, {-9000.0f, 10, 5, 10, 10, 2},
+      {.slope = 0.5f, .wx = 10, .wy = 10, .tx = 20, .ty = 10, .direction = 0},
+      {.slope = -0.5f, .wx = 30, .wy = 10, .tx = 20, .ty = 10, .direction = 1},
+      {.slope = 1.0f, .wx = 30, .wy = 10, .tx = 20, .ty = 10, .direction = 1},
+      {.slope = -1.0f, .wx = 10, .wy = 10, .tx = 20, .ty = 10, .direction = 0},
+      {.slope = 1.01f, .wx = 10, .wy = 10, .tx = 20, .ty = 30, .direction = 2},
+      {.slope = -5.0f, .wx = 10, .wy = 40, .tx = 20, .ty = 30, .direction = 3},
+      {.slope = 9000.0f, .wx = 10, .wy = 10, .tx = 10, .ty = 10, .direction = 3},
+      {.slope = -9000.0f, .wx = 10, .wy = 5, .tx = 10, .ty = 10, .direction = 2},
   };
   HeadlessPlatform p;
   Engine e(p);

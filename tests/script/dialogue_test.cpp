@@ -135,9 +135,12 @@ TEST_F(DialogueTest, ChoiceBands) {
   struct Case {
     int x, y, choice;
   };
-  const Case cases[] = {{160, 147, 0}, {160, 148, 1}, {160, 154, 1}, {160, 155, 0},
-                        {160, 156, 2}, {160, 164, 3}, {160, 170, 3}, {160, 172, 0},
-                        {0, 150, 0},   {1, 150, 1},   {319, 150, 1}, {160, 190, 0}};
+  const Case cases[] = {{.x = 160, .y = 147, .choice = 0}, {.x = 160, .y = 148, .choice = 1},
+                        {.x = 160, .y = 154, .choice = 1}, {.x = 160, .y = 155, .choice = 0},
+                        {.x = 160, .y = 156, .choice = 2}, {.x = 160, .y = 164, .choice = 3},
+                        {.x = 160, .y = 170, .choice = 3}, {.x = 160, .y = 172, .choice = 0},
+                        {.x = 0, .y = 150, .choice = 0},   {.x = 1, .y = 150, .choice = 1},
+                        {.x = 319, .y = 150, .choice = 1}, {.x = 160, .y = 190, .choice = 0}};
   for (const Case& c : cases) {
     Point(c.x, c.y);
     HoverChoices(e());

@@ -85,11 +85,12 @@ TEST_P(SkipRules, OnlyTheCommandAfterAFailedConditionIsSkipped) {
   EXPECT_EQ(Bv(9), c.result) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SkipRules,
-                         ::testing::Values(SkipCase{"A holds, B fails: C skipped", 1, 0, 0},
-                                           SkipCase{"A fails: B skipped, C runs", 0, 0, 1},
-                                           SkipCase{"both hold: C runs", 1, 1, 1}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkipRules,
+    ::testing::Values(SkipCase{.name = "A holds, B fails: C skipped", .a = 1, .b = 0, .result = 0},
+                      SkipCase{.name = "A fails: B skipped, C runs", .a = 0, .b = 0, .result = 1},
+                      SkipCase{.name = "both hold: C runs", .a = 1, .b = 1, .result = 1}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Interpreter, SkippedSayConsumesOnlyItsFirstLine) {
   UseScripts({{K("IF BV Equals"), N(1), N(5), K("Say"), N(1), K("first"), K("Say"), N(1), K("second"),
@@ -187,16 +188,18 @@ TEST_P(StuckRunToEnd, StopsWithAWarningInsteadOfHanging) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StuckRunToEnd,
     ::testing::Values(
-        StuckCase{"walk",
-                  {K("Actor Walk To"), N(1), N(50), N(120), K("End Script")},
-                  "script 1 in slot 1 (waits for a walk"},
-        StuckCase{"endless animation",
-                  {K("Set Frames"), N(1), N(2), N(1), N(4), K("Set Delay"), N(0), K("Do Animation"), N(0)},
-                  "script 1 in slot 1 (in an endless animation)"},
-        StuckCase{"one-shot animation nothing steps",
-                  {K("Set Frames"), N(1), N(2), N(1), N(4), K("Do Animation"), N(3), K("End Script")},
-                  "in an animation that nothing steps"},
-        StuckCase{"no script left", {K("Close Script")}, "no script is running"}),
+        StuckCase{.name = "walk",
+                  .script = {K("Actor Walk To"), N(1), N(50), N(120), K("End Script")},
+                  .reason = "script 1 in slot 1 (waits for a walk"},
+        StuckCase{.name = "endless animation",
+                  .script = {K("Set Frames"), N(1), N(2), N(1), N(4), K("Set Delay"), N(0), K("Do Animation"),
+                             N(0)},
+                  .reason = "script 1 in slot 1 (in an endless animation)"},
+        StuckCase{
+            .name = "one-shot animation nothing steps",
+            .script = {K("Set Frames"), N(1), N(2), N(1), N(4), K("Do Animation"), N(3), K("End Script")},
+            .reason = "in an animation that nothing steps"},
+        StuckCase{.name = "no script left", .script = {K("Close Script")}, .reason = "no script is running"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // --- Faults in script data ---
@@ -226,16 +229,30 @@ TEST_P(ScriptFaults, StopTheProgramNamingFileAndPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFaults,
-    ::testing::Values(
-        FaultCase{"BinVar above 1000", {K("Change BinVar"), N(1001), N(5)}, "BinVar number 1001 at byte"},
-        FaultCase{"BinVar below 0", {K("INC BV"), N(-1)}, "BinVar number -1 at byte"},
-        FaultCase{"BinVar in a condition", {K("IF BV Less"), N(5000), N(1)}, "is outside 0..1000"},
-        FaultCase{"actor above 25", {K("Set ZIndex"), N(26), N(3)}, "actor number 26 at byte"},
-        FaultCase{"chosen actor below 0", {K("Choose Actor"), N(-1)}, "actor number -1"},
-        FaultCase{"speaker above 25", {K("Say"), N(30), K("Hi"), K("End Script")}, "actor number 30"},
-        FaultCase{
-            "closed file", {K("Close Script")}, "File not open: read after the file was closed at position"},
-        FaultCase{"past the end", {K("INC BV"), N(2)}, "Input past end of file"}),
+    ::testing::Values(FaultCase{.name = "BinVar above 1000",
+                                .script = {K("Change BinVar"), N(1001), N(5)},
+                                .message = "BinVar number 1001 at byte"},
+                      FaultCase{.name = "BinVar below 0",
+                                .script = {K("INC BV"), N(-1)},
+                                .message = "BinVar number -1 at byte"},
+                      FaultCase{.name = "BinVar in a condition",
+                                .script = {K("IF BV Less"), N(5000), N(1)},
+                                .message = "is outside 0..1000"},
+                      FaultCase{.name = "actor above 25",
+                                .script = {K("Set ZIndex"), N(26), N(3)},
+                                .message = "actor number 26 at byte"},
+                      FaultCase{.name = "chosen actor below 0",
+                                .script = {K("Choose Actor"), N(-1)},
+                                .message = "actor number -1"},
+                      FaultCase{.name = "speaker above 25",
+                                .script = {K("Say"), N(30), K("Hi"), K("End Script")},
+                                .message = "actor number 30"},
+                      FaultCase{.name = "closed file",
+                                .script = {K("Close Script")},
+                                .message = "File not open: read after the file was closed at position"},
+                      FaultCase{.name = "past the end",
+                                .script = {K("INC BV"), N(2)},
+                                .message = "Input past end of file"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Interpreter, ASkippedCommandIsNotChecked) {

@@ -90,10 +90,10 @@ TEST(DrawSpriteTest, UnclippedDrawsWrapButNeverWriteBeyondThePicture) {
     int x, y, width, height;
   };
   const Case cases[] = {
-      {"bottom rows", 0, 198, 320, 8},
-      {"past the area end", 64, 204, 1, 3},
-      {"far below", 100, 300, 16, 16},
-      {"above the top", 10, -3, 4, 6},
+      {.name = "bottom rows", .x = 0, .y = 198, .width = 320, .height = 8},
+      {.name = "past the area end", .x = 64, .y = 204, .width = 1, .height = 3},
+      {.name = "far below", .x = 100, .y = 300, .width = 16, .height = 16},
+      {.name = "above the top", .x = 10, .y = -3, .width = 4, .height = 6},
   };
   for (const Case& c : cases) {
     const auto image = Sprite(c.width, c.height, [](int, int) { return 9; });
@@ -137,9 +137,12 @@ TEST_F(MaskSpriteTest, DepthAtOrBelowTheThresholdHidesThePixel) {
     std::array<std::uint8_t, 4> expected;  // source is 1, 2, 3, 255
   };
   const Case cases[] = {
-      {10, {10, 200, 11, 127}, {255, 255, 3, 255}},  // 200 is -56
-      {-1, {255, 128, 0, 127}, {255, 255, 3, 255}},  // -1 and -128 hide, 0 shows
-      {266, {10, 11, 200, 5}, {255, 2, 255, 255}},   // only the low byte counts: 10
+      // 200 is -56
+      {.threshold = 10, .depth = {10, 200, 11, 127}, .expected = {255, 255, 3, 255}},
+      // -1 and -128 hide, 0 shows
+      {.threshold = -1, .depth = {255, 128, 0, 127}, .expected = {255, 255, 3, 255}},
+      // only the low byte counts: 10
+      {.threshold = 266, .depth = {10, 11, 200, 5}, .expected = {255, 2, 255, 255}},
   };
   for (const Case& c : cases) {
     Area depth = DepthBufferArea(e.store);

@@ -13,9 +13,13 @@ TEST(MouseReadTest, HalvesDriverXAndReadsBothButtonsAsNone) {
     int x, y, code;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 0},         {1, 5, 1, 0, 5, 1},
-      {639, 199, 2, 319, 199, 2}, {320, 172, 3, 160, 172, 0},  // both buttons: as if none
-      {638, 100, 4, 319, 100, 0},                              // a third button alone counts as none
+      {.driverX = 0, .driverY = 0, .buttons = 0, .x = 0, .y = 0, .code = 0},
+      {.driverX = 1, .driverY = 5, .buttons = 1, .x = 0, .y = 5, .code = 1},
+      {.driverX = 639, .driverY = 199, .buttons = 2, .x = 319, .y = 199, .code = 2},
+      {.driverX = 320, .driverY = 172, .buttons = 3, .x = 160, .y = 172, .code = 0},  // both buttons: as if
+                                                                                      // none
+      // a third button alone counts as none
+      {.driverX = 638, .driverY = 100, .buttons = 4, .x = 319, .y = 100, .code = 0},
   };
   for (const Case& c : cases) {
     HeadlessPlatform p;

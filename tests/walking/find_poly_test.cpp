@@ -27,21 +27,21 @@ TEST(FindPoly, EdgesOverlapsAndEmptyPolys) {
     std::int16_t x, y;
     int poly;
   } cases[] = {
-      {"on the top edge", 10, 100, 1},
-      {"one row above the top edge", 10, 99, 0},
-      {"on a corner", 0, 143, 1},
-      {"on the bottom edge", 160, 143, 1},
-      {"one row below", 160, 144, 0},
-      {"one column left of the left edge", -1, 120, 0},
-      {"in the overlap: lower number wins", 300, 110, 1},
-      {"on Poly 1's right edge, inside Poly 2", 319, 115, 1},
-      {"one column right of Poly 1, inside Poly 2", 320, 115, 2},
-      {"in Poly 2 above Poly 1", 300, 95, 2},
-      {"just outside Poly 2", 351, 100, 0},
-      {"on an empty Poly's segment: skipped", 410, 60, 4},
-      {"on a slanted edge", 550, 50, 5},
-      {"one pixel outside a slanted edge", 551, 50, 0},
-      {"inside next to a slanted edge", 549, 50, 5},
+      {.name = "on the top edge", .x = 10, .y = 100, .poly = 1},
+      {.name = "one row above the top edge", .x = 10, .y = 99, .poly = 0},
+      {.name = "on a corner", .x = 0, .y = 143, .poly = 1},
+      {.name = "on the bottom edge", .x = 160, .y = 143, .poly = 1},
+      {.name = "one row below", .x = 160, .y = 144, .poly = 0},
+      {.name = "one column left of the left edge", .x = -1, .y = 120, .poly = 0},
+      {.name = "in the overlap: lower number wins", .x = 300, .y = 110, .poly = 1},
+      {.name = "on Poly 1's right edge, inside Poly 2", .x = 319, .y = 115, .poly = 1},
+      {.name = "one column right of Poly 1, inside Poly 2", .x = 320, .y = 115, .poly = 2},
+      {.name = "in Poly 2 above Poly 1", .x = 300, .y = 95, .poly = 2},
+      {.name = "just outside Poly 2", .x = 351, .y = 100, .poly = 0},
+      {.name = "on an empty Poly's segment: skipped", .x = 410, .y = 60, .poly = 4},
+      {.name = "on a slanted edge", .x = 550, .y = 50, .poly = 5},
+      {.name = "one pixel outside a slanted edge", .x = 551, .y = 50, .poly = 0},
+      {.name = "inside next to a slanted edge", .x = 549, .y = 50, .poly = 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindPoly(e, c.x, c.y), c.poly) << c.name << " (" << c.x << ", " << c.y << ")";

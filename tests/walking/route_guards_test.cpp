@@ -66,148 +66,155 @@ void RunGuardCase(const GuardCase& c) {
 
 TEST(RouteGuards, LoopingTablesEndTheWalkWhereTheEgoStands) {
   const GuardCase cases[] = {
-      {"gates of two Polys lead back and forth through one point",
-       [](Engine& e) {
-         PlaceEgo(e, 100, 120, 1);
-         SetRoute(e, 1, 3, 2, {100, 120});
-         SetRoute(e, 2, 3, 1, {0, 0});
-         SetRoute(e, 2, 1, 1, {100, 120});
-       },
-       250,
-       130,
-       0,
-       100,
-       120,
-       1,
-       {"warning: Level 7: ", "gate from Poly 1 into Poly 2 at (100, 120)", "Poly 3",
-        "where the Ego stands"}},
-      {"the Ego stands on the gate of its own Poly on a final leg",
-       [](Engine& e) {
-         PlaceEgo(e, 30, 120, 1);
-         SetRoute(e, 1, 1, 1, {30, 120});
-       },
-       60,
-       130,
-       0,
-       30,
-       120,
-       1,
-       {"Level 7: ", "gate from Poly 1 into Poly 1 at (30, 120)"}},
-      {"a route with more legs than the room has Polys",
-       [](Engine& e) {
-         SetRoute(e, 1, 3, 2, {100, 120});
-         SetRoute(e, 2, 3, 1, {0, 0});
-         SetRoute(e, 2, 1, 1, {100, 130});
-       },
+      {.name = "gates of two Polys lead back and forth through one point",
+       .setUp =
+           [](Engine& e) {
+             PlaceEgo(e, 100, 120, 1);
+             SetRoute(e, 1, 3, 2, {100, 120});
+             SetRoute(e, 2, 3, 1, {0, 0});
+             SetRoute(e, 2, 1, 1, {100, 120});
+           },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 100,
+       .endY = 120,
+       .endPoly = 1,
+       .warning = {"warning: Level 7: ", "gate from Poly 1 into Poly 2 at (100, 120)", "Poly 3",
+                   "where the Ego stands"}},
+      {.name = "the Ego stands on the gate of its own Poly on a final leg",
+       .setUp =
+           [](Engine& e) {
+             PlaceEgo(e, 30, 120, 1);
+             SetRoute(e, 1, 1, 1, {30, 120});
+           },
+       .toX = 60,
+       .toY = 130,
+       .passes = 0,
+       .endX = 30,
+       .endY = 120,
+       .endPoly = 1,
+       .warning = {"Level 7: ", "gate from Poly 1 into Poly 1 at (30, 120)"}},
+      {.name = "a route with more legs than the room has Polys",
+       .setUp =
+           [](Engine& e) {
+             SetRoute(e, 1, 3, 2, {100, 120});
+             SetRoute(e, 2, 3, 1, {0, 0});
+             SetRoute(e, 2, 1, 1, {100, 130});
+           },
        // 1 -> (100, 120) -> 2 -> (100, 130) -> 1 -> (100, 120) -> 2: a fourth leg is refused.
-       250,
-       130,
-       51 + 11 + 11,
-       100,
-       120,
-       2,
-       {"Level 7: ", "route to Poly 3", "3 Polys", "now in Poly 2"}},
+       .toX = 250,
+       .toY = 130,
+       .passes = 51 + 11 + 11,
+       .endX = 100,
+       .endY = 120,
+       .endPoly = 2,
+       .warning = {"Level 7: ", "route to Poly 3", "3 Polys", "now in Poly 2"}},
   };
   for (const GuardCase& c : cases) RunGuardCase(c);
 }
 
 TEST(RouteGuards, WalksThatCanNotStartEndAtOnce) {
   const GuardCase cases[] = {
-      {"a room with no Polys",
-       [](Engine& e) { e.walkAreas.polyCount = 0; },
-       250,
-       130,
-       0,
-       50,
-       120,
-       1,
-       {"Level 7: ", "no Polys"}},
-      {"NextPoly names a Poly above the count",
-       [](Engine& e) {
-         SetRoute(e, 1, 3, 7, {100, 120});
-       },
-       250,
-       130,
-       0,
-       50,
-       120,
-       1,
-       {"Level 7: ", "NextPoly(1, 3) names Poly 7", "Polys 1..3"}},
-      {"NextPoly names Poly 0",
-       [](Engine& e) {
-         SetRoute(e, 1, 3, 0, {100, 120});
-       },
-       250,
-       130,
-       0,
-       50,
-       120,
-       1,
-       {"NextPoly(1, 3) names Poly 0"}},
-      {"NextPoly 3.5 rounds to 4, above the count",
-       [](Engine& e) {
-         SetRoute(e, 1, 3, 3.5f, {100, 120});
-       },
-       250,
-       130,
-       0,
-       50,
-       120,
-       1,
-       {"NextPoly(1, 3) names Poly 4"}},
-      {"NextPoly out of range at the second Poly of the route",
-       [](Engine& e) {
-         SetRoute(e, 2, 3, -1, {200, 125});
-       },
-       250,
-       130,
-       51,
-       100,
-       120,
-       2,
-       {"NextPoly(2, 3) names Poly -1"}},
-      {"current Poly 0 and the Ego in no Poly",
-       [](Engine& e) { PlaceEgo(e, 50, 50, 0); },
-       250,
-       130,
-       0,
-       50,
-       50,
-       0,
-       {"Level 7: ", "from Poly 0", "stands in none"}},
-      {"a current Poly beyond the table",
-       [](Engine& e) { PlaceEgo(e, 50, 50, 99); },
-       250,
-       130,
-       0,
-       50,
-       50,
-       99,
-       {"from Poly 99"}},
+      {.name = "a room with no Polys",
+       .setUp = [](Engine& e) { e.walkAreas.polyCount = 0; },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 50,
+       .endY = 120,
+       .endPoly = 1,
+       .warning = {"Level 7: ", "no Polys"}},
+      {.name = "NextPoly names a Poly above the count",
+       .setUp =
+           [](Engine& e) {
+             SetRoute(e, 1, 3, 7, {100, 120});
+           },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 50,
+       .endY = 120,
+       .endPoly = 1,
+       .warning = {"Level 7: ", "NextPoly(1, 3) names Poly 7", "Polys 1..3"}},
+      {.name = "NextPoly names Poly 0",
+       .setUp =
+           [](Engine& e) {
+             SetRoute(e, 1, 3, 0, {100, 120});
+           },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 50,
+       .endY = 120,
+       .endPoly = 1,
+       .warning = {"NextPoly(1, 3) names Poly 0"}},
+      {.name = "NextPoly 3.5 rounds to 4, above the count",
+       .setUp =
+           [](Engine& e) {
+             SetRoute(e, 1, 3, 3.5f, {100, 120});
+           },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 50,
+       .endY = 120,
+       .endPoly = 1,
+       .warning = {"NextPoly(1, 3) names Poly 4"}},
+      {.name = "NextPoly out of range at the second Poly of the route",
+       .setUp =
+           [](Engine& e) {
+             SetRoute(e, 2, 3, -1, {200, 125});
+           },
+       .toX = 250,
+       .toY = 130,
+       .passes = 51,
+       .endX = 100,
+       .endY = 120,
+       .endPoly = 2,
+       .warning = {"NextPoly(2, 3) names Poly -1"}},
+      {.name = "current Poly 0 and the Ego in no Poly",
+       .setUp = [](Engine& e) { PlaceEgo(e, 50, 50, 0); },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 50,
+       .endY = 50,
+       .endPoly = 0,
+       .warning = {"Level 7: ", "from Poly 0", "stands in none"}},
+      {.name = "a current Poly beyond the table",
+       .setUp = [](Engine& e) { PlaceEgo(e, 50, 50, 99); },
+       .toX = 250,
+       .toY = 130,
+       .passes = 0,
+       .endX = 50,
+       .endY = 50,
+       .endPoly = 99,
+       .warning = {"from Poly 99"}},
   };
   for (const GuardCase& c : cases) RunGuardCase(c);
 }
 
 TEST(RouteGuards, CurrentPolyZeroTakesThePolyUnderTheEgo) {
   const GuardCase cases[] = {
-      {"current Poly 0, the Ego in Poly 1",
-       [](Engine& e) { e.walk.currentPoly = 0; },
-       250,
-       130,
-       51 + 101 + 51,
-       250,
-       130,
-       3,
-       {"Level 7: ", "from Poly 0", "stands in Poly 1, which is taken instead"}},
-      {"current Poly above the count, the Ego in Poly 2",
-       [](Engine& e) { PlaceEgo(e, 150, 120, 5); },
-       250,
-       130,
-       51 + 51,
-       250,
-       130,
-       3,
-       {"from Poly 5"}},
+      {.name = "current Poly 0, the Ego in Poly 1",
+       .setUp = [](Engine& e) { e.walk.currentPoly = 0; },
+       .toX = 250,
+       .toY = 130,
+       .passes = 51 + 101 + 51,
+       .endX = 250,
+       .endY = 130,
+       .endPoly = 3,
+       .warning = {"Level 7: ", "from Poly 0", "stands in Poly 1, which is taken instead"}},
+      {.name = "current Poly above the count, the Ego in Poly 2",
+       .setUp = [](Engine& e) { PlaceEgo(e, 150, 120, 5); },
+       .toX = 250,
+       .toY = 130,
+       .passes = 51 + 51,
+       .endX = 250,
+       .endY = 130,
+       .endPoly = 3,
+       .warning = {"from Poly 5"}},
   };
   for (const GuardCase& c : cases) RunGuardCase(c);
 }
@@ -252,10 +259,10 @@ TEST(WalkToObject, WalksToTheObjectsWalkToPointOrStartsNoWalk) {
     bool walks;
     int destX, destY;
   } cases[] = {
-      {"object 12", 12, true, 60, 110},
-      {"object 11", 11, true, 250, 130},
-      {"a record above the object count", 77, false, 0, 0},
-      {"no such object", 5, false, 0, 0},
+      {.name = "object 12", .object = 12, .walks = true, .destX = 60, .destY = 110},
+      {.name = "object 11", .object = 11, .walks = true, .destX = 250, .destY = 130},
+      {.name = "a record above the object count", .object = 77, .walks = false, .destX = 0, .destY = 0},
+      {.name = "no such object", .object = 5, .walks = false, .destX = 0, .destY = 0},
   };
   for (const Case& c : cases) {
     auto world = NewWorld();
