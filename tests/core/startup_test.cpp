@@ -15,6 +15,7 @@
 #include "script/script_slots.h"
 #include "support/store.h"
 #include "support/store_layout.h"
+#include "tests/fixtures/case_names.h"
 #include "tests/fixtures/e2e_game.h"
 #include "tests/fixtures/test_game.h"
 
@@ -32,6 +33,8 @@ struct FailureCase {
   bool grantPages;
   Log expectedLog;  // every memory request and printed line, in order
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const Log kAllFourGranted = {"xms?", "grant 65", "grant 340", "grant 200", "grant 200"};
 
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .expectedLog = Join(Join(kAllFourGranted,
                                              {"ems?", "no pages 12", "print Could NOT Allocate EMS Hanlde"}),
                                         kReleasedAfterPageFailure)}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    testing::NamedByCase());
 
 class StartedUp : public ::testing::Test {
  protected:

@@ -7,17 +7,21 @@
 #include <string>
 
 #include "script/interpreter.h"
+#include "tests/fixtures/case_names.h"
 #include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
 namespace {
 
 struct AnimationCase {
+  const char* name;
   std::int16_t mode, first, last;
   const char* frames;  // shown frames, one per step; "S" the standing frame
   bool ends;           // the slot stops animating after the last shown frame
   std::int16_t kind = 0;
 };
+
+void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.name; }
 
 class Animation : public ScriptTest, public ::testing::WithParamInterface<AnimationCase> {};
 
@@ -50,25 +54,88 @@ TEST_P(Animation, ShowsTheModesFrameSequence) {
   EXPECT_EQ(s.animating == 0, c.ends) << "mode " << c.mode << " from " << c.first << " to " << c.last;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Animation,
-    ::testing::Values(
-        AnimationCase{.mode = -2, .first = 1, .last = 4, .frames = "1 2 3 4 3 2 1 2 3 4", .ends = false},
-        AnimationCase{.mode = -1, .first = 1, .last = 4, .frames = "1 2 3 4 3 2 S", .ends = true},
-        AnimationCase{.mode = 0, .first = 1, .last = 4, .frames = "1 2 3 4 1 2 3 4 1", .ends = false},
-        AnimationCase{.mode = 1, .first = 1, .last = 4, .frames = "1 2 3 S", .ends = true},
-        AnimationCase{
-            .mode = 1, .first = 1, .last = 4, .frames = "1 2 3 4", .ends = true, .kind = -1},  // a prop stays
-                                                                                               // on 4
-        AnimationCase{.mode = 2, .first = 1, .last = 4, .frames = "1 2 3 4 5", .ends = true},
-        AnimationCase{.mode = 3, .first = 1, .last = 4, .frames = "1 2 3 4", .ends = true},
-        AnimationCase{.mode = -2, .first = 4, .last = 1, .frames = "4 3 2 1 2 3 4 3", .ends = false},
-        AnimationCase{.mode = -1, .first = 4, .last = 1, .frames = "4 3 2 1 2 3 S", .ends = true},
-        AnimationCase{.mode = 0, .first = 4, .last = 1, .frames = "4 3 2 1 4 3", .ends = false},
-        AnimationCase{.mode = 1, .first = 4, .last = 1, .frames = "4 3 2 S", .ends = true},
-        AnimationCase{.mode = 2, .first = 4, .last = 1, .frames = "4 3 2", .ends = true},
-        AnimationCase{.mode = 3, .first = 4, .last = 1, .frames = "4 3 2 1", .ends = true}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Modes, Animation,
+                         ::testing::Values(AnimationCase{.name = "endless ping-pong, rising",
+                                                         .mode = -2,
+                                                         .first = 1,
+                                                         .last = 4,
+                                                         .frames = "1 2 3 4 3 2 1 2 3 4",
+                                                         .ends = false},
+                                           AnimationCase{.name = "ping-pong once, rising",
+                                                         .mode = -1,
+                                                         .first = 1,
+                                                         .last = 4,
+                                                         .frames = "1 2 3 4 3 2 S",
+                                                         .ends = true},
+                                           AnimationCase{.name = "endless loop, rising",
+                                                         .mode = 0,
+                                                         .first = 1,
+                                                         .last = 4,
+                                                         .frames = "1 2 3 4 1 2 3 4 1",
+                                                         .ends = false},
+                                           AnimationCase{.name = "once then stand, rising",
+                                                         .mode = 1,
+                                                         .first = 1,
+                                                         .last = 4,
+                                                         .frames = "1 2 3 S",
+                                                         .ends = true},
+                                           AnimationCase{
+                                               .name = "once then stand: a prop stays on the last frame",
+                                               .mode = 1,
+                                               .first = 1,
+                                               .last = 4,
+                                               .frames = "1 2 3 4",
+                                               .ends = true,
+                                               .kind = -1},
+                                           AnimationCase{.name = "once holding the next frame, rising",
+                                                         .mode = 2,
+                                                         .first = 1,
+                                                         .last = 4,
+                                                         .frames = "1 2 3 4 5",
+                                                         .ends = true},
+                                           AnimationCase{.name = "once holding the last frame, rising",
+                                                         .mode = 3,
+                                                         .first = 1,
+                                                         .last = 4,
+                                                         .frames = "1 2 3 4",
+                                                         .ends = true},
+                                           AnimationCase{.name = "endless ping-pong, falling",
+                                                         .mode = -2,
+                                                         .first = 4,
+                                                         .last = 1,
+                                                         .frames = "4 3 2 1 2 3 4 3",
+                                                         .ends = false},
+                                           AnimationCase{.name = "ping-pong once, falling",
+                                                         .mode = -1,
+                                                         .first = 4,
+                                                         .last = 1,
+                                                         .frames = "4 3 2 1 2 3 S",
+                                                         .ends = true},
+                                           AnimationCase{.name = "endless loop, falling",
+                                                         .mode = 0,
+                                                         .first = 4,
+                                                         .last = 1,
+                                                         .frames = "4 3 2 1 4 3",
+                                                         .ends = false},
+                                           AnimationCase{.name = "once then stand, falling",
+                                                         .mode = 1,
+                                                         .first = 4,
+                                                         .last = 1,
+                                                         .frames = "4 3 2 S",
+                                                         .ends = true},
+                                           AnimationCase{.name = "once holding the next frame, falling",
+                                                         .mode = 2,
+                                                         .first = 4,
+                                                         .last = 1,
+                                                         .frames = "4 3 2",
+                                                         .ends = true},
+                                           AnimationCase{.name = "once holding the last frame, falling",
+                                                         .mode = 3,
+                                                         .first = 4,
+                                                         .last = 1,
+                                                         .frames = "4 3 2 1",
+                                                         .ends = true}),
+                         NamedByCase());
 
 TEST_F(Animation, StepsAreTimedFromTheClockAtEachStep) {
   UseScripts({{K("Set Frames"), N(1), N(7), N(1), N(3), K("Set Delay"), N(0.5), K("Do Animation"), N(3),

@@ -2,12 +2,12 @@
 // same ones) and what it does, as one table of cases.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 
 #include "script/actor_drawing.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
+#include "tests/fixtures/case_names.h"
 #include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
@@ -21,6 +21,8 @@ struct CommandCase {
   Script tail = {};                    // items that end a block (Say)
   int actor = 2;                       // the slot's actor
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 void SetUpRoom(Engine& e) {
   e.actorTable.actorCount = 3;
@@ -464,11 +466,7 @@ TEST_P(Commands, Effect) {
   c.check(e());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCommands, Commands, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n;
-  for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(AllCommands, Commands, ::testing::ValuesIn(kCases), NamedByCase());
 
 // Every entry of the command table, skipped: the command reads exactly its
 // items, each as its type (16777217 reads as 16777216 into a 32-bit float

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "tests/fixtures/case_names.h"
 #include "tests/fixtures/script_fixture.h"
 
 namespace pointclick::testing {
@@ -71,6 +72,8 @@ struct SkipCase {
   float result;  // BinVar 9 at the end: 1 when C ran
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
 class SkipRules : public ScriptTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(SkipRules, OnlyTheCommandAfterAFailedConditionIsSkipped) {
@@ -90,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SkipCase{.name = "A holds, B fails: C skipped", .a = 1, .b = 0, .result = 0},
                       SkipCase{.name = "A fails: B skipped, C runs", .a = 0, .b = 0, .result = 1},
                       SkipCase{.name = "both hold: C runs", .a = 1, .b = 1, .result = 1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    NamedByCase());
 
 TEST_F(Interpreter, SkippedSayConsumesOnlyItsFirstLine) {
   UseScripts({{K("IF BV Equals"), N(1), N(5), K("Say"), N(1), K("first"), K("Say"), N(1), K("second"),
@@ -161,6 +164,8 @@ struct StuckCase {
   const char* reason;
 };
 
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+
 class StuckRunToEnd : public ScriptTest, public ::testing::WithParamInterface<StuckCase> {};
 
 TEST_P(StuckRunToEnd, StopsWithAWarningInsteadOfHanging) {
@@ -200,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
             .script = {K("Set Frames"), N(1), N(2), N(1), N(4), K("Do Animation"), N(3), K("End Script")},
             .reason = "in an animation that nothing steps"},
         StuckCase{.name = "no script left", .script = {K("Close Script")}, .reason = "no script is running"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    NamedByCase());
 
 // --- Faults in script data ---
 
@@ -209,6 +214,8 @@ struct FaultCase {
   Script script;
   const char* message;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class ScriptFaults : public ScriptTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -253,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{.name = "past the end",
                                 .script = {K("INC BV"), N(2)},
                                 .message = "Input past end of file"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    NamedByCase());
 
 TEST_F(Interpreter, ASkippedCommandIsNotChecked) {
   UseScripts({{K("IF BV Equals"), N(1), N(1), K("Change BinVar"), N(5000), N(1), K("INC BV"), N(2),
