@@ -456,7 +456,7 @@ TEST_P(Commands, SkipReadsExactlyTheCommandsItems) {
 
 TEST_P(Commands, Effect) {
   const CommandCase& c = GetParam();
-  if (!c.check) return;  // its effect has a test of its own
+  if (!c.check) GTEST_SKIP() << c.name << ": only the skip is tested here, the effect has tests of its own";
   Script script = c.command;
   script.insert(script.end(), c.tail.begin(), c.tail.end());
   script.push_back(K("End Script"));
