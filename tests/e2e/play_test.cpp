@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fixtures/e2e_game.h"
@@ -150,7 +152,58 @@ TEST_F(EndToEnd, ScreenshotsMatchTheCommittedPictures) {
     }
     const Picture want = ReadPicture(GoldenDir() / name);
     ASSERT_EQ(want.error, "") << name << " (POINTCLICK_UPDATE_GOLDEN=1 writes it)";
-    EXPECT_TRUE(got.rgb == want.rgb) << name << " differs from the committed picture";
+    EXPECT_EQ(testing::PictureMismatch(got, want), "") << name << " differs from the committed picture";
+  }
+}
+
+// The report of every screenshot comparison: how many pixels differ and the
+// first of them, with both colours.
+TEST(PictureMismatch, CountsTheDifferingPixelsAndNamesTheFirst) {
+  const Picture want{.width = 4, .height = 2, .rgb = std::vector<std::uint8_t>(4 * 2 * 3, 10)};
+  // `want` scaled by `scale`, with the blue of the given output pixels changed.
+  auto changed = [&](int scale, std::vector<std::pair<int, int>> pixels) {
+    Picture p{.width = 4 * scale,
+              .height = 2 * scale,
+              .rgb = std::vector<std::uint8_t>(4 * 2 * 3 * scale * scale, 10)};
+    for (auto [x, y] : pixels) p.rgb[static_cast<std::size_t>(y * p.width + x) * 3 + 2] = 99;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    Picture got;
+    int scale;
+    std::function<bool(int, int)> ignored;
+    std::string report;
+  } cases[] = {
+      {.name = "equal", .got = changed(1, {}), .scale = 1, .ignored = {}, .report = ""},
+      {.name = "two pixels",
+       .got = changed(1, {{1, 1}, {3, 0}}),
+       .scale = 1,
+       .ignored = {},
+       .report = "2 pixels differ, the first at (3, 0): 10 10 99 != 10 10 10"},
+      {.name = "one output pixel of a scaled block",
+       .got = changed(2, {{3, 3}}),
+       .scale = 2,
+       .ignored = {},
+       .report = "1 pixel differs, at (1, 1): 10 10 99 != 10 10 10"},
+      {.name = "an ignored pixel",
+       .got = changed(1, {{2, 1}}),
+       .scale = 1,
+       .ignored = [](int x, int y) { return x == 2 && y == 1; },
+       .report = ""},
+      {.name = "another size",
+       .got = changed(1, {}),
+       .scale = 2,
+       .ignored = {},
+       .report = "size 4 x 2 where 8 x 4 is wanted"},
+      {.name = "unreadable",
+       .got = Picture{.error = "not a PNG"},
+       .scale = 1,
+       .ignored = {},
+       .report = "not a PNG"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testing::PictureMismatch(c.got, want, c.scale, c.ignored), c.report) << c.name;
   }
 }
 
@@ -158,10 +211,8 @@ TEST_F(EndToEnd, TheSameScriptGivesTheSamePicturesAndState) {
   testing::TempDir again;
   ASSERT_EQ(Play(again.path()), 0) << ReadFile(again.path() / "run.log");
   for (const char* name : kScreenshots) {
-    const Picture first = ReadPicture(Dir() / name);
-    const Picture second = ReadPicture(again.path() / name);
-    ASSERT_EQ(second.error, "") << name;
-    EXPECT_TRUE(first.rgb == second.rgb) << name << " differs between two runs";
+    EXPECT_EQ(testing::PictureMismatch(ReadPicture(again.path() / name), ReadPicture(Dir() / name)), "")
+        << name << " differs between two runs";
   }
   for (const char* name : kStateDumps) {
     EXPECT_EQ(testing::FirstDifference(State(again.path(), name), State(Dir(), name)), "")

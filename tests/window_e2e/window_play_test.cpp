@@ -161,39 +161,17 @@ struct Point {
   int x = 0, y = 0;
 };
 
-// Compares a picture scaled by `scale` with a 320 x 200 one, every block of
-// scale x scale pixels against one pixel, except a box around the pointer
-// positions (the cursor image is 11 x 11 around one). Empty when they match, else what
-// differs.
+// Compares a picture scaled by `scale` with a 320 x 200 one, leaving out a
+// box around the pointer positions (the cursor image is 11 x 11 around one).
+// Empty when they match, else what differs.
 std::string Mismatch(const Picture& got, const Picture& want, int scale, std::vector<Point> pointers) {
-  if (!got.error.empty()) return got.error;
-  if (!want.error.empty()) return "reference: " + want.error;
-  if (got.width != 320 * scale || got.height != 200 * scale || want.width != 320 || want.height != 200) {
-    return "size " + std::to_string(got.width) + " x " + std::to_string(got.height);
+  if (want.error.empty() && (want.width != 320 || want.height != 200)) {
+    return "reference size " + std::to_string(want.width) + " x " + std::to_string(want.height);
   }
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const auto near = [x, y](Point p) { return std::abs(x - p.x) <= 7 && std::abs(y - p.y) <= 7; };
-      if (std::any_of(pointers.begin(), pointers.end(), near)) continue;
-      const std::uint8_t* w = &want.rgb[static_cast<std::size_t>(y * 320 + x) * 3];
-      bool same = true;
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          const std::size_t at = static_cast<std::size_t>((y * scale + dy) * got.width + x * scale + dx) * 3;
-          same = same && got.rgb[at] == w[0] && got.rgb[at + 1] == w[1] && got.rgb[at + 2] == w[2];
-        }
-      }
-      if (!same && differing++ == 0) {
-        std::ostringstream at;
-        at << '(' << x << ", " << y << ')';
-        first = at.str();
-      }
-    }
-  }
-  if (differing == 0) return "";
-  return std::to_string(differing) + " pixels differ, the first at " + first;
+  return testing::PictureMismatch(got, want, scale, [&pointers](int x, int y) {
+    return std::any_of(pointers.begin(), pointers.end(),
+                       [x, y](Point p) { return std::abs(x - p.x) <= 7 && std::abs(y - p.y) <= 7; });
+  });
 }
 
 // --- The headless reference ------------------------------------------------
