@@ -10,24 +10,18 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "resources/room.h"
 
 namespace pointclick {
 
 namespace {
-
-std::string Shown(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
-}
 
 void WriteIndexNumber(Engine& e, std::int32_t offset, float value) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
@@ -105,7 +99,7 @@ void LoadCostumes(Engine& e) {
         // A frame is fetched into one 6788-byte area of the StagingBuffer.
         if (bytes < 0 || bytes > kMaxCostumeFrameBytes) {
           in.FailAtItem("costume " + std::to_string(c) + " set " + std::to_string(s) + " frame " +
-                        std::to_string(f) + " size " + Shown(size) + " is outside 0.." +
+                        std::to_string(f) + " size " + NumberText(size) + " is outside 0.." +
                         std::to_string(kMaxCostumeFrameBytes) + " bytes");
         }
         index.Put(size, bytes);

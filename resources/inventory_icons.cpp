@@ -5,12 +5,12 @@
 #include "resources/inventory_icons.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "resources/room.h"
 #include "support/blitters.h"
@@ -27,9 +27,7 @@ void LoadInventoryIcons(Engine& e) {
   in.Open(e.game, InventoryFilePath());
   const float n = in.ReadFloat();
   if (n > static_cast<float>(kMaxInventory)) {
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", static_cast<double>(n));
-    in.FailAtItem(std::string("item count ") + shown + " is above the " + std::to_string(kMaxInventory) +
+    in.FailAtItem("item count " + NumberText(n) + " is above the " + std::to_string(kMaxInventory) +
                   " kinds of item the game may have");
   }
   const int items = CountedPasses(n);

@@ -10,13 +10,13 @@
 #include "resources/level_loader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/frame_presentation.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "resources/costume_loader.h"
 #include "resources/room.h"
@@ -24,13 +24,6 @@
 namespace pointclick {
 
 namespace {
-
-// A float count as the file wrote it (6, not 6.000000).
-std::string Shown(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
-}
 
 void ReadPane(Engine& e, DataFileReader& in, StoreHandle block, int pane) {
   // The pane is staged in the SceneBuffer (its rows 0..143 are scratch space
@@ -188,7 +181,7 @@ void LoadLevel(Engine& e) {
   const float effectCount = in.ReadFloat();  // 20
   // A count below 1 reads no effects; only a count past the table is refused.
   if (!(effectCount <= static_cast<float>(kMaxPaletteEffects))) {
-    in.FailAtItem("palette-effect count " + Shown(effectCount) + " is outside 0.." +
+    in.FailAtItem("palette-effect count " + NumberText(effectCount) + " is outside 0.." +
                   std::to_string(kMaxPaletteEffects));
   }
   e.state.paletteEffectCount = effectCount;
@@ -227,7 +220,7 @@ void LoadLevel(Engine& e) {
   scripts.Open(e.game, ScriptFilePath(e.state.levelName));
   const float scriptCount = scripts.ReadFloat();
   if (!(scriptCount <= static_cast<float>(kMaxScripts))) {
-    scripts.FailAtItem("script count " + Shown(scriptCount) + " is outside 0.." +
+    scripts.FailAtItem("script count " + NumberText(scriptCount) + " is outside 0.." +
                        std::to_string(kMaxScripts));
   }
   e.scripts.scriptCount = scriptCount;

@@ -4,12 +4,12 @@
 // command starts with a seek to the slot's own position.
 #include "script/interpreter.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "resources/game_paths.h"
 #include "script/command_table.h"
@@ -67,9 +67,7 @@ bool StopStuckRunToEnd(Engine& e) {
     if (!held.empty()) held += ", ";
     held += "script " + std::to_string(s.script) + " in slot " + std::to_string(i);
     if (endlessWait) {
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%g", s.delay);
-      held += " (waits " + std::string(seconds) + " seconds, longer than the clock can count)";
+      held += " (waits " + NumberText(s.delay) + " seconds, longer than the clock can count)";
     } else if (s.active != kOn) {
       held += " (not active)";
     } else if (s.walkWait == kOn) {

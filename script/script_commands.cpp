@@ -12,6 +12,7 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/frame_presentation.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
 #include "interface/font_text.h"
@@ -34,16 +35,6 @@
 namespace pointclick {
 
 namespace {
-
-std::string TraceNumber(double v) {
-  std::string s = std::to_string(v);
-  // Whole numbers without their fraction, others with it trimmed.
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
-}
 
 // One command: its slot, its item reading and its trace line.
 class CommandRun {
@@ -99,7 +90,7 @@ class CommandRun {
   // Items past the command's own, which a "Say" block reads while it runs.
   float ReadNum() {
     const float v = e.scriptChannel.ReadFloat();
-    Note(TraceNumber(v));
+    Note(NumberText(v));
     return v;
   }
   std::string ReadStr() {
@@ -132,7 +123,7 @@ class CommandRun {
   }
   double ReadDbl() {
     const double v = e.scriptChannel.ReadDouble();
-    Note(TraceNumber(v));
+    Note(NumberText(v));
     return v;
   }
   double Item(std::size_t i, ItemType type) const {
@@ -155,7 +146,7 @@ class CommandRun {
     int line = 0, col = 0;
     e.scriptChannel.LineAndColumn(at, line, col);
     throw GameDataError(e.scriptChannel.Name(), line, col,
-                        std::string(what) + " " + TraceNumber(v) + " at byte " + std::to_string(at + 1) +
+                        std::string(what) + " " + NumberText(v) + " at byte " + std::to_string(at + 1) +
                             " is outside " + std::to_string(low) + ".." + std::to_string(high));
   }
 

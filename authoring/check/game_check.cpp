@@ -8,6 +8,7 @@
 
 #include "authoring/check/check_internal.h"
 #include "authoring/writers/game_writers.h"
+#include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
 #include "interface/verb_panel.h"
@@ -47,11 +48,7 @@ bool CheckedReader::EmptyItem() const {
   return o >= bytes_.size() || bytes_[o] == ',' || bytes_[o] == '\r';
 }
 
-std::string ShownNumber(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  return FormatNumber(v);
-}
+std::string ShownNumber(double v) { return NumberText(v); }
 
 float CheckedReader::Float(const char* what) {
   const float v = reader_.ReadFloat();

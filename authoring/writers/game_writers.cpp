@@ -1,12 +1,12 @@
 #include "authoring/writers/game_writers.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
+#include "core/number_text.h"
 #include "interface/verb_panel.h"
 #include "resources/full_screen_image.h"
 #include "resources/inventory_icons.h"
@@ -27,11 +27,7 @@ class Lines {
   Lines& Text(const std::string& t) { return Raw(FormatText(t)); }
   Lines& Number(double v) { return Raw(FormatNumber(v)); }
   Lines& Float(float v) { return Raw(FormatFloat(v)); }
-  Lines& Int(int v) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return Raw(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-  }
+  Lines& Int(int v) { return Raw(NumberText(v)); }
   Lines& Raw(std::string_view item) {
     if (lineOpen_) out_ += ',';
     out_ += item;
@@ -178,16 +174,12 @@ std::string FormatText(const std::string& text) {
 
 std::string FormatNumber(double value) {
   if (!std::isfinite(value)) throw std::invalid_argument("a number item must be finite");
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  return NumberText(value);
 }
 
 std::string FormatFloat(float value) {
   if (!std::isfinite(value)) throw std::invalid_argument("a number item must be finite");
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  return NumberText(value);
 }
 
 std::string WriteLevelFile(const LevelFile& level) {
