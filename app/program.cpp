@@ -14,6 +14,7 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/state_dump.h"
+#include "resources/game_paths.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"
 #ifdef POINTCLICK_HAVE_WINDOW
@@ -93,26 +94,20 @@ int RunWindow(const RunOptions& o) {
 
 }  // namespace
 
-namespace {
-// A folder holds a playable game when its Level 0 file is there.
-bool HoldsGame(const std::filesystem::path& dir) {
-  return GameDirectory(dir).Find(LevelFilePath("0")).has_value();
-}
-}  // namespace
-
 std::filesystem::path FindDefaultGameDirectory() {
   const std::filesystem::path here = std::filesystem::current_path();
   // A game directory is played even when files are missing, so that the
   // player learns which one; only a folder with none of a game's files (a
   // home directory, say) leads to the bundled demo game.
-  if (LooksLikeGameDirectory(here)) return here;
+  if (ExamineGameFolder(here) >= GameFolder::kMarked) return here;
   // The bundled demo game: built next to the program, or installed beside it.
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     const std::filesystem::path bin = exe.parent_path();
     for (const auto& candidate : {bin / "demo-game", bin / ".." / "share" / "pointclick" / "demo"}) {
-      if (HoldsGame(candidate)) return std::filesystem::weakly_canonical(candidate, ec);
+      if (ExamineGameFolder(candidate) == GameFolder::kPlayable)
+        return std::filesystem::weakly_canonical(candidate, ec);
     }
   }
   return here;

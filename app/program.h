@@ -8,9 +8,10 @@ namespace pointclick {
 
 struct Engine;
 
-// The game to run when none is named: the current directory for now (a
-// bundled demo game is to be found here when the current directory holds
-// no game).
+// The game to run when none is named: the current directory when it shows
+// any sign of a game (its missing files are then reported), otherwise the
+// bundled demo game, built next to the program (demo-game) or installed
+// beside it (../share/pointclick/demo), otherwise the current directory.
 std::filesystem::path FindDefaultGameDirectory();
 
 // Seeds the random numbers from the clock, runs start-up and the main loop,

@@ -67,19 +67,24 @@ std::optional<fs::path> GameDirectory::Find(const std::vector<std::string>& comp
   return current;
 }
 
-bool LooksLikeGameDirectory(const fs::path& dir) {
-  // Names that mark a game; the folders with common names ("Scripts",
-  // "Verbs", "Dialogue") are left out, as many other folders hold those.
-  static const char* const kGameEntries[] = {"Levels",   "Costumes", "IVerbs",    "default.inv",
-                                             "logo.bs2", "menu.bs2", "Pause.bs2", "Font.bs2"};
+GameFolder ExamineGameFolder(const fs::path& dir) {
+  if (GameDirectory(dir).Find(LevelFilePath("0"))) return GameFolder::kPlayable;
+  static const struct {
+    const char* name;
+    GameFolder grade;
+  } kSigns[] = {{"Levels", GameFolder::kCore},      {"default.inv", GameFolder::kCore},
+                {"Costumes", GameFolder::kMarked},  {"IVerbs", GameFolder::kMarked},
+                {"logo.bs2", GameFolder::kMarked},  {"menu.bs2", GameFolder::kMarked},
+                {"Pause.bs2", GameFolder::kMarked}, {"Font.bs2", GameFolder::kMarked}};
+  GameFolder found = GameFolder::kNone;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    for (const char* entry : kGameEntries) {
-      if (EqualNoCase(name, entry)) return true;
+    for (const auto& sign : kSigns) {
+      if (EqualNoCase(name, sign.name)) found = std::max(found, sign.grade);
     }
   }
-  return false;
+  return found;
 }
 
 std::string GameDirectory::DisplayName(const std::vector<std::string>& components) {

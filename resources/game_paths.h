@@ -32,9 +32,20 @@ class GameDirectory {
   std::filesystem::path root_;
 };
 
-// Whether `dir` holds any of the folders and shared files that mark a game
-// ("Levels", "default.inv", the full-screen images, ...), in any case.
-bool LooksLikeGameDirectory(const std::filesystem::path& dir);
+// How surely a folder is a game directory, by the names of its entries in
+// any case: the one rule for every caller, each asking for the grade it needs
+// (playing a folder whose files are partly missing tells the player which
+// ones; replacing a folder needs surer signs; a bundled game must play).
+enum class GameFolder {
+  kNone,
+  // A folder or full-screen image a game has ("Costumes", "IVerbs",
+  // "logo.bs2", ...); the folders with common names ("Scripts", "Verbs",
+  // "Dialogue") do not count, as many other folders hold those.
+  kMarked,
+  kCore,      // "Levels" or "default.inv", which hardly any other folder holds
+  kPlayable,  // Levels/0.lvl, the Level a game starts in
+};
+GameFolder ExamineGameFolder(const std::filesystem::path& dir);
 
 // The fixed parts of the per-Level files and the shared files.
 std::vector<std::string> LevelFilePath(const std::string& levelName);     // Levels/N.lvl

@@ -2,27 +2,22 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <string>
 #include <system_error>
 
 #include "authoring/build/game_source.h"
 #include "authoring/check/game_check.h"
+#include "resources/game_paths.h"
 
 namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
 
 namespace {
-bool LooksLikeGame(const fs::path& dir) {
+// An output folder may be replaced when it is empty or surely a game.
+bool MayReplace(const fs::path& dir) {
   std::error_code ec;
-  if (fs::is_empty(dir, ec)) return true;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    std::string n = e.path().filename().string();
-    for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (n == "default.inv" || n == "levels") return true;
-  }
-  return false;
+  return fs::is_empty(dir, ec) || ExamineGameFolder(dir) >= GameFolder::kCore;
 }
 
 bool Inside(const fs::path& inner, const fs::path& outer) {
@@ -52,7 +47,7 @@ bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& find
     findings.Error(outShown, 0, 0, "the output folder holds the source; refusing to replace it");
     return false;
   }
-  if (fs::exists(out, ec) && (!fs::is_directory(out, ec) || !LooksLikeGame(out))) {
+  if (fs::exists(out, ec) && (!fs::is_directory(out, ec) || !MayReplace(out))) {
     findings.Error(outShown, 0, 0,
                    "exists and is not a game folder (no default.inv, no Levels); refusing to replace it");
     return false;

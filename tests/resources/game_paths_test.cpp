@@ -37,6 +37,39 @@ TEST(GameDirectory, FindsNamesOfAnyCaseExactMatchFirst) {
   EXPECT_EQ(r.ReadText(), "exact");
 }
 
+// One rule says how surely a folder is a game: the player takes any sign of
+// one, the build replaces only a core one, a bundled game must hold Level 0.
+TEST(GameDirectory, ExamineGameFolderGradesTheSignsOfAGame) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;  // written below the folder ("x/" a folder)
+    GameFolder grade;
+  } cases[] = {
+      {.name = "empty", .files = {}, .grade = GameFolder::kNone},
+      {.name = "folders many others have",
+       .files = {"Scripts/", "verbs/", "Dialogue/"},
+       .grade = GameFolder::kNone},
+      {.name = "a full-screen image", .files = {"LOGO.BS2"}, .grade = GameFolder::kMarked},
+      {.name = "the costume folder", .files = {"Costumes/"}, .grade = GameFolder::kMarked},
+      {.name = "the item file", .files = {"Default.Inv", "Font.bs2"}, .grade = GameFolder::kCore},
+      {.name = "a Levels folder without Level 0", .files = {"levels/1.lvl"}, .grade = GameFolder::kCore},
+      {.name = "Level 0", .files = {"LEVELS/0.LVL"}, .grade = GameFolder::kPlayable},
+      {.name = "a folder named like Level 0", .files = {"Levels/0.lvl/"}, .grade = GameFolder::kCore},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    for (const std::string file : c.files) {
+      if (file.back() == '/') {
+        fs::create_directories(dir.path() / file);
+      } else {
+        WriteText(dir.path() / file, "");
+      }
+    }
+    EXPECT_EQ(ExamineGameFolder(dir.path()), c.grade) << c.name;
+  }
+  EXPECT_EQ(ExamineGameFolder("/nonexistent/folder"), GameFolder::kNone);
+}
+
 TEST(GameDirectory, NeverLeavesTheGameDirectory) {
   testing::TempDir base;
   const fs::path game = base.path() / "game";
