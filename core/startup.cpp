@@ -11,19 +11,16 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/frame_presentation.h"
+#include "core/level_entry.h"
 #include "core/numeric.h"
 #include "core/title_menus.h"
 #include "interface/font_text.h"
-#include "interface/verb_panel.h"
 #include "resources/full_screen_image.h"
 #include "resources/inventory_icons.h"
-#include "resources/level_loader.h"
 #include "resources/room.h"
 #include "script/actors.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
-#include "support/blitters.h"
-#include "support/mouse.h"
 #include "support/store.h"
 #include "support/store_layout.h"
 
@@ -125,22 +122,8 @@ void StartUp(Engine& e) {
 
   s.levelNumber = 0;
   s.levelName = LevelNameFor(s.levelNumber);
-  LoadLevel(e);
-  ComposeSentence(e, "", kTextColour);
-  MouseConfineScreen(platform);
-  LoadCursorImage(e);
-
-  // The background of the first frame, as the frame presentation rebuilds it.
-  const std::int32_t topX = toInt32(s.TopX);
-  CopyRoomWindow(store, topX, SceneBuffer(e), store.pictureBlock);
-  PagesMapWindow(store, kDepthWindowPage);
-  CopyRoomWindow(store, topX, PageFrame(store), store.depthBlock);
-  PagesMapWindow(store, kSceneWindowPage);
-  PresentFrame(e);
-
+  EnterLevel(e);
   // The Level's opening commands all run before the player gets control.
-  StartScript(e, kEgo, 1);
-  s.runToEnd = kOnF;
   RunScripts(e);
   e.walk.walkPhase = 1;
 }

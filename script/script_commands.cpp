@@ -12,15 +12,13 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/frame_presentation.h"
+#include "core/level_entry.h"
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
-#include "interface/font_text.h"
 #include "interface/inventory.h"
 #include "interface/speech.h"
-#include "interface/verb_panel.h"
 #include "resources/game_paths.h"
-#include "resources/level_loader.h"
 #include "resources/room.h"
 #include "script/actor_drawing.h"
 #include "script/actors.h"
@@ -28,7 +26,6 @@
 #include "script/dialogue.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
-#include "support/mouse.h"
 #include "walking/route_finding.h"
 #include "walking/walk_areas.h"
 
@@ -253,14 +250,7 @@ void LoadLevelCommand(CommandRun& c, std::int16_t level) {
     s.walkWait = 0;
   }
   for (int a = 1; a <= kMaxActors; ++a) e.actor(a).scriptSlot = 0;
-  LoadLevel(e);
-  ComposeSentence(e, "", kTextColour);
-  MouseConfineScreen(e.platform);
-  LoadCursorImage(e);
-  RebuildRoomWindows(e);
-  PresentFrame(e);
-  StartScript(e, 1, 1);
-  st.runToEnd = kOnF;
+  EnterLevel(e);
 }
 
 bool Passes(Command command, float binVar, float value) {
