@@ -112,7 +112,7 @@ void DrawActor(Engine& e, int n) {
   if (n != kEgo) a.headDirection = a.direction;
   UpdateHeadFrame(e, n);
   const bool talking = a.talking == kOn;
-  const int set = talking ? 3 : 4;
+  const int set = talking ? kTalkingHeadFrameSet : kHeadFrameSet;
   const int frame = talking ? a.headDirection * 4 + a.headFrame + 1 : a.headDirection * 2 + a.headFrame + 1;
   if (FetchActorImage(e, a.costume, set, frame)) SetSizeFromFetch(e, a);
   std::span<const std::uint8_t> head = BodyImage(e, n);
@@ -242,7 +242,7 @@ void FaceActor(Engine& e, int who, int target, float s) {
   } else if (s == kVerticalSlope || s == -kVerticalSlope) {
     vertical();
   }
-  a.frameSet = 2;
+  a.frameSet = kStandingFrameSet;
   a.frame = wrap16(a.direction + 1);
 }
 

@@ -54,6 +54,14 @@ constexpr auto FieldList(std::type_identity<Actor>) {
 static_assert(ListsEveryMember<Actor>());
 
 inline constexpr int kEgo = 1;
+// The frame sets of a costume that the engine picks itself: walking (frame
+// direction x 4 + phase), standing (frame direction + 1), and the separate
+// head, talking (direction x 4 + head frame + 1) or silent (direction x 2 +
+// head frame + 1).
+inline constexpr std::int16_t kWalkingFrameSet = 1;
+inline constexpr std::int16_t kStandingFrameSet = 2;
+inline constexpr std::int16_t kTalkingHeadFrameSet = 3;
+inline constexpr std::int16_t kHeadFrameSet = 4;
 inline constexpr std::int16_t kPropKind = -1;
 inline constexpr float kMinEgoScale = 0.15f;
 // An actor's width is taken from the low byte of its image's width code

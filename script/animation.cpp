@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 #include "core/numeric.h"
+#include "script/actors.h"
 #include "script/script_slots.h"
 
 namespace pointclick {
@@ -12,7 +13,7 @@ namespace pointclick {
 namespace {
 
 void StandStill(Actor& a) {
-  a.frameSet = 2;
+  a.frameSet = kStandingFrameSet;
   a.frame = wrap16(a.direction + 1);
 }
 

@@ -322,7 +322,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
       Actor& actor = e.actor(c.ActorNumber(c.Num(0)));
       actor.direction = toInt16(d);
       actor.headDirection = toInt16(d);
-      actor.frameSet = 2;
+      actor.frameSet = kStandingFrameSet;
       actor.frame = toInt16(d + 1.0f);
       return true;
     }
@@ -407,7 +407,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
       if (s.actor == kEgo) st.egoAnimating = 0;
       Actor& actor = c.SlotActor();
       if (actor.kind != kPropKind) {
-        actor.frameSet = 2;
+        actor.frameSet = kStandingFrameSet;
         actor.frame = wrap16(actor.direction + 1);
       }
       return true;
@@ -431,7 +431,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
     }
     case Command::kEgoFaceCamera: {
       Actor& ego = e.actor(kEgo);
-      ego.frameSet = 2;
+      ego.frameSet = kStandingFrameSet;
       ego.frame = 3;
       ego.direction = 2;
       ego.headDirection = 2;

@@ -8,6 +8,7 @@
 
 #include "core/engine.h"
 #include "core/numeric.h"
+#include "script/actors.h"
 #include "walking/route_finding.h"
 #include "walking/walk_areas.h"
 
@@ -64,7 +65,7 @@ void FaceBySlope(Engine& e) {
   if (w.currentPoly >= 0 && w.currentPoly <= kMaxPolys) {
     ego.zIndex = e.walkAreas.polys[static_cast<std::size_t>(w.currentPoly)].zIndex;
   }
-  ego.frameSet = 1;
+  ego.frameSet = kWalkingFrameSet;
   if (t == -1) {
     ego.frame = wrap16(d * 4 + w.walkPhase);
   } else {
@@ -89,7 +90,7 @@ void FinishWalk(Engine& e) {
   ego.x = w.egoX;
   ego.y = w.egoY;
   ego.walkArea = w.currentPoly;
-  ego.frameSet = 2;
+  ego.frameSet = kStandingFrameSet;
   ego.frame = wrap16(ego.direction + 1);
 }
 
