@@ -84,6 +84,8 @@ void StartUp(Engine& e) {
     throw ProgramEnd{1};
   }
   if (PagesAllocate(store, platform, kPageCount) == 0) {
+    // "Hanlde" is deliberate: the engine's messages are printed letter for
+    // letter as they always were, misspellings included.
     platform.PrintLine("Could NOT Allocate EMS Hanlde");
     ReleaseBlocksAfterPageFailure(e);
     throw ProgramEnd{1};
