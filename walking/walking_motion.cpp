@@ -142,7 +142,7 @@ void WalkStep(Engine& e) {
   // walking position jumps there and the route goes on from the next Poly.
   const bool gateRowKnown = w.currentPoly == 0 || IsPoly(e, w.currentPoly);
   if (!gateRowKnown || !IsPoly(e, w.nextPoly)) {
-    // The gate lies in a row of the tables that was never loaded.
+    // The gate lies in a row or column that no Level loaded, or outside the tables.
     Warn(e, "Level " + e.state.levelName + ": the Ego reaches the gate from Poly " +
                 std::to_string(w.currentPoly) + " into Poly " + std::to_string(w.nextPoly) +
                 ", which is not a gate of the room's Polys; the walk ends where the Ego stands");
