@@ -1,6 +1,7 @@
 // What the browser tests share: a static server for the web build on
 // 127.0.0.1 that also takes a replay's results, headless chromium driven by
-// Playwright, the native program for the comparison runs, and a PNG reader.
+// Playwright, the native program for the comparison runs, a PNG reader and
+// the report of a picture comparison.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -131,6 +132,25 @@ export function readPngRgb(bytes) {
     previous = line;
   }
   return { width, height, rgb: out };
+}
+
+// What differs between two RGB pictures `width` pixels wide, in the words
+// of the native tests' report: "N pixels differ, the first at (x, y): R G B
+// != R G B" (got, then wanted); '' when they agree.
+export function pictureMismatch(got, want, width = 320) {
+  if (got.length !== want.length) return `${got.length / 3} pixels where ${want.length / 3} are wanted`;
+  let differing = 0;
+  let first = '';
+  for (let i = 0; i < want.length; i += 3) {
+    if (got[i] === want[i] && got[i + 1] === want[i + 1] && got[i + 2] === want[i + 2]) continue;
+    if (differing++ === 0) {
+      const p = i / 3;
+      first = `(${p % width}, ${Math.floor(p / width)}): ${got[i]} ${got[i + 1]} ${got[i + 2]} != ` +
+        `${want[i]} ${want[i + 1]} ${want[i + 2]}`;
+    }
+  }
+  if (differing === 0) return '';
+  return differing === 1 ? `1 pixel differs, at ${first}` : `${differing} pixels differ, the first at ${first}`;
 }
 
 // The canvas's 320 x 200 pixels as RGB bytes.

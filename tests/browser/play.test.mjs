@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import {
-  canvasRgb, demoGame, launchBrowser, openPage, readPngRgb, runNative, site, startServer, tempDir,
+  canvasRgb, demoGame, launchBrowser, openPage, pictureMismatch, readPngRgb, runNative, site, startServer,
+  tempDir,
 } from './harness.mjs';
 
 // A point of the 320 x 200 screen in page coordinates.
@@ -26,14 +27,17 @@ async function click(page, x, y, button = 'left') {
   await page.mouse.up({ button });
 }
 
-// Waits until the canvas shows `want` (RGB bytes), or fails after `ms`.
+// Waits until the canvas shows `want` (RGB bytes); '' then, or after `ms`
+// what differed last.
 async function waitForPicture(page, want, ms) {
   const end = Date.now() + ms;
+  let last = 'no picture';
   while (Date.now() < end) {
-    if ((await canvasRgb(page)).equals(want)) return true;
+    last = pictureMismatch(await canvasRgb(page), want);
+    if (last === '') break;
     await page.waitForTimeout(100);
   }
-  return false;
+  return last;
 }
 
 test('real-time play: title, Start, walking and the pause screen', async () => {
@@ -46,7 +50,7 @@ test('real-time play: title, Start, walking and the pause screen', async () => {
   const { page, problems } = await openPage(browser);
   try {
     await page.goto(`${server.url}index.html`);
-    assert.ok(await waitForPicture(page, title, 20000), 'the title menu appears as the native run draws it');
+    assert.equal(await waitForPicture(page, title, 20000), '', 'the title menu appears as the native run draws it');
     const scale = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width / 320);
     assert.equal(scale, Math.floor(scale), 'the canvas is scaled by a whole factor');
 

@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  demoGame, launchBrowser, openPage, readPngRgb, runNative, site, sourceDir, startServer, tempDir, waitForEnd,
+  demoGame, launchBrowser, openPage, pictureMismatch, readPngRgb, runNative, site, sourceDir, startServer,
+  tempDir, waitForEnd,
 } from './harness.mjs';
 
 // The walkthrough with a screenshot beside every state dump, and one of the
@@ -48,7 +49,7 @@ test('the walkthrough in the page gives the native run\'s state dumps and pictur
       if (name.endsWith('.png')) {
         const a = readPngRgb(native), b = readPngRgb(browserResult);
         assert.equal(`${b.width}x${b.height}`, `${a.width}x${a.height}`, name);
-        assert.ok(a.rgb.equals(b.rgb), `${name}: the pictures differ`);
+        assert.equal(pictureMismatch(b.rgb, a.rgb, a.width), '', `${name}: the pictures differ`);
       } else {
         assert.equal(browserResult.toString(), native.toString(), `${name}: the state dumps differ`);
       }
