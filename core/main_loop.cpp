@@ -33,29 +33,6 @@ namespace pointclick {
 
 namespace {
 
-// A panel hit rectangle; bounds are exclusive (border pixels never hit).
-struct PanelRect {
-  float x1, y1, x2, y2;
-};
-
-constexpr PanelRect kVerbArea{1, 154, 143, 198};
-// Verbs 1..9: three columns (x 1-41, 41-103, 103-143) of three rows.
-constexpr std::array<PanelRect, 9> kVerbButtons{{
-    {1, 154, 41, 168},     // Give
-    {1, 169, 41, 183},     // Open
-    {1, 184, 41, 198},     // Close
-    {41, 154, 103, 168},   // Pick up
-    {41, 169, 103, 183},   // Look at
-    {41, 184, 103, 198},   // Talk to
-    {103, 154, 143, 168},  // Use
-    {103, 169, 143, 183},  // Push
-    {103, 184, 143, 198},  // Pull
-}};
-constexpr PanelRect kUpArrow{144, 155, 157, 175};
-constexpr PanelRect kDownArrow{144, 177, 157, 197};
-constexpr PanelRect kInventoryIcons{159, 155, 317, 197};
-constexpr PanelRect kScene{-1, -1, 320, 144};
-
 constexpr float kVerbGive = 1;
 constexpr float kVerbUse = 7;
 constexpr std::int16_t kLeftClick = 1;
@@ -79,7 +56,7 @@ constexpr std::array<VerbKey, 9> kVerbKeys{{
     {'y', 9},
 }};
 
-bool PointerIn(const Engine& e, const PanelRect& r) { return PointInRect(e, r.x1, r.y1, r.x2, r.y2); }
+bool PointerIn(const Engine& e, const ScreenRect& r) { return PointInRect(e, r); }
 
 void HandleKey(Engine& e) {
   const auto key = e.platform.ReadKey();

@@ -26,17 +26,10 @@ namespace pointclick {
 
 namespace {
 
-struct ButtonRect {
-  float x1, y1, x2, y2;
-};
-// Exclusive bounds, as every panel rectangle.
-constexpr ButtonRect kStartButton{104, 54, 199, 70};
-constexpr ButtonRect kQuitButton{131, 152, 180, 166};
-
 constexpr float kLogoSeconds = 3.0f;
 constexpr float kBlackSeconds = 2.0f;
 
-bool PointerIn(const Engine& e, const ButtonRect& r) { return PointInRect(e, r.x1, r.y1, r.x2, r.y2); }
+bool PointerIn(const Engine& e, const ScreenRect& r) { return PointInRect(e, r); }
 
 void ReadMouseIntoState(Engine& e) {
   const MouseReading m = MouseRead(e.platform);

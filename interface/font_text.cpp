@@ -19,11 +19,6 @@ namespace pointclick {
 
 namespace {
 
-constexpr int kSmallWidth = 5, kSmallHeight = 7;
-constexpr int kLargeWidth = 9, kLargeHeight = 9;
-constexpr int kCursorSize = 11;
-constexpr int kCursorTopRow = 52;
-
 inline int SmallCapital(int k) { return kSmallCapitalsOffset + kSmallGlyphSlot * k; }
 inline int SmallLetter(int k) { return kSmallLettersOffset + kSmallGlyphSlot * k; }
 inline int SmallPunctuation(int k) { return kSmallPunctuationOffset + kSmallGlyphSlot * k; }
@@ -48,10 +43,10 @@ void CutGlyph(Engine& e, int left, int top, int width, int height, std::int32_t 
   StoreWrite(e.store, record, e.store.dataBlock, offset, slotBytes);
 }
 
-void CutGroup(Engine& e, int first, int last, int top, int width, int height, int leftOf0, int step,
-              std::int32_t base, int slotBytes, int firstIndex) {
-  for (int k = first; k <= last; ++k) {
-    CutGlyph(e, leftOf0 + step * (k - firstIndex), top, width, height, base + slotBytes * k, slotBytes);
+void CutCells(Engine& e, const FontPictureCells& c) {
+  for (int k = c.first; k <= c.last; ++k) {
+    CutGlyph(e, c.left + c.step * (k - c.first), c.top, c.width, c.height, c.storeOffset + c.slotBytes * k,
+             c.slotBytes);
   }
 }
 
@@ -194,18 +189,7 @@ GlyphRule LargeFontRule(unsigned char c) {
 
 void LoadFont(Engine& e) {
   LoadFullScreenImage(e, "Font");
-  const int s = kSmallGlyphSlot, g = kLargeGlyphSlot;
-  // S0..S35, G0..G25, G26..G43, M0..M16, M17..M25, L0..L25, P0..P1, P2..P14.
-  CutGroup(e, 0, 35, 0, kSmallWidth, kSmallHeight, 0, 5, kSmallCapitalsOffset, s, 0);
-  CutGroup(e, 0, 25, 7, kLargeWidth, kLargeHeight, 65, 9, kLargeCapitalsOffset, g, 0);
-  CutGroup(e, 26, 43, 16, kLargeWidth, kLargeHeight, 0, 9, kLargeCapitalsOffset, g, 26);
-  CutGroup(e, 0, 16, 16, kLargeWidth, kLargeHeight, 162, 9, kLargeSmallOffset, g, 0);
-  CutGroup(e, 17, 25, 25, kLargeWidth, kLargeHeight, 0, 9, kLargeSmallOffset, g, 17);
-  CutGroup(e, 0, 25, 0, kSmallWidth, kSmallHeight, 180, 5, kSmallLettersOffset, s, 0);
-  CutGroup(e, 0, 1, 0, kSmallWidth, kSmallHeight, 310, 5, kSmallPunctuationOffset, s, 0);
-  CutGroup(e, 2, 14, 7, kSmallWidth, kSmallHeight, 0, 5, kSmallPunctuationOffset, s, 2);
-  CutGroup(e, 0, kCursorCount - 1, kCursorTopRow, kCursorSize, kCursorSize, 0, kCursorSize,
-           kCursorImageOffset, kCursorImageBytes, 0);
+  for (const FontPictureCells& cells : kFontPictureCells) CutCells(e, cells);
 
   const auto panel =
       std::span<const std::uint8_t>(Display(e))

@@ -14,8 +14,6 @@ namespace pointclick {
 
 namespace {
 
-constexpr int kCellsShown = 8;
-
 // Where a script command is, for the warnings of "Add To Inventory".
 std::string ScriptPlace(Engine& e) {
   if (e.runningSlot < 1 || e.runningSlot > kMaxScriptSlots) return "a script";
@@ -44,7 +42,7 @@ void DrawInventory(Engine& e) {
   // The clean background removes the old icons and the old sentence.
   StoreRead(e.store, panel, e.store.pictureBlock, kPanelBackgroundOffset, kPanelBytes);
   if (e.state.inventoryCount > 0) {
-    for (int c = 1; c <= kCellsShown; ++c) {
+    for (int c = 1; c <= kInventoryCellsShown; ++c) {
       const float item = InventoryItemAt(e, e.state.firstVisibleEntry + c - 1);
       if (item == 0) continue;
       const std::int32_t k = toInt32(item) - kFirstItemNumber;
@@ -52,9 +50,8 @@ void DrawInventory(Engine& e) {
       auto icon = std::span<std::uint8_t>(e.staging).first(kIconBytes);
       // An icon outside the DepthBlock is not fetched; nothing is drawn for it.
       if (StoreRead(e.store, icon, e.store.depthBlock, offset, kIconBytes) == 0) continue;
-      const int x = c <= 4 ? 120 + 40 * c : 120 + 40 * (c - 4);
-      const int y = c <= 4 ? 156 : 178;
-      DrawSprite(SceneBuffer(e), 0, icon, x, y, kTransparent);
+      const IconPosition at = InventoryIconPosition(c);
+      DrawSprite(SceneBuffer(e), 0, icon, at.x, at.y, kTransparent);
     }
   }
   StoreWrite(e.store, panel, e.store.pictureBlock, kPanelImageOffset, kPanelBytes);

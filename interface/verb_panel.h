@@ -36,7 +36,14 @@ inline constexpr std::array<std::string_view, kVerbCount> kVerbWords = {
 // The sentence word of a verb, "" outside 0..9.
 const char* VerbWord(int verb);
 
+// A rectangle of screen pixels with exclusive bounds, as every hit area of
+// the panel and the menus: inside when x1 < x < x2 and y1 < y < y2.
+struct ScreenRect {
+  float x1, y1, x2, y2;
+};
+
 bool PointInRect(const Engine& e, float x1, float y1, float x2, float y2);
+inline bool PointInRect(const Engine& e, const ScreenRect& r) { return PointInRect(e, r.x1, r.y1, r.x2, r.y2); }
 // The sentence for currentVerb and a name; empty for a verb outside 0..9
 // (every verb inside gives a non-empty text).
 std::string ComposeSentenceText(const Engine& e, const std::string& name);
