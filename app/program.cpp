@@ -130,6 +130,8 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.set_version_flag("--version", std::string("pointclick ") + version);
 
   std::string src, out, dir, png, bs2;
+  CLI::App* create = app.add_subcommand("new", "write a starter game source to build on");
+  create->add_option("DIR", dir, "the folder to write (new or empty)")->required();
   CLI::App* build = app.add_subcommand("build", "build a game directory from its sources");
   build->add_option("SOURCE_DIR", src, "the game's sources")->required();
   build->add_option("OUT_DIR", out, "where the game files go")->required();
@@ -159,6 +161,7 @@ int RunProgram(int argc, char** argv, const char* version) {
     return 2;
   }
 
+  if (create->parsed()) return RunNewCommand(dir);
   if (build->parsed()) return RunBuildCommand(src, out);
   if (check->parsed()) return RunCheckCommand(dir);
   if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild);

@@ -1,4 +1,4 @@
-// The authoring subcommands: build, check, image import and export.
+// The authoring subcommands: new, build, check, image import and export.
 #include "authoring/commands.h"
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include "authoring/build/game_build.h"
 #include "authoring/check/game_check.h"
 #include "authoring/images.h"
+#include "authoring/starter/starter_game.h"
 
 namespace pointclick {
 
@@ -15,6 +16,19 @@ void Print(const authoring::Findings& f) {
   for (const auto& finding : f.list()) std::cerr << authoring::FormatFinding(finding) << '\n';
 }
 }  // namespace
+
+int RunNewCommand(const std::string& dirArg) {
+  std::string error;
+  std::string dir = dirArg;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (!authoring::WriteStarterGame(dir, error)) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  std::cout << "new: wrote a starter game to " << dir << "; build it with\n  pointclick build " << dir << ' '
+            << dir << "-game\n";
+  return 0;
+}
 
 int RunBuildCommand(const std::string& src, const std::string& out) {
   authoring::Findings findings;

@@ -1,5 +1,6 @@
-// The authoring subcommands of the program: building a game from its
-// sources, checking a game directory, and converting images. Each returns
+// The authoring subcommands of the program: writing a starter game source,
+// building a game from its sources, checking a game directory, and
+// converting images. Each returns
 // the program's exit status.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 namespace pointclick {
 
+int RunNewCommand(const std::string& dir);
 int RunBuildCommand(const std::string& src, const std::string& out);
 int RunCheckCommand(const std::string& dir);
 int RunImageImport(const std::string& png, const std::string& bs2);
