@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/fade_frames.h"
 #include "tests/fixtures/golden.h"
+#include "tests/fixtures/pictures.h"
 #include "tests/fixtures/test_paths.h"
 
 namespace pointclick::testing {
@@ -77,6 +79,47 @@ TEST(DemoGame, WalkthroughStateDumpsMatchTheCommittedOnes) {
   for (const char* name : {"walk_door.json", "walk_level1.json", "walk_dialogue.json", "final.json"}) {
     EXPECT_EQ(CompareWithCommittedDump(dir.path() / name, TestDataDir() / "demo" / "walkthrough" / name), "");
   }
+}
+
+// Half-way through every Level's fade-in (the walkthrough takes a screenshot
+// and a state dump together) the picture shows each actor where the state
+// says and nothing anywhere else: script 1 placed every actor before the fade.
+TEST(DemoGame, EveryLevelFadesInWithItsActorsInPlace) {
+  TempDir dir;
+  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
+  ASSERT_TRUE(BuildDemo(dir));
+  int rc = -1;
+  PlayScript(dir, "walkthrough.txt", "final.json", rc);
+  ASSERT_EQ(rc, 0);
+  for (int level = 0; level <= 3; ++level) {
+    const std::string name = "fade_level" + std::to_string(level);
+    std::ifstream in(dir.path() / (name + ".json"));
+    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(state.is_object()) << name;
+    EXPECT_EQ(state["engine"]["levelNumber"], level) << name;
+    for (const std::string& fault : FadeFrameFaults(kSource, state, ReadPicture(dir.path() / (name + ".png")))) {
+      ADD_FAILURE() << name << ": " << fault;
+    }
+  }
+}
+
+// "The End" is an end: a click moves nobody (the walkthrough clicks after
+// final.json), and F5 with the pause screen's Quit ends the run (the state
+// dump after the Quit click is never written).
+TEST(DemoGame, TheEndTakesNoWalkAndQuitsFromThePauseScreen) {
+  TempDir dir;
+  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
+  ASSERT_TRUE(BuildDemo(dir));
+  int rc = -1;
+  const nlohmann::json before = PlayScript(dir, "walkthrough.txt", "final.json", rc);
+  ASSERT_EQ(rc, 0);
+  std::ifstream in(dir.path() / "end_click.json");
+  const nlohmann::json after = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(after.is_object());
+  EXPECT_EQ(after["actors"][1]["x"], before["actors"][1]["x"]);
+  EXPECT_EQ(after["actors"][1]["y"], before["actors"][1]["y"]);
+  EXPECT_EQ(after["engine"]["walking"], 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "never.json")) << "the Quit button of the pause screen ends the game";
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -230,6 +230,7 @@ void EndScreen() {
       if ((x + y) % 2 == 0) c.Put(x, y, kYellow + 2);
   }
   CentredText(c, 120, 60, "The End", kYellow + 7, 3, kBlack);
+  CentredText(c, 120, 90, "Press F5, then Quit.", kLabel, 1, kBlack);
   Save(c, "levels/3/room.png");
   Save(d, "levels/3/depth.png");
 }
@@ -286,7 +287,7 @@ void Icons() {
   for (int i = 0; i < 6; ++i)
     for (int y = 11 - i; y <= 11 + i; ++y) fish.Put(24 + i, y, kSea + 5);
   fish.Put(8, 9, kBlack);
-  Save(fish, "items/fish.png");
+  Save(fish, "items/herring.png");
   Canvas oil = icon();
   oil.Rect(9, 6, 22, 20, kRed + 3);
   oil.Rect(9, 6, 10, 20, kRed + 1);
