@@ -17,6 +17,7 @@
 #include "tests/fixtures/golden.h"
 #include "tests/fixtures/pictures.h"
 #include "tests/fixtures/test_paths.h"
+#include "support/png/png_file.h"
 
 namespace pointclick::testing {
 namespace {
@@ -120,6 +121,30 @@ TEST(DemoGame, TheEndTakesNoWalkAndQuitsFromThePauseScreen) {
   EXPECT_EQ(after["actors"][1]["y"], before["actors"][1]["y"]);
   EXPECT_EQ(after["engine"]["walking"], 0);
   EXPECT_FALSE(fs::exists(dir.path() / "never.json")) << "the Quit button of the pause screen ends the game";
+}
+
+// The committed pictures are the art generator's own: drawn again (which
+// fails on any text with a character the picture font cannot draw), every
+// PNG of the sources comes out the same, pixels and palette.
+TEST(DemoGame, ThePicturesAreTheArtGeneratorsOwn) {
+  TempDir dir;
+  const std::string run = std::string("'") + POINTCLICK_DEMO_ART + "' '" + dir.path().string() + "' > '" +
+                          (dir.path() / "art.log").string() + "' 2>&1";
+  ASSERT_EQ(Shell(run), 0) << "the art generator failed";
+  int compared = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kSource)) {
+    const fs::path rel = e.path().lexically_relative(kSource);
+    if (e.path().extension() != ".png" || *rel.begin() == "screenshots") continue;
+    IndexedPicture want, got;
+    std::string error;
+    ASSERT_TRUE(ReadIndexedPng(e.path(), want, error)) << rel << ": " << error;
+    ASSERT_TRUE(ReadIndexedPng(dir.path() / rel, got, error)) << rel << " is not drawn by the generator";
+    EXPECT_TRUE(got.width == want.width && got.height == want.height && got.pixels == want.pixels &&
+                got.palette == want.palette)
+        << rel << " differs from what games/demo/art/draw_art.cpp draws (run pointclick_demo_art games/demo)";
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 std::string ReadFile(const fs::path& path) {
