@@ -52,7 +52,8 @@ inline constexpr std::array<FontPictureCells, 9> kFontPictureCells = {{
     {0, 25, 0, 180, 5, kSmallGlyphWidth, kSmallGlyphHeight, kSmallLettersOffset, kSmallGlyphSlot},
     {0, 1, 0, 310, 5, kSmallGlyphWidth, kSmallGlyphHeight, kSmallPunctuationOffset, kSmallGlyphSlot},
     {2, 14, 7, 0, 5, kSmallGlyphWidth, kSmallGlyphHeight, kSmallPunctuationOffset, kSmallGlyphSlot},
-    {0, kCursorCount - 1, 52, 0, kCursorSize, kCursorSize, kCursorSize, kCursorImageOffset, kCursorImageBytes},
+    {0, kCursorCount - 1, 52, 0, kCursorSize, kCursorSize, kCursorSize, kCursorImageOffset,
+     kCursorImageBytes},
 }};
 
 // The place in the "Font" picture from which the record at storeOffset is

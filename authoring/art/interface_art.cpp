@@ -81,7 +81,8 @@ void Cursor(Canvas& c, int k) {
     default:  // further kinds: a diamond in a colour of its own
       for (int y = 0; y < kCursorSize; ++y)
         for (int x = 0; x < kCursorSize; ++x)
-          if (std::abs(x - mid) + std::abs(y - mid) == 4 || (x == mid && y == mid)) s.Put(x, y, kGreen + k - 2);
+          if (std::abs(x - mid) + std::abs(y - mid) == 4 || (x == mid && y == mid))
+            s.Put(x, y, kGreen + k - 2);
       break;
   }
   const FontPictureCells& cells = kFontPictureCells.back();

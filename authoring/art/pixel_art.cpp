@@ -52,7 +52,8 @@ Canvas::Canvas(int width, int height, int fill)
     : w(width), h(height), px(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(fill)) {}
 
 void Canvas::Put(int x, int y, int c) {
-  if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(c);
+  if (x >= 0 && y >= 0 && x < w && y < h)
+    px[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(c);
 }
 
 int Canvas::At(int x, int y) const {
@@ -205,15 +206,16 @@ void Text(Canvas& c, int x, int y, std::string_view s, int colour, int scale, in
   for (char ch : s) {
     if (ch != ' ') {
       const Pattern* g = PatternOf(ch);
-      if (!g) throw std::invalid_argument(std::string("no pattern for the character '") + ch + "' in \"" +
-                                          std::string(s) + "\"");
+      if (!g)
+        throw std::invalid_argument(std::string("no pattern for the character '") + ch + "' in \"" +
+                                    std::string(s) + "\"");
       const int dy = Descends(ch) ? 1 : 0;
       for (int r = 0; r < 7; ++r)
         for (int k = 0; k < 5; ++k)
           if ((*g)[r][k] == '#') {
             if (shadow >= 0)
-              c.Rect(x + k * scale + 1, y + (r + dy) * scale + 1, x + (k + 1) * scale, y + (r + dy + 1) * scale,
-                     shadow);
+              c.Rect(x + k * scale + 1, y + (r + dy) * scale + 1, x + (k + 1) * scale,
+                     y + (r + dy + 1) * scale, shadow);
             c.Rect(x + k * scale, y + (r + dy) * scale, x + (k + 1) * scale - 1, y + (r + dy + 1) * scale - 1,
                    colour);
           }

@@ -54,7 +54,7 @@ struct Canvas {
   std::vector<std::uint8_t> px;
   Canvas(int width, int height, int fill);
   void Put(int x, int y, int c);
-  int At(int x, int y) const;                      // -1 outside
+  int At(int x, int y) const;                        // -1 outside
   void Rect(int x0, int y0, int x1, int y1, int c);  // filled, inclusive corners
   void Frame(int x0, int y0, int x1, int y1, int c);
   void Disc(double cx, double cy, double r, int c);

@@ -19,7 +19,8 @@ namespace {
 using P = StarterPlaces;
 
 // The sources, with {name} places filled from the table below.
-constexpr std::string_view kGameToml = R"(# {title}: a starter game written by `pointclick new`. Build, check, play:
+constexpr std::string_view kGameToml =
+    R"(# {title}: a starter game written by `pointclick new`. Build, check, play:
 #   pointclick build {dir} {dir}-game
 #   pointclick check {dir}-game
 #   pointclick {dir}-game
@@ -107,7 +108,8 @@ source = "../../costumes/ego.toml"
 source = "../../costumes/pip.toml"
 )";
 
-constexpr std::string_view kScripts = R"(# Level 0's scripts. Script 1 is the Level's entry script: it runs to its
+constexpr std::string_view kScripts =
+    R"(# Level 0's scripts. Script 1 is the Level's entry script: it runs to its
 # end before the player gets control. Esc starts script 3 (in Level 0 only).
 script 1
   Set TopX, 0
@@ -167,7 +169,8 @@ script 6
   End Script
 )";
 
-constexpr std::string_view kResponses = R"(# What the verbs do in the hall. A section lists entries (a target, a
+constexpr std::string_view kResponses =
+    R"(# What the verbs do in the hall. A section lists entries (a target, a
 # condition binvar = value, a text the Ego says, a script to start) and a
 # default for everything else; the defaults fit people as well as things.
 [verbs.open]
@@ -266,7 +269,8 @@ default = { text = "Pushing won't help." }
 default = { text = "Pulling won't help." }
 )";
 
-constexpr std::string_view kDialogues = R"(# Dialogue 1: talking to Pip. Node 1 opens every talk. A choice's line_a
+constexpr std::string_view kDialogues =
+    R"(# Dialogue 1: talking to Pip. Node 1 opens every talk. A choice's line_a
 # ("" by default: the choice's own text) is said by actor_a (default 1, the
 # Ego), then line_b by actor_b; next -1 (the default) ends the talk.
 [[dialogues]]
@@ -292,7 +296,8 @@ line_b = "Bye!"
 actor_b = "%pip"
 )";
 
-constexpr std::string_view kCostume = R"(# {who}'s costume: walking (set 1, direction x 4 + phase), standing bodies
+constexpr std::string_view kCostume =
+    R"(# {who}'s costume: walking (set 1, direction x 4 + phase), standing bodies
 # (set 2, direction + 1), heads while talking (set 3, direction x 4 + mouth +
 # 1) and heads (set 4, direction x 2 + 1, + 1 for a blink). Directions: 0
 # right, 1 left, 2 towards the viewer, 3 away.
@@ -419,20 +424,26 @@ bool WriteStarterGame(const fs::path& dirIn, std::string& error) {
     error = shown + " exists and is not an empty folder; the starter game goes into a new one";
     return false;
   }
-  const fs::path temp = dir.parent_path() / ("." + dir.filename().string() + ".new-" + std::to_string(::getpid()));
+  const fs::path temp =
+      dir.parent_path() / ("." + dir.filename().string() + ".new-" + std::to_string(::getpid()));
   fs::remove_all(temp, ec);
   const bool written = WriteAll(temp, dir.filename().string(), error);
   if (written) {
-    fs::remove(dir, ec);  // an empty folder named on the command line
-    fs::rename(temp, dir, ec);
+    if (fs::exists(dir, ec)) {
+      // An empty folder named on the command line (perhaps the current
+      // one) stays; the files move into it.
+      for (const auto& entry : fs::directory_iterator(temp, ec)) {
+        fs::rename(entry.path(), dir / entry.path().filename(), ec);
+        if (ec) break;
+      }
+    } else {
+      fs::rename(temp, dir, ec);
+    }
     if (ec) error = "cannot put the starter game in place: " + ec.message();
   }
-  if (!written || ec) {
-    std::error_code ignored;
-    fs::remove_all(temp, ignored);
-    return false;
-  }
-  return true;
+  std::error_code ignored;
+  fs::remove_all(temp, ignored);
+  return written && !ec;
 }
 
 }  // namespace pointclick::authoring

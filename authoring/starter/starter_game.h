@@ -11,9 +11,9 @@
 namespace pointclick::authoring {
 
 // Writes the source into `dir`, which must not exist or must be empty. The
-// files are written into a fresh folder beside it that is then put in its
-// place, so a failure leaves nothing half written. Returns false with a
-// message otherwise.
+// files are written into a fresh folder beside it that then takes its
+// place (an empty folder stays, and the files move into it), so a failure
+// leaves nothing half written. Returns false with a message otherwise.
 bool WriteStarterGame(const std::filesystem::path& dir, std::string& error);
 
 }  // namespace pointclick::authoring

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "authoring/art/pixel_art.h"
@@ -19,7 +20,6 @@
 #include "support/store_layout.h"
 #include "tests/fixtures/golden.h"
 #include "tests/fixtures/test_paths.h"
-#include <map>
 
 namespace pointclick::testing {
 namespace {
@@ -42,11 +42,14 @@ struct Layout {
     for (int y = 0; y < picture.h; ++y)
       for (int x = 0; x < picture.w; ++x) {
         const int v = picture.At(x, y);
-        c.Rect(x * s, y * s, x * s + s - 1, y * s + s - 1, v == kClear ? (((x / 4 + y / 4) % 2) ? kChecker : kPanel) : v);
+        c.Rect(x * s, y * s, x * s + s - 1, y * s + s - 1,
+               v == kClear ? (((x / 4 + y / 4) % 2) ? kChecker : kPanel) : v);
       }
   }
   // A rectangle of picture pixels (inclusive corners), outlined around them.
-  void Outline(int x0, int y0, int x1, int y1, int colour) { c.Frame(x0 * s - 1, y0 * s - 1, (x1 + 1) * s, (y1 + 1) * s, colour); }
+  void Outline(int x0, int y0, int x1, int y1, int colour) {
+    c.Frame(x0 * s - 1, y0 * s - 1, (x1 + 1) * s, (y1 + 1) * s, colour);
+  }
   // An exclusive hit area: the pixels inside it outlined.
   void Outline(const ScreenRect& r, int colour, int dy = 0) {
     Outline(static_cast<int>(r.x1) + 1, static_cast<int>(r.y1) + 1 + dy, static_cast<int>(r.x2) - 1,
@@ -61,8 +64,8 @@ struct Layout {
 
 // "x 1-41 y 154-168": the exclusive bounds of a hit area.
 std::string RectText(const ScreenRect& r) {
-  return "x " + std::to_string(static_cast<int>(r.x1)) + "-" + std::to_string(static_cast<int>(r.x2)) + " y " +
-         std::to_string(static_cast<int>(r.y1)) + "-" + std::to_string(static_cast<int>(r.y2));
+  return "x " + std::to_string(static_cast<int>(r.x1)) + "-" + std::to_string(static_cast<int>(r.x2)) +
+         " y " + std::to_string(static_cast<int>(r.y1)) + "-" + std::to_string(static_cast<int>(r.y2));
 }
 
 // The part of a picture from row y0 to row y1.
@@ -86,7 +89,8 @@ Canvas FontLayout(const Canvas& font) {
       {0, 0, kMarkA, "S0-S35: capitals A-Z, digits 0-9 (5 x 7, panel text), rows 0-6 from x 0"},
       {5, 5, kMarkB, "L0-L25: small letters a-z (5 x 7, panel text), rows 0-6 from x 180"},
       {6, 7, kMarkC, "P0-P14: P0 unused, then ! , $ * . ^ ? - ' @ / # + ; (5 x 7, choices), x 310 and row 7"},
-      {1, 2, kMarkD, "G0-G43: capitals A-Z from x 65 row 7, digits and ! ' $ * . ^ ? - from row 16 (9 x 9, speech)"},
+      {1, 2, kMarkD,
+       "G0-G43: capitals A-Z from x 65 row 7, digits and ! ' $ * . ^ ? - from row 16 (9 x 9, speech)"},
       {3, 4, kWhite, "M0-M25: small letters a-z, from x 162 row 16 and row 25 (9 x 9, speech)"},
       {8, 8, kHighlight, "C0-C9: the cursor images, 11 x 11, row 52 (C0 the pointer, C1 over actors)"},
   };
@@ -102,8 +106,10 @@ Canvas FontLayout(const Canvas& font) {
     l.Label(8, legend, g.text, g.colour);
     legend += 14;
   }
-  l.Label(8, legend + 4, "Letter pixels take the text colour; 252 is the outline; 255 is transparent.", kLabel);
-  l.Label(8, legend + 18, "Rows 63-143 are free; rows 144-199 are the panel (see the panel's picture).", kLabel);
+  l.Label(8, legend + 4, "Letter pixels take the text colour; 252 is the outline; 255 is transparent.",
+          kLabel);
+  l.Label(8, legend + 18, "Rows 63-143 are free; rows 144-199 are the panel (see the panel's picture).",
+          kLabel);
   return l.c;
 }
 
@@ -121,7 +127,8 @@ Canvas PanelLayout(const Canvas& font) {
     l.Label(at.x * l.s + 4, (at.y + dy) * l.s + 4, std::to_string(cell), kMarkD);
   }
   int y = (200 - kPanelTopRow) * l.s + 8;
-  l.Label(8, y, "Sentence line: rows 144-152, centred on x 162, colour 244 (245 while walking to a target)", kMarkC);
+  l.Label(8, y, "Sentence line: rows 144-152, centred on x 162, colour 244 (245 while walking to a target)",
+          kMarkC);
   l.Label(8, y += 16, "Verb buttons 1-9, exclusive bounds (their borders hit nothing):", kMarkA);
   for (int row = 0; row < 3; ++row) {
     y += 14;
@@ -133,10 +140,13 @@ Canvas PanelLayout(const Canvas& font) {
               kMarkA);
     }
   }
-  l.Label(8, y += 16, "Inventory arrows: up " + RectText(kUpArrow) + ", down " + RectText(kDownArrow), kMarkB);
+  l.Label(8, y += 16, "Inventory arrows: up " + RectText(kUpArrow) + ", down " + RectText(kDownArrow),
+          kMarkB);
   l.Label(8, y += 16, "Icon cells 1-8: 32 x 22 icons at x 160, 200, 240, 280 and y 156, 178", kMarkD);
-  l.Label(8, y += 16, "In a dialogue, choice k (1-" + std::to_string(kMaxShownChoices) +
-                          ") is written on row 140 + 8k from x 0, over the whole panel", kLabel);
+  l.Label(8, y += 16,
+          "In a dialogue, choice k (1-" + std::to_string(kMaxShownChoices) +
+              ") is written on row 140 + 8k from x 0, over the whole panel",
+          kLabel);
   return l.c;
 }
 
@@ -172,9 +182,12 @@ Canvas RoomLayout(const Canvas& room) {
   l.Cross(P::kPipX, P::kPipY, kMarkD);
   l.Label((P::kPipX + 4) * l.s, (P::kPipY - 4) * l.s, "Pip", kMarkD);
   int y = 144 * l.s + 6;
-  l.Label(8, y, "A room is 320 x 144 (or 640 or 960 wide); room x = screen x + TopX, y the screen row.", kLabel);
-  l.Label(8, y += 14, "Yellow: hot rectangles (x, y their top-left corner) and walk-to points. Green: the Poly.", kMarkA);
-  l.Label(8, y += 14, "Red: where characters stand (the middle of their feet). A click on Pip ends at the", kMarkD);
+  l.Label(8, y, "A room is 320 x 144 (or 640 or 960 wide); room x = screen x + TopX, y the screen row.",
+          kLabel);
+  l.Label(8, y += 14,
+          "Yellow: hot rectangles (x, y their top-left corner) and walk-to points. Green: the Poly.", kMarkA);
+  l.Label(8, y += 14, "Red: where characters stand (the middle of their feet). A click on Pip ends at the",
+          kMarkD);
   l.Label(8, y += 12, "Poly's edge beside him: the rug lies outside every Poly.", kMarkD);
   return l.c;
 }
@@ -201,9 +214,11 @@ Canvas CostumeLayout(const std::map<std::string, Canvas>& pictures) {
   numbers(talk, 82, 10, kMarkC);
   numbers(heads, 102, 10, kMarkD);
   l.Label(60 * l.s, 54 * l.s, "Set 2: standing, frame direction + 1", kMarkB);
-  l.Label(8, 130 * l.s + 4, "Set 1: walking, frame direction x 4 + phase. Set 3: heads talking, direction x 4 + mouth + 1.",
+  l.Label(8, 130 * l.s + 4,
+          "Set 1: walking, frame direction x 4 + phase. Set 3: heads talking, direction x 4 + mouth + 1.",
           kMarkA);
-  l.Label(8, 130 * l.s + 18, "Set 4: heads, direction x 2 + 1 (+ 1 blinks). Directions: 0 right, 1 left, 2 to you, 3 away.",
+  l.Label(8, 130 * l.s + 18,
+          "Set 4: heads, direction x 2 + 1 (+ 1 blinks). Directions: 0 right, 1 left, 2 to you, 3 away.",
           kMarkD);
   return l.c;
 }
@@ -217,7 +232,8 @@ void CompareOrWrite(const std::string& name, const Canvas& c) {
   }
   IndexedPicture want;
   std::string error;
-  ASSERT_TRUE(ReadIndexedPng(committed, want, error)) << name << ": " << error << " (POINTCLICK_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_TRUE(ReadIndexedPng(committed, want, error))
+      << name << ": " << error << " (POINTCLICK_UPDATE_GOLDEN=1 writes it)";
   EXPECT_EQ(want.width, c.w) << name;
   EXPECT_EQ(want.height, c.h) << name;
   EXPECT_TRUE(want.pixels == c.px) << name << " differs from what the layout gives now";

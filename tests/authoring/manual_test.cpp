@@ -48,7 +48,8 @@ TEST(Manual, EveryScriptCommandHasItsHeadingWithItsItems) {
     std::smatch m;
     if (!std::regex_match(line, m, heading)) continue;
     EXPECT_TRUE(headings.emplace(m[1], m[2]).second) << "\"" << m[1] << "\" has two headings";
-    EXPECT_NE(authoring::FindKeyword(m[1].str()), nullptr) << "\"" << m[1] << "\" is no command of the engine";
+    EXPECT_NE(authoring::FindKeyword(m[1].str()), nullptr)
+        << "\"" << m[1] << "\" is no command of the engine";
   }
   for (const authoring::ScriptKeyword& k : authoring::ScriptKeywords()) {
     std::string items;

@@ -58,7 +58,8 @@ TEST(Starter, GoesOnlyIntoANewOrEmptyFolder) {
   };
   for (const Case& c : {Case{"new", true}, Case{"empty", true}, Case{"full", false}, Case{"file", false}}) {
     std::string output;
-    EXPECT_EQ(Program(t.path(), std::string("new ") + c.dir, &output), c.written ? 0 : 1) << c.dir << ": " << output;
+    EXPECT_EQ(Program(t.path(), std::string("new ") + c.dir, &output), c.written ? 0 : 1)
+        << c.dir << ": " << output;
     EXPECT_EQ(fs::exists(t.path() / c.dir / "game.toml"), c.written) << c.dir;
   }
   EXPECT_TRUE(fs::exists(t.path() / "full" / "notes.txt")) << "a refused folder keeps what it held";

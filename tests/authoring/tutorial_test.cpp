@@ -104,7 +104,8 @@ TEST(Tutorial, FollowedLiterallyItBuildsChecksCleanAndPlays) {
     if (b.kind == "sh") {
       for (const std::string& command : b.lines) {
         if (command.empty() || command[0] == '#') continue;
-        ASSERT_EQ(command.rfind("pointclick ", 0), 0u) << at << "a command other than pointclick: " << command;
+        ASSERT_EQ(command.rfind("pointclick ", 0), 0u)
+            << at << "a command other than pointclick: " << command;
         const fs::path log = dir.path() / "command.log";
         const std::string run = "cd '" + dir.path().string() + "' && '" + ProgramPath() + "'" +
                                 command.substr(std::string("pointclick").size()) + " > '" + log.string() +

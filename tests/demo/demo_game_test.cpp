@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/png/png_file.h"
 #include "tests/fixtures/fade_frames.h"
 #include "tests/fixtures/golden.h"
 #include "tests/fixtures/pictures.h"
 #include "tests/fixtures/test_paths.h"
-#include "support/png/png_file.h"
 
 namespace pointclick::testing {
 namespace {
@@ -98,7 +98,8 @@ TEST(DemoGame, EveryLevelFadesInWithItsActorsInPlace) {
     const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(state.is_object()) << name;
     EXPECT_EQ(state["engine"]["levelNumber"], level) << name;
-    for (const std::string& fault : FadeFrameFaults(kSource, state, ReadPicture(dir.path() / (name + ".png")))) {
+    for (const std::string& fault :
+         FadeFrameFaults(kSource, state, ReadPicture(dir.path() / (name + ".png")))) {
       ADD_FAILURE() << name << ": " << fault;
     }
   }
