@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/main_loop.h"
+#include "core/title_menus.h"
 #include "interface/font_text.h"
 #include "interface/inventory.h"
 #include "interface/verb_panel.h"
@@ -147,6 +148,18 @@ void MenuButton(Canvas& c, const ScreenRect& r, std::string_view label) {
   c.Rect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, kPanel + 3);
   c.Frame(x1 + 1, y1 + 1, x2 - 1, y2 - 1, kYellow + 5);
   CentredText(c, (x1 + x2) / 2 + 1, (y1 + y2) / 2 - 3, label, kLabel);
+}
+
+Canvas PausePicture() {
+  Canvas c(320, 200, kClear);
+  c.Rect(90, 80, 229, 110, kPanel);
+  c.Frame(90, 80, 229, 110, kYellow + 5);
+  CentredText(c, 160, 85, "PAUSED", kYellow + 7, 3);
+  c.Rect(120, 140, 191, 178, kPanel);
+  c.Frame(120, 140, 191, 178, kYellow + 5);
+  CentredText(c, 156, 144, "F5 to play", kLabel);
+  MenuButton(c, kQuitButton, "Quit");
+  return c;
 }
 
 Canvas FontSheet() {

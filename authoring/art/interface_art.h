@@ -18,5 +18,8 @@ Canvas FontSheet();
 void DrawPanel(Canvas& c);
 // A labelled button whose face covers exactly the pixels of a hit area.
 void MenuButton(Canvas& c, const ScreenRect& r, std::string_view label);
+// The Pause picture: "PAUSED", "F5 to play" and the Quit button over
+// transparent pixels, through which the frozen game shows.
+Canvas PausePicture();
 
 }  // namespace pointclick::art

@@ -69,18 +69,6 @@ Canvas Menu(const std::string& title) {
   return c;
 }
 
-Canvas Pause() {
-  Canvas c(320, 200, kClear);  // the frozen game shows through
-  c.Rect(90, 80, 229, 110, kPanel);
-  c.Frame(90, 80, 229, 110, kYellow + 5);
-  CentredText(c, 160, 85, "PAUSED", kYellow + 7, 3);
-  c.Rect(120, 140, 191, 178, kPanel);
-  c.Frame(120, 140, 191, 178, kYellow + 5);
-  CentredText(c, 156, 144, "F5 to play", kLabel);
-  MenuButton(c, kQuitButton, "Quit");
-  return c;
-}
-
 // A closed door in a wall, its frame around (x, y, w, h).
 void Door(Canvas& c, int x, int y, int w, int h) {
   c.Rect(x, y, x + w - 1, y + h - 1, kWood);
@@ -177,7 +165,7 @@ std::map<std::string, Canvas> StarterPictures(std::string_view title) {
   out.emplace("images/font.png", FontSheet());
   out.emplace("images/logo.png", Logo(shown));
   out.emplace("images/menu.png", Menu(shown));
-  out.emplace("images/pause.png", Pause());
+  out.emplace("images/pause.png", PausePicture());
   out.emplace("items/key.png", KeyIcon());
   out.emplace("levels/0/room.png", Hall());
   out.emplace("levels/0/depth.png", Open(kRoomWidth, kRoomHeight));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -56,50 +57,60 @@ TEST(DemoGame, BuildsAndChecksWithoutFindings) {
   EXPECT_NE(text.find("0 errors, 0 warnings"), std::string::npos) << text;
 }
 
-TEST(DemoGame, WalkthroughReachesTheEndWithEveryItem) {
-  TempDir dir;
-  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
-  ASSERT_TRUE(BuildDemo(dir));
-  int rc = -1;
-  const nlohmann::json state = PlayScript(dir, "walkthrough.txt", "final.json", rc);
-  EXPECT_EQ(rc, 0);
-  ASSERT_TRUE(state.is_object()) << "no final state dump";
-  EXPECT_EQ(state["engine"]["levelNumber"], 3) << "the ending Level is reached";
+// One walkthrough run that the tests below look at: the demo built and
+// played once.
+class Walkthrough : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<TempDir>();
+    if (!fs::exists(ProgramPath())) return;
+    built_ = BuildDemo(*dir_);
+    if (built_) final_ = PlayScript(*dir_, "walkthrough.txt", "final.json", rc_);
+  }
+  static void TearDownTestSuite() { dir_.reset(); }
+  void SetUp() override {
+    if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
+    ASSERT_TRUE(built_) << "pointclick build failed";
+    ASSERT_EQ(rc_, 0) << "the walkthrough did not end through the quit path";
+  }
+  static const fs::path& Dir() { return dir_->path(); }
+  static nlohmann::json State(const std::string& name) {
+    std::ifstream in(Dir() / name);
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  static const nlohmann::json& Final() { return final_; }
+
+ private:
+  static inline std::unique_ptr<TempDir> dir_;
+  static inline bool built_ = false;
+  static inline int rc_ = -1;
+  static inline nlohmann::json final_;
+};
+
+TEST_F(Walkthrough, ReachesTheEndWithEveryItem) {
+  ASSERT_TRUE(Final().is_object()) << "no final state dump";
+  EXPECT_EQ(Final()["engine"]["levelNumber"], 3) << "the ending Level is reached";
   std::set<int> items;
-  for (const auto& v : state["inventory"]) items.insert(static_cast<int>(v.get<double>()));
-  EXPECT_EQ(items, (std::set<int>{4001, 4002, 4003, 4004})) << "coin, fish, oil can and matches collected";
+  for (const auto& v : Final()["inventory"]) items.insert(static_cast<int>(v.get<double>()));
+  EXPECT_EQ(items, (std::set<int>{4001, 4002, 4003, 4004})) << "coin, herring, oil can and matches collected";
 }
 
-TEST(DemoGame, WalkthroughStateDumpsMatchTheCommittedOnes) {
-  TempDir dir;
-  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
-  ASSERT_TRUE(BuildDemo(dir));
-  int rc = -1;
-  PlayScript(dir, "walkthrough.txt", "final.json", rc);
-  ASSERT_EQ(rc, 0);
+TEST_F(Walkthrough, StateDumpsMatchTheCommittedOnes) {
   for (const char* name : {"walk_door.json", "walk_level1.json", "walk_dialogue.json", "final.json"}) {
-    EXPECT_EQ(CompareWithCommittedDump(dir.path() / name, TestDataDir() / "demo" / "walkthrough" / name), "");
+    EXPECT_EQ(CompareWithCommittedDump(Dir() / name, TestDataDir() / "demo" / "walkthrough" / name), "");
   }
 }
 
 // Half-way through every Level's fade-in (the walkthrough takes a screenshot
 // and a state dump together) the picture shows each actor where the state
 // says and nothing anywhere else: script 1 placed every actor before the fade.
-TEST(DemoGame, EveryLevelFadesInWithItsActorsInPlace) {
-  TempDir dir;
-  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
-  ASSERT_TRUE(BuildDemo(dir));
-  int rc = -1;
-  PlayScript(dir, "walkthrough.txt", "final.json", rc);
-  ASSERT_EQ(rc, 0);
+TEST_F(Walkthrough, EveryLevelFadesInWithItsActorsInPlace) {
   for (int level = 0; level <= 3; ++level) {
     const std::string name = "fade_level" + std::to_string(level);
-    std::ifstream in(dir.path() / (name + ".json"));
-    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json state = State(name + ".json");
     ASSERT_TRUE(state.is_object()) << name;
     EXPECT_EQ(state["engine"]["levelNumber"], level) << name;
-    for (const std::string& fault :
-         FadeFrameFaults(kSource, state, ReadPicture(dir.path() / (name + ".png")))) {
+    for (const std::string& fault : FadeFrameFaults(kSource, state, ReadPicture(Dir() / (name + ".png")))) {
       ADD_FAILURE() << name << ": " << fault;
     }
   }
@@ -108,20 +119,13 @@ TEST(DemoGame, EveryLevelFadesInWithItsActorsInPlace) {
 // "The End" is an end: a click moves nobody (the walkthrough clicks after
 // final.json), and F5 with the pause screen's Quit ends the run (the state
 // dump after the Quit click is never written).
-TEST(DemoGame, TheEndTakesNoWalkAndQuitsFromThePauseScreen) {
-  TempDir dir;
-  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
-  ASSERT_TRUE(BuildDemo(dir));
-  int rc = -1;
-  const nlohmann::json before = PlayScript(dir, "walkthrough.txt", "final.json", rc);
-  ASSERT_EQ(rc, 0);
-  std::ifstream in(dir.path() / "end_click.json");
-  const nlohmann::json after = nlohmann::json::parse(in, nullptr, false);
+TEST_F(Walkthrough, TheEndTakesNoWalkAndQuitsFromThePauseScreen) {
+  const nlohmann::json after = State("end_click.json");
   ASSERT_TRUE(after.is_object());
-  EXPECT_EQ(after["actors"][1]["x"], before["actors"][1]["x"]);
-  EXPECT_EQ(after["actors"][1]["y"], before["actors"][1]["y"]);
+  EXPECT_EQ(after["actors"][1]["x"], Final()["actors"][1]["x"]);
+  EXPECT_EQ(after["actors"][1]["y"], Final()["actors"][1]["y"]);
   EXPECT_EQ(after["engine"]["walking"], 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "never.json")) << "the Quit button of the pause screen ends the game";
+  EXPECT_FALSE(fs::exists(Dir() / "never.json")) << "the Quit button of the pause screen ends the game";
 }
 
 // The committed pictures are the art generator's own: drawn again (which

@@ -94,18 +94,6 @@ void Menu() {
   Save(c, "images/menu.png");
 }
 
-void Pause() {
-  Canvas c(320, 200, kClear);
-  c.Rect(90, 80, 229, 110, kPanel);
-  c.Frame(90, 80, 229, 110, kYellow + 5);
-  CentredText(c, 160, 85, "PAUSED", kYellow + 7, 3);
-  c.Rect(120, 140, 191, 178, kPanel);
-  c.Frame(120, 140, 191, 178, kYellow + 5);
-  CentredText(c, 156, 144, "F5 to play", kLabel);
-  MenuButton(c, pointclick::kQuitButton, "Quit");
-  Save(c, "images/pause.png");
-}
-
 // ---------------------------------------------------------------- rooms
 void Planks(Canvas& c, int x0, int x1, int y0, int y1) {
   for (int y = y0; y <= y1; ++y)
@@ -327,7 +315,7 @@ int main(int argc, char** argv) {
     Save(FontSheet(), "images/font.png");
     Logo();
     Menu();
-    Pause();
+    Save(PausePicture(), "images/pause.png");
     Harbour();
     KeeperRoom();
     LampRoom();
