@@ -1,6 +1,7 @@
 // The whole engine: the three-Level test game played headless from the
 // title to the quit button of the pause screen by the committed input script
-// tests/data/e2e/play.txt, through the pointclick program.
+// tests/data/e2e/play.txt, through the pointclick program. The game itself
+// passes `pointclick check` without a finding.
 //
 // Screenshots are compared pixel for pixel with the committed PNGs in
 // tests/data/e2e/, and state dumps as a whole with the committed compact JSON
@@ -95,6 +96,15 @@ class EndToEnd : public ::testing::Test {
 TEST_F(EndToEnd, PlaysToTheQuitButtonAndEndsWithStatusZero) {
   EXPECT_EQ(status_, 0) << Log();
   EXPECT_EQ(Log(), "") << "no warning or error during the whole game";
+}
+
+TEST_F(EndToEnd, TheGameChecksWithoutFindings) {
+  const std::string command =
+      Quote(testing::ProgramPath()) + " check " + Quote(Dir()) + " > " + Quote(Dir() / "check.log") + " 2>&1";
+  const int raw = std::system(command.c_str());
+  const std::string log = ReadFile(Dir() / "check.log");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
+  EXPECT_EQ(log, "check: 0 errors, 0 warnings\n");
 }
 
 TEST_F(EndToEnd, StateAtChosenPoints) {
