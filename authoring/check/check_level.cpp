@@ -56,7 +56,13 @@ bool CheckLevelHeader(CheckedReader& r, LevelInfo& L, int& objectCount) {
 
 void CheckLevelFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   CheckedReader r(game.dir, LevelFilePath(L.name), findings);
-  if (!r.found()) return;
+  if (!r.found()) {
+    // Listed as a Level, but the engine can not open it (a link out of the
+    // game directory, a file it may not read).
+    findings.Error(r.file(), 0, 0,
+                   "File not found (the file can not be opened to load Level " + L.name + ")");
+    return;
+  }
   Guarded(findings, [&] {
     int objectCount = 0;
     if (!CheckLevelHeader(r, L, objectCount) || !CheckLevelPolys(r, L) || !CheckLevelPalette(r)) return;

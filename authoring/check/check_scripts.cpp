@@ -170,6 +170,13 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               break;
           }
         }
+        if (c.command == Command::kCloseFiles) {
+          // Only "Load Level" opens the script file again, and the slot
+          // reads its next command (even that one) from the closed file.
+          r.Error(c.where, QuotedKeyword(Command::kCloseFiles) + " in " + name +
+                               " closes the script file, from which the slot then reads its next command: "
+                               "the engine stops there (\"File not open\")");
+        }
         commands.push_back(c);
         if (EndsScript(c.command) && !(before && IsCondition(before->command))) return;
       }

@@ -124,6 +124,10 @@ void CheckImages(const GameInfo& game, Findings& findings) {
       continue;
     }
     std::ifstream in(*p, std::ios::binary);
+    if (!in) {
+      findings.Error(shown, 0, 0, "File not found (the file can not be opened)");
+      continue;
+    }
     std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (b.size() < kBs2HeaderBytes || b[0] != kBs2Mark) {
       findings.Error(shown, 0, 0,
@@ -199,7 +203,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The Level names: every Levels/N.lvl, N the number in decimal.
+// The Level names: every Levels/N.lvl, N the number in decimal, that is a
+// file (or a link to one); a directory of that name is no Level, as the
+// engine can not open it.
 std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
   std::vector<int> out;
   std::error_code ec;
@@ -212,7 +218,7 @@ std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
   if (levels.empty()) return out;
   for (const auto& e : fs::directory_iterator(levels, ec)) {
     const std::string name = e.path().filename().string();
-    if (Lower(e.path().extension().string()) != ".lvl") continue;
+    if (Lower(e.path().extension().string()) != ".lvl" || !e.is_regular_file(ec)) continue;
     const std::string stem = e.path().stem().string();
     const bool digits = !stem.empty() && stem.size() <= 5 &&
                         std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -97,6 +97,23 @@ const std::vector<Case>& Cases() {
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
        .expected = {"Verbs/1.vrb: error: File not found (every command on a room object or actor reads it)"}},
+      {.name = "a directory in place of Level 0's file",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) {
+             fs::remove(d / "Levels/0.lvl");
+             fs::create_directory(d / "Levels/0.lvl");
+           },
+       .expected = {"Levels/0.lvl: error: File not found (start-up loads Level 0)",
+                    "Scripts/1.scr:12:12: error: there is no Level 0 (Levels/0.lvl)"}},
+      {.name = "a directory in place of a Level file that a script loads",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) {
+             fs::remove(d / "Levels/1.lvl");
+             fs::create_directory(d / "Levels/1.lvl");
+           },
+       .expected = {"Scripts/0.scr:36:12: error: there is no Level 1 (Levels/1.lvl)"}},
       {.name = "26 room objects",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320,26,1"); },
@@ -254,6 +271,15 @@ const std::vector<Case>& Cases() {
            },
        .changeFiles = nullptr,
        .expected = {"Scripts/1.scr:4:15: error: script 3 is outside 1..2"}},
+      {.name = "a script that goes on after Close Files",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 1, 2);
+             s.insert(s.begin(), Item::Text("Close Files"));
+           },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/1.scr:12:1: error: \"Close Files\" in script 2 closes the script file, from which "
+                    "the slot then reads its next command: the engine stops there (\"File not open\")"}},
       {.name = "a Say line run on into another command",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); },
        .changeFiles = nullptr,
@@ -379,6 +405,20 @@ TEST(CheckTest, EachBrokenGameGivesItsFinding) {
     authoring::CheckGame(t.path(), f);
     EXPECT_EQ(Lines(f), c.expected) << c.name;
   }
+}
+
+// A Level file that is there but that the engine can not open: a link that
+// leads out of the game directory.
+TEST(CheckTest, ALevelFileThatCanNotBeOpenedIsNotFound) {
+  TempDir t;
+  const fs::path game = t.path() / "game";
+  authoring::WriteGameDirectory(game, Example());
+  fs::rename(game / "Levels/1.lvl", t.path() / "1.lvl");
+  fs::create_symlink(t.path() / "1.lvl", game / "Levels/1.lvl");
+  authoring::Findings f;
+  authoring::CheckGame(game, f);
+  EXPECT_EQ(Lines(f), std::vector<std::string>{
+                          "Levels/1.lvl: error: File not found (the file can not be opened to load Level 1)"});
 }
 
 TEST(CheckTest, CommandPrintsFindingsAndSummary) {

@@ -6,7 +6,9 @@
 //
 // Each case starts from the three-Level test game, changes it in memory or
 // damages the written files, and plays the game's walkthrough through all
-// three Levels.
+// three Levels. Where the play stops with a data error, the check must have
+// reported an error in the same file, or in the file that names it, unless
+// the fault is one only play can reveal (listed below with its reason).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -571,6 +573,52 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// Faults that stop the play with a data error while the check, which reads
+// the files without running them, can not know they are faults.
+struct RunTimeOnly {
+  const char* name;
+  const char* reason;
+};
+constexpr RunTimeOnly kRunTimeOnly[] = {
+    {"ScriptCloseScriptThenSlot",
+     "whether another slot still reads the script file after \"Close Script\" closed it depends on the order "
+     "in which the slots run"},
+};
+
+const RunTimeOnly* FindRunTimeOnly(const std::string& name) {
+  for (const RunTimeOnly& r : kRunTimeOnly) {
+    if (name == r.name) return &r;
+  }
+  return nullptr;
+}
+
+// "Folder/N.ext" split into the folder and N ("" for the shared files).
+std::pair<std::string, std::string> FolderAndLevel(const std::string& file) {
+  const std::size_t slash = file.find('/');
+  if (slash == std::string::npos) return {"", ""};
+  return {file.substr(0, slash), fs::path(file.substr(slash + 1)).stem().string()};
+}
+
+// Whether the items of `by` name the file `file`, so that the check reports
+// a fault of the one in the other: "Load Level" in any Level's scripts names
+// a Level file, and the Talk to entries of a Level's verb file name the
+// dialogues of its dialogue file.
+bool Names(const std::string& by, const std::string& file) {
+  const auto [byFolder, byLevel] = FolderAndLevel(by);
+  const auto [folder, level] = FolderAndLevel(file);
+  if (folder == "Levels") return byFolder == "Scripts";
+  if (folder == "Dialogue") return byFolder == "Verbs" && byLevel == level;
+  return false;
+}
+
+// The file of a line "error: FILE[:LINE[:COL]]: message" (the engine's) or
+// "FILE[:LINE[:COL]]: error: message" (the check's).
+std::string FileOf(const std::string& line) {
+  const std::string prefix = "error: ";
+  const std::size_t start = line.rfind(prefix, 0) == 0 ? prefix.size() : 0;
+  return line.substr(start, line.find(':', start) - start);
+}
+
 // --- running the program --------------------------------------------------
 
 struct ChildRun {
@@ -578,26 +626,28 @@ struct ChildRun {
   bool signalled = false;
   int signal = 0;
   int status = -1;
+  std::string out;
   std::string err;
 };
 
 // A child process started with stdout and stderr going to files.
 struct Child {
   pid_t pid = -1;
+  fs::path outFile;
   fs::path errFile;
 };
 
 Child StartChild(const std::vector<std::string>& args, const fs::path& outDir, const std::string& tag) {
   Child child;
   child.errFile = outDir / (tag + ".err");
-  const fs::path outFile = outDir / (tag + ".out");
+  child.outFile = outDir / (tag + ".out");
   std::vector<std::string> owned = args;
   std::vector<char*> argv;
   for (auto& a : owned) argv.push_back(a.data());
   argv.push_back(nullptr);
   child.pid = ::fork();
   if (child.pid == 0) {
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(child.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(child.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -631,6 +681,7 @@ ChildRun WaitChild(const Child& child, std::chrono::steady_clock::time_point dea
       r.status = WEXITSTATUS(raw);
     }
   }
+  r.out = ReadAll(child.outFile);
   r.err = ReadAll(child.errFile);
   return r;
 }
@@ -699,6 +750,7 @@ TEST_P(MalformedGame, EndsCleanly) {
   if (!c.expect.empty()) {
     EXPECT_NE(play.err.find(c.expect), std::string::npos) << c.name << ": " << play.err;
   }
+  std::string playError;  // the line of a play stopped by a data error
   if (!play.hung && !play.signalled) {
     EXPECT_TRUE(play.status == 0 || play.status == 1) << c.name << ": exit status " << play.status << "\n"
                                                       << play.err;
@@ -712,6 +764,7 @@ TEST_P(MalformedGame, EndsCleanly) {
                                    << play.err;
       // "error: FILE[:LINE[:COL]]: message", the file named with its extension.
       EXPECT_TRUE(IsErrorLine(errors[0])) << c.name << ": " << errors[0];
+      playError = errors[0];
     } else {
       EXPECT_TRUE(errors.empty()) << c.name << ": status 0 with an error line\n" << play.err;
     }
@@ -722,6 +775,31 @@ TEST_P(MalformedGame, EndsCleanly) {
     EXPECT_TRUE(check.status == 0 || check.status == 1)
         << c.name << ": check exit status " << check.status << "\n"
         << check.err;
+  }
+
+  // The check answers to the engine: the file the play stopped in (or the
+  // one naming it) holds one of the check's errors.
+  const RunTimeOnly* runTimeOnly = FindRunTimeOnly(c.name);
+  if (runTimeOnly != nullptr) {
+    EXPECT_NE(playError, "") << c.name << " is listed as a fault only play reveals, but the play ran on";
+  }
+  if (playError.empty() || check.hung || check.signalled) return;
+  const std::string file = FileOf(playError);
+  bool found = false;
+  std::stringstream findings(check.out);
+  for (std::string line; std::getline(findings, line);) {
+    if (line.find(": error: ") == std::string::npos) continue;
+    const std::string where = FileOf(line);
+    found = found || where == file || Names(where, file);
+  }
+  if (runTimeOnly != nullptr) {
+    EXPECT_FALSE(found) << c.name << ": the check now finds this fault; it is no longer run-time-only ("
+                        << runTimeOnly->reason << ")";
+  } else {
+    EXPECT_TRUE(found) << c.name << ": the play stopped with\n  " << playError
+                       << "\nbut the check reports no "
+                       << "error in " << file << " or a file naming it:\n"
+                       << check.out;
   }
 }
 
