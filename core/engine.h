@@ -35,8 +35,8 @@ constexpr auto FieldList(std::type_identity<EngineOptions>) {
 static_assert(ListsEveryMember<EngineOptions>());
 
 struct Engine {
-  explicit Engine(Platform& platform, GameDirectory game = GameDirectory{})
-      : platform(platform), game(std::move(game)) {}
+  explicit Engine(Platform& backend, GameDirectory gameDirectory = GameDirectory{})
+      : platform(backend), game(std::move(gameDirectory)) {}
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 

@@ -36,8 +36,8 @@ namespace {
 // One command: its slot, its item reading and its trace line.
 class CommandRun {
  public:
-  CommandRun(Engine& e, int slot, const std::string& keyword, bool skip)
-      : e(e), slotNo(slot), s(e.slot(slot)), skip(skip), keyword_(keyword), position_(s.filePos) {
+  CommandRun(Engine& engine, int slot, const std::string& keyword, bool skipped)
+      : e(engine), slotNo(slot), s(engine.slot(slot)), skip(skipped), keyword_(keyword), position_(s.filePos) {
     // "Load Level" changes the Level name before the line is printed.
     if (e.options.trace) level_ = e.state.levelName;
   }

@@ -48,7 +48,8 @@ void PlanLeg(Engine& e, PlanGuard& guard);
 void SetUpLeg(Engine& e, float x0, float y0, float x1, float y1, PlanGuard& guard) {
   WalkState& w = e.walk;
   if (IsPoly(e, w.currentPoly) && IsPoly(e, w.nextPoly)) {
-    const PolyCorner gate = e.walkAreas.polyGate[w.currentPoly][w.nextPoly];
+    const PolyCorner gate =
+        e.walkAreas.polyGate[static_cast<std::size_t>(w.currentPoly)][static_cast<std::size_t>(w.nextPoly)];
     if (gate == PolyCorner{w.egoX, w.egoY}) {
       // Standing on the gate already: no leg to walk, the next Poly is entered.
       if (!guard.Pass(w.currentPoly, w.nextPoly)) {
@@ -129,7 +130,8 @@ void PlanLeg(Engine& e, PlanGuard& guard) {
     SetUpLeg(e, w.egoX, w.egoY, w.destX, w.destY, guard);
     return;
   }
-  const std::int32_t next = toInt32(e.walkAreas.nextPoly[w.currentPoly][w.targetPoly]);
+  const std::int32_t next = toInt32(
+      e.walkAreas.nextPoly[static_cast<std::size_t>(w.currentPoly)][static_cast<std::size_t>(w.targetPoly)]);
   if (!IsPoly(e, next)) {
     RouteWarning(e, "NextPoly(" + std::to_string(w.currentPoly) + ", " + std::to_string(w.targetPoly) +
                         ") names Poly " + std::to_string(next) + ", which is not one of " + PolyRange(e) +
@@ -138,7 +140,8 @@ void PlanLeg(Engine& e, PlanGuard& guard) {
     return;
   }
   w.nextPoly = static_cast<std::int16_t>(next);
-  const PolyCorner gate = e.walkAreas.polyGate[w.currentPoly][w.nextPoly];
+  const PolyCorner gate =
+      e.walkAreas.polyGate[static_cast<std::size_t>(w.currentPoly)][static_cast<std::size_t>(w.nextPoly)];
   SetUpLeg(e, w.egoX, w.egoY, gate.x, gate.y, guard);
 }
 
