@@ -37,7 +37,12 @@ namespace {
 class CommandRun {
  public:
   CommandRun(Engine& engine, int slot, const std::string& keyword, bool skipped)
-      : e(engine), slotNo(slot), s(engine.slot(slot)), skip(skipped), keyword_(keyword), position_(s.filePos) {
+      : e(engine),
+        slotNo(slot),
+        s(engine.slot(slot)),
+        skip(skipped),
+        keyword_(keyword),
+        position_(s.filePos) {
     // "Load Level" changes the Level name before the line is printed.
     if (e.options.trace) level_ = e.state.levelName;
   }

@@ -37,7 +37,7 @@ class LevelReader {
   void Objects(const toml::table& t);
   void Polys(const toml::table& t);
   // Route tables written out in the manifest: next[from][to] and gates[from][to].
-  void GivenRoutes(const toml::node* rn, int n);
+  void GivenRoutes(const toml::node* rn, std::size_t n);
   void Effects(const toml::table& t);
   // One frame set: a list of PNG frames, or a sheet cut into frames.
   std::optional<std::vector<Bitmap>> FrameSet(Manifest& m, const toml::table& st);

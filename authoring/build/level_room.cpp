@@ -275,7 +275,7 @@ void LevelReader::Polys(const toml::table& t) {
     }
   }
   if (corners.size() != polys.size()) return;
-  const int n = static_cast<int>(corners.size());
+  const std::size_t n = corners.size();
   out_.level.nextPoly.assign(n, std::vector<float>(n, 0));
   out_.level.polyGate.assign(n, std::vector<PolyCorner>(n));
   if (const toml::node* rn = t.get("routes")) {
@@ -284,18 +284,19 @@ void LevelReader::Polys(const toml::table& t) {
   }
   RouteTables r = ComputeRoutes(corners);
   for (auto [from, to] : r.unreachable) {
-    m_.Error(polys[from - 1], "no route from Poly " + std::to_string(from) + " to Poly " +
-                                  std::to_string(to) + ": no chain of Polys sharing edges joins them");
+    m_.Error(polys[static_cast<std::size_t>(from - 1)], "no route from Poly " + std::to_string(from) +
+                                                            " to Poly " + std::to_string(to) +
+                                                            ": no chain of Polys sharing edges joins them");
   }
-  for (int from = 1; from <= n; ++from) {
-    for (int to = 1; to <= n; ++to) {
+  for (std::size_t from = 1; from <= n; ++from) {
+    for (std::size_t to = 1; to <= n; ++to) {
       out_.level.nextPoly[to - 1][from - 1] = static_cast<float>(r.next[from][to]);
       out_.level.polyGate[to - 1][from - 1] = r.gate[from][to];
     }
   }
 }
 
-void LevelReader::GivenRoutes(const toml::node* rn, int n) {
+void LevelReader::GivenRoutes(const toml::node* rn, std::size_t n) {
   const toml::table* rt = rn->as_table();
   if (!rt) {
     m_.Error(rn, "\"routes\" is a table with \"next\" and \"gates\"");
@@ -309,21 +310,21 @@ void LevelReader::GivenRoutes(const toml::node* rn, int n) {
                      std::to_string(n) + " each");
     return;
   }
-  if (static_cast<int>(next->size()) != n || static_cast<int>(gates->size()) != n) {
+  if (next->size() != n || gates->size() != n) {
     m_.Error(rn, "\"next\" and \"gates\" need " + std::to_string(n) + " rows, one per Poly");
     return;
   }
-  for (int from = 1; from <= n; ++from) {
+  for (std::size_t from = 1; from <= n; ++from) {
     const toml::array* nr = (*next)[from - 1].as_array();
     const toml::array* gr = (*gates)[from - 1].as_array();
-    if (!nr || !gr || static_cast<int>(nr->size()) != n || static_cast<int>(gr->size()) != n) {
+    if (!nr || !gr || nr->size() != n || gr->size() != n) {
       m_.Error(&(*next)[from - 1],
                "row " + std::to_string(from) + " needs " + std::to_string(n) + " entries");
       continue;
     }
-    for (int to = 1; to <= n; ++to) {
+    for (std::size_t to = 1; to <= n; ++to) {
       auto v = (*nr)[to - 1].as_integer();
-      if (!v || v->get() < 1 || v->get() > n) {
+      if (!v || v->get() < 1 || v->get() > static_cast<std::int64_t>(n)) {
         m_.Error(&(*nr)[to - 1], "a next Poly is a Poly number 1.." + std::to_string(n));
         continue;
       }

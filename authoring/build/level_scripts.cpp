@@ -158,11 +158,12 @@ bool LevelReader::Common(Manifest& r, const toml::table& e, SymbolUse use, float
 }
 
 void LevelReader::Responses(const toml::table& t) {
-  for (int v = 2; v <= 9; ++v) out_.verbs.sections[v - 2].label = std::string(kVerbWords[v]);
+  // Verb numbers index kVerbWords.
+  for (std::size_t v = 2; v <= 9; ++v) out_.verbs.sections[v - 2].label = std::string(kVerbWords[v]);
   out_.verbs.sections[8].label = std::string(kVerbWords[0]);
-  for (int v = 1; v <= 9; ++v) out_.iverbs.sections[v - 1].label = std::string(kVerbWords[v]);
+  for (std::size_t v = 1; v <= 9; ++v) out_.iverbs.sections[v - 1].label = std::string(kVerbWords[v]);
   // Every reachable section needs its default entry; an empty one does nothing.
-  for (int v = 0; v < 8; ++v) out_.verbs.sections[v].entries.push_back(VerbEntry{});
+  for (std::size_t v = 0; v < 8; ++v) out_.verbs.sections[v].entries.push_back(VerbEntry{});
   for (auto& s : out_.iverbs.sections) s.entries.push_back(IVerbEntry{});
   if (!t.get("responses")) return;
   auto name = m_.String(t, "responses");
@@ -170,11 +171,12 @@ void LevelReader::Responses(const toml::table& t) {
   Manifest r(m_.root(), m_.Resolve(*name), m_.findings());
   if (!r.ok()) return;
   r.Keys(r.table(), {"verbs", "items"});
+  constexpr std::size_t kNoVerb = kVerbWords.size();
   auto verbNumber = [&](std::string_view key) {
-    for (int v = 0; v < kVerbCount; ++v) {
+    for (std::size_t v = 0; v < kVerbWords.size(); ++v) {
       if (VerbKey(kVerbWords[v]) == key) return v;
     }
-    return -1;
+    return kNoVerb;
   };
   if (const toml::node* vn = r.table().get("verbs")) {
     const toml::table* vt = vn->as_table();
@@ -182,8 +184,8 @@ void LevelReader::Responses(const toml::table& t) {
       r.Error(vn, "\"verbs\" is a table of verb sections");
     } else {
       for (const auto& [key, node] : *vt) {
-        const int v = verbNumber(key.str());
-        if (v < 0 || v == 1) {
+        const std::size_t v = verbNumber(key.str());
+        if (v == kNoVerb || v == 1) {
           r.Error(key.source(), v == 1
                                     ? "Give has no verb-file section: it always needs an item ([items.give])"
                                     : "unknown verb \"" + std::string(key.str()) +
@@ -254,8 +256,8 @@ void LevelReader::Responses(const toml::table& t) {
       return;
     }
     for (const auto& [key, node] : *it) {
-      const int v = verbNumber(key.str());
-      if (v < 1) {
+      const std::size_t v = verbNumber(key.str());
+      if (v == kNoVerb || v == 0) {
         r.Error(key.source(), "unknown verb \"" + std::string(key.str()) +
                                   "\" (give, open, close, pick_up, look_at, talk_to, use, push, pull)");
         continue;

@@ -6,13 +6,14 @@
 namespace pointclick::authoring {
 
 RouteTables ComputeRoutes(const std::vector<Corners>& polys) {
-  const int n = static_cast<int>(polys.size());
+  // Poly numbers 1..n index the tables directly (index 0 unused).
+  const std::size_t n = polys.size();
   RouteTables t;
   t.next.assign(n + 1, std::vector<int>(n + 1, 0));
   t.gate.assign(n + 1, std::vector<PolyCorner>(n + 1, PolyCorner{-1, -1}));
-  std::vector<std::vector<int>> neighbours(n + 1);
-  for (int a = 1; a <= n; ++a) {
-    for (int b = 1; b <= n; ++b) {
+  std::vector<std::vector<std::size_t>> neighbours(n + 1);
+  for (std::size_t a = 1; a <= n; ++a) {
+    for (std::size_t b = 1; b <= n; ++b) {
       if (a == b) continue;
       // A shared edge joins the two only where the walking code's own inside
       // test puts its gate in both.
@@ -23,30 +24,30 @@ RouteTables ComputeRoutes(const std::vector<Corners>& polys) {
       }
     }
   }
-  for (int to = 1; to <= n; ++to) {
+  for (std::size_t to = 1; to <= n; ++to) {
     std::vector<int> dist(n + 1, -1);
-    std::deque<int> queue{to};
+    std::deque<std::size_t> queue{to};
     dist[to] = 0;
     while (!queue.empty()) {
-      const int p = queue.front();
+      const std::size_t p = queue.front();
       queue.pop_front();
-      for (int q : neighbours[p]) {
+      for (std::size_t q : neighbours[p]) {
         if (dist[q] < 0) {
           dist[q] = dist[p] + 1;
           queue.push_back(q);
         }
       }
     }
-    for (int from = 1; from <= n; ++from) {
-      t.next[from][to] = from;
+    for (std::size_t from = 1; from <= n; ++from) {
+      t.next[from][to] = static_cast<int>(from);
       if (from == to) continue;
       if (dist[from] < 0) {
-        t.unreachable.emplace_back(from, to);
+        t.unreachable.emplace_back(static_cast<int>(from), static_cast<int>(to));
         continue;
       }
-      for (int q : neighbours[from]) {
+      for (std::size_t q : neighbours[from]) {
         if (dist[q] == dist[from] - 1) {
-          t.next[from][to] = q;
+          t.next[from][to] = static_cast<int>(q);
           break;
         }
       }

@@ -56,7 +56,7 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           const float size = r.Float("frame size");
           entries += 2;
           if (!whole(size, "frame size")) return;
-          if (offset != sum) {
+          if (offset != static_cast<float>(sum)) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
                             std::to_string(c) + " has offset " + ShownNumber(offset) +
                             "; the frames before it add up to " + std::to_string(sum));

@@ -11,12 +11,29 @@
 namespace pointclick::authoring::check {
 
 namespace {
+// A table over pairs of Polys indexed by Poly number, 1..n (index 0 unused),
+// as the engine's NextPoly and PolyGate tables are.
+template <typename T>
+class PolyPairs {
+ public:
+  explicit PolyPairs(int n) : side_(static_cast<std::size_t>(n) + 1), cells_(side_ * side_) {}
+  T& operator()(int from, int to) { return cells_[Cell(from, to)]; }
+  const T& operator()(int from, int to) const { return cells_[Cell(from, to)]; }
+
+ private:
+  std::size_t Cell(int from, int to) const {
+    return static_cast<std::size_t>(from) * side_ + static_cast<std::size_t>(to);
+  }
+  std::size_t side_;
+  std::vector<T> cells_;
+};
+
 // Whether following NextPoly from `from` reaches `to`; `path` shows the way.
-bool Reaches(const std::vector<std::vector<int>>& next, int n, int from, int to, std::string& path) {
+bool Reaches(const PolyPairs<int>& next, int n, int from, int to, std::string& path) {
   int p = from;
   path = std::to_string(p);
   for (int step = 0; step < n; ++step) {
-    p = next[static_cast<std::size_t>(p)][static_cast<std::size_t>(to)];
+    p = next(p, to);
     path += " -> " + std::to_string(p);
     if (p == to) return true;
     if (p < 1 || p > n) return false;
@@ -35,10 +52,10 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
   for (int p = 1; p <= n; ++p) {
     Corners c{};
     Where at;
-    for (int k = 0; k < 4; ++k) {
-      c[static_cast<std::size_t>(k)].x = r.Int("corner x");
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      c[k].x = r.Int("corner x");
       if (k == 0) at = r.Here();
-      c[static_cast<std::size_t>(k)].y = r.Int("corner y");
+      c[k].y = r.Int("corner y");
     }
     (void)r.Float("bottom scale");
     (void)r.Float("top scale");
@@ -49,34 +66,36 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
     }
     L.polys.push_back(c);
   }
+  // Poly p's corners, p = 1..n.
+  auto poly = [&](int p) -> const Corners& { return L.polys[static_cast<std::size_t>(p - 1)]; };
   r.Label();
-  std::vector<std::vector<int>> next(n + 1, std::vector<int>(n + 1, 0));
-  std::vector<std::vector<Where>> nextAt(n + 1, std::vector<Where>(n + 1));
+  PolyPairs<int> next(n);
+  PolyPairs<Where> nextAt(n);
   for (int to = 1; to <= n; ++to) {
     for (int from = 1; from <= n; ++from) {
       const float v = r.Float("NextPoly entry");
-      next[from][to] = AsInt(roundHalfEven(v));
-      nextAt[from][to] = r.Here();
-      if (from != to && (next[from][to] < 1 || next[from][to] > n)) {
+      next(from, to) = AsInt(roundHalfEven(v));
+      nextAt(from, to) = r.Here();
+      if (from != to && (next(from, to) < 1 || next(from, to) > n)) {
         r.Error("NextPoly" + Pair(from, to) + " names Poly " + ShownNumber(v) + "; the Level has Polys 1.." +
                 std::to_string(n));
       }
     }
   }
   r.Label();
-  std::vector<std::vector<PolyCorner>> gate(n + 1, std::vector<PolyCorner>(n + 1));
-  std::vector<std::vector<Where>> gateAt(n + 1, std::vector<Where>(n + 1));
+  PolyPairs<PolyCorner> gate(n);
+  PolyPairs<Where> gateAt(n);
   for (int to = 1; to <= n; ++to) {
     for (int from = 1; from <= n; ++from) {
-      gate[from][to].x = r.Int("gate x");
-      gateAt[from][to] = r.Here();
-      gate[from][to].y = r.Int("gate y");
+      gate(from, to).x = r.Int("gate x");
+      gateAt(from, to) = r.Here();
+      gate(from, to).y = r.Int("gate y");
     }
   }
   for (int p = 1; p <= n; ++p) {
-    const PolyCorner g = gate[p][p];
-    if (!IsEmptyPoly(L.polys[p - 1]) && PointInPoly(L.polys[p - 1], g.x, g.y)) {
-      r.Warning(gateAt[p][p], "PolyGate" + Pair(p, p) + " " + Pair(g.x, g.y) + " lies in Poly " +
+    const PolyCorner g = gate(p, p);
+    if (!IsEmptyPoly(poly(p)) && PointInPoly(poly(p), g.x, g.y)) {
+      r.Warning(gateAt(p, p), "PolyGate" + Pair(p, p) + " " + Pair(g.x, g.y) + " lies in Poly " +
                                   std::to_string(p) +
                                   ": an Ego standing there makes the route planning loop");
     }
@@ -85,19 +104,19 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
   for (int from = 1; from <= n; ++from) {
     for (int to = 1; to <= n; ++to) {
       if (from == to) continue;
-      const int step = next[from][to];
+      const int step = next(from, to);
       if (step >= 1 && step <= n && step != from) gatesUsed.insert({from, step});
       std::string path;
       if (step >= 1 && step <= n && !Reaches(next, n, from, to, path)) {
-        r.Error(nextAt[from][to], "no route from Poly " + std::to_string(from) + " to Poly " +
+        r.Error(nextAt(from, to), "no route from Poly " + std::to_string(from) + " to Poly " +
                                       std::to_string(to) + ": NextPoly leads " + path);
       }
     }
   }
   for (auto [from, step] : gatesUsed) {
-    const PolyCorner g = gate[from][step];
-    if (!PointInPoly(L.polys[from - 1], g.x, g.y) || !PointInPoly(L.polys[step - 1], g.x, g.y)) {
-      r.Error(gateAt[from][step], "PolyGate" + Pair(from, step) + " " + Pair(g.x, g.y) +
+    const PolyCorner g = gate(from, step);
+    if (!PointInPoly(poly(from), g.x, g.y) || !PointInPoly(poly(step), g.x, g.y)) {
+      r.Error(gateAt(from, step), "PolyGate" + Pair(from, step) + " " + Pair(g.x, g.y) +
                                       " is not on the border of Polys " + std::to_string(from) + " and " +
                                       std::to_string(step));
     }

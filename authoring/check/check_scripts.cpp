@@ -237,7 +237,7 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
             const float a = r.Float(who);
             if (!Whole(a) || a < 0 || a > kMaxActors) {
               r.Error(std::string("the ") + who + " " + Range(a, 0, kMaxActors));
-            } else if (L.levelRead && a > L.actorCount) {
+            } else if (L.levelRead && a > static_cast<float>(L.actorCount)) {
               r.Warning(std::string("the ") + who + " is actor " + ShownNumber(a) +
                         " but the Level has actors 1.." + std::to_string(L.actorCount));
             }
@@ -249,7 +249,8 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           }
           const float script = r.Float("script");
           if (script != 0) {
-            if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
+            if (!Whole(script) || script < 0 ||
+                (L.scriptsRead && script > static_cast<float>(L.scriptCount))) {
               r.Error("script " + Range(script, 0, L.scriptCount));
             } else {
               L.starters[AsInt(script)].insert(kEgo);
@@ -289,12 +290,12 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     findings.Error(r.file(), 0, 0, "File not found (every command on a room object or actor reads it)");
     return;
   }
-  int walkToObject = 0;
+  std::size_t walkToObject = 0;  // the first room object Walk to reads section 10 for
   for (std::size_t o = 0; o < L.objects.size(); ++o) {
-    if (L.objects[o].cursor != 0 && walkToObject == 0) walkToObject = static_cast<int>(o) + 1;
+    if (L.objects[o].cursor != 0 && walkToObject == 0) walkToObject = o + 1;
   }
   Guarded(findings, [&] {
-    for (int s = 2; s <= 10; ++s) {
+    for (std::size_t s = 2; s <= 10; ++s) {
       const std::string section = "the \"" + std::string(kVerbWords[s == 10 ? 0 : s]) + "\" section";
       if (s == 10 && r.reader().AtEnd()) {
         if (walkToObject) {
@@ -322,7 +323,7 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         (void)r.Float("value");
         (void)r.Text();
         const float script = r.Float("script");
-        if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
+        if (!Whole(script) || script < 0 || (L.scriptsRead && script > static_cast<float>(L.scriptCount))) {
           r.Error("script " + Range(script, 0, L.scriptCount));
         } else if (script != 0) {
           L.starters[AsInt(script)].insert(0);
@@ -374,7 +375,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
            (n >= 1 && n <= static_cast<int>(L.objects.size())) || L.HasActorId(n);
   };
   Guarded(findings, [&] {
-    for (int s = 1; s <= 9; ++s) {
+    for (std::size_t s = 1; s <= 9; ++s) {
       const std::string section = "the \"" + std::string(kVerbWords[s]) + "\" section";
       r.Label();
       const float count = r.Float("entry count");
@@ -397,7 +398,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         (void)r.Float("value");
         (void)r.Text();
         const float script = r.Float("script");
-        if (!Whole(script) || script < 0 || (L.scriptsRead && script > L.scriptCount)) {
+        if (!Whole(script) || script < 0 || (L.scriptsRead && script > static_cast<float>(L.scriptCount))) {
           r.Error("script " + Range(script, 0, L.scriptCount));
         } else if (script != 0) {
           L.starters[static_cast<int>(script)].insert(kEgo);

@@ -17,7 +17,7 @@ long long Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
 
 long long DoubledArea(const Corners& c) {
   long long s = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const P a = Of(c[i]);
     const P b = Of(c[(i + 1) % 4]);
     s += a.x * b.y - b.x * a.y;
@@ -27,7 +27,7 @@ long long DoubledArea(const Corners& c) {
 
 bool IsClockwiseConvex(const Corners& c) {
   if (DoubledArea(c) <= 0) return false;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     if (Cross(Of(c[i]), Of(c[(i + 1) % 4]), Of(c[(i + 2) % 4])) < 0) return false;
   }
   // A convex outline turns once: the corners may not wind around twice.
@@ -46,8 +46,8 @@ std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) 
     why = "the area is not convex (or its edges cross)";
     return std::nullopt;
   }
-  int first = 0;
-  for (int i = 1; i < 4; ++i) {
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < 4; ++i) {
     if (c[i].y < c[first].y || (c[i].y == c[first].y && c[i].x < c[first].x)) first = i;
   }
   std::rotate(c.begin(), c.begin() + first, c.end());
@@ -57,13 +57,13 @@ std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) 
 std::optional<PolyCorner> SharedEdgeGate(const Corners& a, const Corners& b) {
   std::optional<PolyCorner> best;
   long long bestLength = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const P a0 = Of(a[i]);
     const P a1 = Of(a[(i + 1) % 4]);
     const P d{a1.x - a0.x, a1.y - a0.y};
     const long long len2 = Dot(d, d);
     if (len2 == 0) continue;
-    for (int j = 0; j < 4; ++j) {
+    for (std::size_t j = 0; j < 4; ++j) {
       const P b0 = Of(b[j]);
       const P b1 = Of(b[(j + 1) % 4]);
       if (Cross(a0, a1, b0) != 0 || Cross(a0, a1, b1) != 0) continue;
