@@ -21,6 +21,7 @@ add_executable(pointclick_web ${HEADLESS_SOURCES} app/run_engine.cpp
   ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
   ${WEB_DIR}/browser_png.cpp)
 target_link_libraries(pointclick_web PRIVATE pointclick_engine pointclick_platform_shared pointclick_web_common)
+target_compile_options(pointclick_web PRIVATE ${POINTCLICK_STRICT_WARNINGS})
 target_compile_options(pointclick_web_common PRIVATE ${WEB_EXCEPTIONS})
 set_target_properties(pointclick_web PROPERTIES OUTPUT_NAME pointclick RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE})
 target_link_options(pointclick_web PRIVATE ${WEB_EXCEPTIONS}
