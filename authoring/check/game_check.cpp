@@ -135,7 +135,8 @@ void CheckImages(const GameInfo& game, Findings& findings) {
                          std::to_string(kBs2HeaderBytes) + "-byte header");
       continue;
     }
-    const std::size_t length = b[kBs2LengthOffset] | (b[kBs2LengthOffset + 1] << 8);
+    const std::size_t length = static_cast<std::size_t>(b[kBs2LengthOffset]) |
+                               (static_cast<std::size_t>(b[kBs2LengthOffset + 1]) << 8);
     if (b.size() - kBs2HeaderBytes < length) {
       findings.Error(shown, 0, 0,
                      "the header announces " + std::to_string(length) + " bytes but only " +
