@@ -95,7 +95,7 @@ int RunWindow(const RunOptions& o) {
 }  // namespace
 
 std::filesystem::path FindDefaultGameDirectory() {
-  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::path here = std::filesystem::current_path();
   // A game directory is played even when files are missing, so that the
   // player learns which one; only a folder with none of a game's files (a
   // home directory, say) leads to the bundled demo game.

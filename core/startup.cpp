@@ -47,14 +47,14 @@ void ReleaseBlocksAfterPageFailure(Engine& e) {
 // The one-pixel frame around the panel rows, drawn straight into display
 // memory (the rest of the screen is black after the mode set).
 void DrawPanelOutline(std::span<std::uint8_t, kAreaBytes> display) {
-  constexpr int x1 = 0, y1 = kPanelTopRow, x2 = kScreenWidth - 1, y2 = kScreenHeight - 1;
-  for (int x = x1; x <= x2; ++x) {
-    display[static_cast<std::size_t>(y1 * kScreenWidth + x)] = kPanelBorderColour;
-    display[static_cast<std::size_t>(y2 * kScreenWidth + x)] = kPanelBorderColour;
+  constexpr int kLeft = 0, kTop = kPanelTopRow, kRight = kScreenWidth - 1, kBottom = kScreenHeight - 1;
+  for (int x = kLeft; x <= kRight; ++x) {
+    display[static_cast<std::size_t>(kTop * kScreenWidth + x)] = kPanelBorderColour;
+    display[static_cast<std::size_t>(kBottom * kScreenWidth + x)] = kPanelBorderColour;
   }
-  for (int y = y1; y <= y2; ++y) {
-    display[static_cast<std::size_t>(y * kScreenWidth + x1)] = kPanelBorderColour;
-    display[static_cast<std::size_t>(y * kScreenWidth + x2)] = kPanelBorderColour;
+  for (int y = kTop; y <= kBottom; ++y) {
+    display[static_cast<std::size_t>(y * kScreenWidth + kLeft)] = kPanelBorderColour;
+    display[static_cast<std::size_t>(y * kScreenWidth + kRight)] = kPanelBorderColour;
   }
 }
 

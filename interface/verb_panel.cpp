@@ -65,7 +65,7 @@ bool PointInRect(const Engine& e, float x1, float y1, float x2, float y2) {
 std::string ComposeSentenceText(const Engine& e, const std::string& name) {
   const int verb = VerbNumber(e.state.currentVerb);
   if (verb < 0) return "";
-  const std::string word = VerbWord(verb);
+  std::string word = VerbWord(verb);
   const std::string& first = e.state.firstObjectName;
   // Give and Use with a first object read "Give key to ...", "Use key with ...".
   if ((verb == kGiveVerb || verb == kUseVerb) && !first.empty()) {

@@ -96,12 +96,22 @@ std::string GameDirectory::DisplayName(const std::vector<std::string>& component
   return s;
 }
 
-std::vector<std::string> LevelFilePath(const std::string& n) { return {"Levels", n + ".lvl"}; }
-std::vector<std::string> CostumeFilePath(const std::string& n) { return {"Costumes", n + ".cos"}; }
-std::vector<std::string> ScriptFilePath(const std::string& n) { return {"Scripts", n + ".scr"}; }
-std::vector<std::string> VerbFilePath(const std::string& n) { return {"Verbs", n + ".vrb"}; }
-std::vector<std::string> IVerbFilePath(const std::string& n) { return {"IVerbs", n + ".ivb"}; }
-std::vector<std::string> DialogueFilePath(const std::string& n) { return {"Dialogue", n + ".dia"}; }
+std::vector<std::string> LevelFilePath(const std::string& levelName) {
+  return {"Levels", levelName + ".lvl"};
+}
+std::vector<std::string> CostumeFilePath(const std::string& levelName) {
+  return {"Costumes", levelName + ".cos"};
+}
+std::vector<std::string> ScriptFilePath(const std::string& levelName) {
+  return {"Scripts", levelName + ".scr"};
+}
+std::vector<std::string> VerbFilePath(const std::string& levelName) { return {"Verbs", levelName + ".vrb"}; }
+std::vector<std::string> IVerbFilePath(const std::string& levelName) {
+  return {"IVerbs", levelName + ".ivb"};
+}
+std::vector<std::string> DialogueFilePath(const std::string& levelName) {
+  return {"Dialogue", levelName + ".dia"};
+}
 std::vector<std::string> InventoryFilePath() { return {"default.inv"}; }
 std::vector<std::string> ImageFilePath(const std::string& name) { return {name + ".bs2"}; }
 

@@ -202,8 +202,8 @@ void ScaleEgoImage(Engine& e) {
   }
 }
 
-void UpdateHeadFrame(Engine& e, int n) {
-  Actor& a = e.actor(n);
+void UpdateHeadFrame(Engine& e, int actor) {
+  Actor& a = e.actor(actor);
   const float now = Clock(e);
   if (a.talking == kOn) {
     if (now - a.headTime >= kHeadFrameSeconds) {

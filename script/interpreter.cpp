@@ -62,8 +62,8 @@ bool StopStuckRunToEnd(Engine& e) {
     // The clock counts seconds since midnight, so a wait of more than a day
     // (or one that is not a number) never ends.
     const bool endlessWait = s.waiting != 0 && !(s.delay <= kSecondsPerDay);
-    const bool held_back = s.active != kOn || s.walkWait == kOn || s.animating == kOn || endlessWait;
-    if (!held_back) return false;  // ready, skipping or waiting for time: it goes on
+    const bool heldBack = s.active != kOn || s.walkWait == kOn || s.animating == kOn || endlessWait;
+    if (!heldBack) return false;  // ready, skipping or waiting for time: it goes on
     if (!held.empty()) held += ", ";
     held += "script " + std::to_string(s.script) + " in slot " + std::to_string(i);
     if (endlessWait) {

@@ -141,7 +141,7 @@ class CommandRun {
     items_ += items_.empty() ? " " : ", ";
     items_ += item;
   }
-  int Checked(float v, int low, int high, const char* what) {
+  int Checked(float v, int low, int high, const char* what) const {
     const double r = roundHalfEven(v);
     if (r >= low && r <= high) return static_cast<int>(r);
     const std::size_t at = e.scriptChannel.LastItemOffset();

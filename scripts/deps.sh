@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages that building, testing and playing need.
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 # --web adds what the browser build needs, --test what the tests need (the
-# browser tests included, with Playwright from npm in tests/browser).
+# browser tests included, with Playwright from npm in tests/browser), --lint
+# clang-tidy for `make lint`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ if [[ "${1:-}" == "--test" ]]; then
   web=true
 fi
 [[ "${1:-}" == "--web" ]] && web=true
+[[ "${1:-}" == "--lint" ]] && packages+=(clang-tidy)
 if $web; then
   packages+=(emscripten)
   # A Node.js from elsewhere (with its own npm) serves as well as Debian's.

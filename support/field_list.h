@@ -97,10 +97,10 @@ constexpr std::size_t MemberCount() { return field_list_detail::CountMembers<Rec
 // in the count).
 template <class Record>
 constexpr bool ListsEachMemberOnce() {
-  constexpr auto fields = FieldList(std::type_identity<Record>{});
+  constexpr auto kFields = FieldList(std::type_identity<Record>{});
   return std::apply(
-      [&](const auto&... one) { return ((field_list_detail::EntriesNaming(one, fields) == 1) && ...); },
-      fields);
+      [&](const auto&... one) { return ((field_list_detail::EntriesNaming(one, kFields) == 1) && ...); },
+      kFields);
 }
 
 // The list of an aggregate names each of its members exactly once.

@@ -88,7 +88,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   std::vector<int> numbers;
   if (const toml::array* la = ArrayOf(game, t, "levels")) {
     for (const auto& e : *la) {
-      auto s = e.as_string();
+      const auto* s = e.as_string();
       if (!s) {
         game.Error(&e, "each Level is the name of its level.toml");
         continue;
@@ -106,7 +106,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     }
   }
   if (!t.get("levels")) game.Error(&t, "\"levels\" lists the game's level.toml files");
-  if (!scope.levels.count(0) && t.get("levels")) {
+  if (!scope.levels.contains(0) && t.get("levels")) {
     game.Error(t.get("levels"), "the game needs a Level 0: start-up loads it");
   }
   for (std::size_t i = 0; i < levels.size(); ++i) {

@@ -40,7 +40,7 @@ class LevelReader {
   void GivenRoutes(const toml::node* rn, std::size_t n);
   void Effects(const toml::table& t);
   // One frame set: a list of PNG frames, or a sheet cut into frames.
-  std::optional<std::vector<Bitmap>> FrameSet(Manifest& m, const toml::table& st);
+  static std::optional<std::vector<Bitmap>> FrameSet(Manifest& m, const toml::table& st);
   void Costumes(const toml::table& t);
 
   // Dialogues, scripts and responses.

@@ -96,7 +96,7 @@ void LevelReader::Actors(const toml::table& t) {
           LevelActorEntry{static_cast<std::int16_t>(*id), *name, static_cast<std::int16_t>(*kind)});
       const bool given = at->get("symbol") != nullptr;
       AddSymbol(m_, at->get("symbol"), symbols_, symbols_.actorNumber, '%', *symbol, a, given);
-      if (symbols_.actorId.count(*symbol) == 0) symbols_.actorId[*symbol] = static_cast<int>(*id);
+      if (!symbols_.actorId.contains(*symbol)) symbols_.actorId[*symbol] = static_cast<int>(*id);
       actorKinds_.push_back(static_cast<int>(*kind));
     }
     ++a;
@@ -131,7 +131,7 @@ void LevelReader::Objects(const toml::table& t) {
     bool good = name && number && binVar && spare && cursor && x && y;
     if (const toml::array* images = ArrayOf(m_, *ot, "images")) {
       for (const auto& e : *images) {
-        auto s = e.as_string();
+        const auto* s = e.as_string();
         if (!s) {
           m_.Error(&e, "each image is the name of a PNG file");
           good = false;
@@ -201,7 +201,7 @@ void LevelReader::Objects(const toml::table& t) {
       if (auto symbol = m_.String(*ot, "symbol", DefaultSymbol(*name))) {
         AddSymbol(m_, ot->get("symbol"), symbols_, symbols_.objectIndex, '@', *symbol, index, given);
         const int n = static_cast<int>(number.value_or(index));
-        if (!symbols_.objectNumber.count(*symbol)) symbols_.objectNumber[*symbol] = n;
+        if (!symbols_.objectNumber.contains(*symbol)) symbols_.objectNumber[*symbol] = n;
         objectNumbers_.insert(n);
       }
     }
@@ -323,7 +323,7 @@ void LevelReader::GivenRoutes(const toml::node* rn, std::size_t n) {
       continue;
     }
     for (std::size_t to = 1; to <= n; ++to) {
-      auto v = (*nr)[to - 1].as_integer();
+      const auto* v = (*nr)[to - 1].as_integer();
       if (!v || v->get() < 1 || v->get() > static_cast<std::int64_t>(n)) {
         m_.Error(&(*nr)[to - 1], "a next Poly is a Poly number 1.." + std::to_string(n));
         continue;
@@ -372,7 +372,7 @@ std::optional<std::vector<Bitmap>> LevelReader::FrameSet(Manifest& m, const toml
   }
   if (const toml::array* fa = ArrayOf(m, st, "frames")) {
     for (const auto& e : *fa) {
-      auto s = e.as_string();
+      const auto* s = e.as_string();
       if (!s) {
         m.Error(&e, "each frame is the name of a PNG file");
         return std::nullopt;

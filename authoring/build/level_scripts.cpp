@@ -71,9 +71,9 @@ void LevelReader::Dialogues(const toml::table& t) {
       dia.nodes.push_back(std::move(node));
       ++index;
     }
-    if (!numbers.count(1)) d.Error(dt, "a dialogue starts at node 1, which this one lacks");
+    if (!numbers.contains(1)) d.Error(dt, "a dialogue starts at node 1, which this one lacks");
     for (auto [at, n] : nexts) {
-      if (!numbers.count(n)) d.Error(at, "the dialogue has no node " + std::to_string(n));
+      if (!numbers.contains(n)) d.Error(at, "the dialogue has no node " + std::to_string(n));
     }
     out_.dialogues.dialogues.push_back(std::move(dia));
   }
@@ -117,7 +117,7 @@ std::string LevelReader::VerbKey(std::string_view s) { return DefaultSymbol(s); 
 bool LevelReader::VerbTargetExists(double v) const {
   const int n = static_cast<int>(v);
   if (v != n) return false;
-  if (objectNumbers_.count(n)) return true;
+  if (objectNumbers_.contains(n)) return true;
   for (const auto& a : out_.level.actors) {
     if (a.id == n) return true;
   }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "authoring/images.h"
 #include "core/numeric.h"
@@ -42,8 +43,8 @@ std::string TypeName(const toml::node& n) {
 
 int LineOf(const toml::node* n) { return n ? static_cast<int>(n->source().begin.line) : 0; }
 
-Manifest::Manifest(const fs::path& root, const fs::path& path, Findings& findings)
-    : root_(root), dir_(path.parent_path()), findings_(findings) {
+Manifest::Manifest(fs::path root, const fs::path& path, Findings& findings)
+    : root_(std::move(root)), dir_(path.parent_path()), findings_(findings) {
   file_ = Shown(path);
   bool readOk = false;
   const std::string text = ReadAll(path, readOk);
@@ -92,9 +93,9 @@ std::optional<long long> Manifest::Int(const toml::table& t, std::string_view ke
     return fallback;
   }
   std::optional<long long> v;
-  if (auto i = n->as_integer()) {
+  if (const auto* i = n->as_integer()) {
     v = i->get();
-  } else if (auto f = n->as_floating_point();
+  } else if (const auto* f = n->as_floating_point();
              f && f->get() == std::floor(f->get()) && std::abs(f->get()) < 1e15) {
     v = static_cast<long long>(f->get());
   }
@@ -117,8 +118,8 @@ std::optional<double> Manifest::Float(const toml::table& t, std::string_view key
     if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
     return fallback;
   }
-  if (auto i = n->as_integer()) return static_cast<double>(i->get());
-  if (auto f = n->as_floating_point()) return f->get();
+  if (const auto* i = n->as_integer()) return static_cast<double>(i->get());
+  if (const auto* f = n->as_floating_point()) return f->get();
   Error(n, "\"" + std::string(key) + "\" must be a number, not " + TypeName(*n));
   return std::nullopt;
 }
@@ -130,7 +131,7 @@ std::optional<std::string> Manifest::String(const toml::table& t, std::string_vi
     if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
     return fallback;
   }
-  if (auto s = n->as_string()) {
+  if (const auto* s = n->as_string()) {
     if (s->get().find('"') != std::string::npos) {
       Error(n, "a text that holds a double quote cannot be stored in a data file");
       return std::nullopt;
@@ -148,9 +149,9 @@ std::optional<double> Manifest::Number(const toml::table& t, std::string_view ke
     if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
     return fallback;
   }
-  if (auto i = n->as_integer()) return static_cast<double>(i->get());
-  if (auto f = n->as_floating_point()) return f->get();
-  if (auto s = n->as_string(); s && Symbols::IsSymbol(s->get())) {
+  if (const auto* i = n->as_integer()) return static_cast<double>(i->get());
+  if (const auto* f = n->as_floating_point()) return f->get();
+  if (const auto* s = n->as_string(); s && Symbols::IsSymbol(s->get())) {
     std::string why;
     auto v = symbols.Resolve(s->get(), use, why);
     if (!v) Error(n, why);
@@ -186,7 +187,7 @@ std::optional<std::array<int, 3>> Manifest::Triple(const toml::table& t, std::st
   std::array<int, 3> out{};
   bool good = a && a->size() == 3;
   for (std::size_t i = 0; good && i < 3; ++i) {
-    auto v = (*a)[i].as_integer();
+    const auto* v = (*a)[i].as_integer();
     good = v && v->get() >= lo && v->get() <= hi;
     if (good) out[i] = static_cast<int>(v->get());
   }
@@ -263,7 +264,7 @@ std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std:
   std::vector<const toml::table*> out;
   if (const toml::array* a = ArrayOf(m, t, key)) {
     for (const auto& e : *a) {
-      if (auto tt = e.as_table()) {
+      if (const auto* tt = e.as_table()) {
         out.push_back(tt);
       } else {
         m.Error(&e, "each entry of \"" + std::string(key) + "\" must be a table");
@@ -276,7 +277,7 @@ std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std:
 void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
                char prefix, const std::string& name, int value, bool explicitName) {
   const std::string full = std::string(1, prefix) + name;
-  if (table.count(name)) {
+  if (table.contains(name)) {
     if (explicitName) m.Error(at, "the symbol \"" + full + "\" is already taken");
     s.ambiguous.insert(full);
     return;

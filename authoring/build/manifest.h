@@ -25,7 +25,7 @@ class Manifest {
  public:
   // Parses `path` (shown relative to `root`); a syntax error is added to
   // `findings` and leaves ok() false.
-  Manifest(const std::filesystem::path& root, const std::filesystem::path& path, Findings& findings);
+  Manifest(std::filesystem::path root, const std::filesystem::path& path, Findings& findings);
 
   bool ok() const { return ok_; }
   const toml::table& table() const { return table_; }

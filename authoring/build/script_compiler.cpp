@@ -72,7 +72,7 @@ class Compiler {
       if (s.number < 1 || s.number > kMaxScripts) {
         Error(s.line, s.col,
               "script number " + std::to_string(s.number) + " is outside 1.." + std::to_string(kMaxScripts));
-      } else if (byNumber.count(s.number)) {
+      } else if (byNumber.contains(s.number)) {
         Error(s.line, s.col, "script " + std::to_string(s.number) + " is given twice");
       } else {
         byNumber[s.number] = &s;
@@ -80,7 +80,7 @@ class Compiler {
     }
     const int count = byNumber.empty() ? 0 : byNumber.rbegin()->first;
     for (int k = 1; k <= count; ++k) {
-      if (!byNumber.count(k)) {
+      if (!byNumber.contains(k)) {
         Error(byNumber.rbegin()->second->line, byNumber.rbegin()->second->col,
               "script " + std::to_string(k) + " is missing (scripts are numbered 1.." +
                   std::to_string(count) + " without gaps)");
@@ -223,7 +223,7 @@ class Compiler {
         ok = range(0, kMaxBinVar, "BinVar");
         break;
       case ItemRole::kObject:
-        if (!scope_.objectNumbers.count(static_cast<int>(v))) {
+        if (!scope_.objectNumbers.contains(static_cast<int>(v))) {
           Error(t.line, t.col, "no room object of the Level has the number " + t.text);
           ok = false;
         }
@@ -257,13 +257,13 @@ class Compiler {
         }
         break;
       case ItemRole::kLevel:
-        if (!scope_.levels.count(static_cast<int>(v))) {
+        if (!scope_.levels.contains(static_cast<int>(v))) {
           Error(t.line, t.col, "the game has no Level " + t.text);
           ok = false;
         }
         break;
       case ItemRole::kScript:
-        pendingScripts_.push_back({t, static_cast<int>(std::nearbyint(v))});
+        pendingScripts_.emplace_back(t, static_cast<int>(std::nearbyint(v)));
         break;
       default:
         break;

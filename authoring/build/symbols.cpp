@@ -40,7 +40,7 @@ std::optional<double> Symbols::Resolve(std::string_view token, SymbolUse use, st
       why = "not a symbol";
       return std::nullopt;
   }
-  if (ambiguous.count(full)) {
+  if (ambiguous.contains(full)) {
     why = "\"" + full + "\" names more than one " + what + "; give them symbols of their own";
     return std::nullopt;
   }

@@ -13,8 +13,8 @@
 
 namespace pointclick::authoring::check {
 
-void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
-  CheckedReader r(game.dir, CostumeFilePath(L.name), findings);
+void CheckCostumeFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
+  CheckedReader r(game.dir, CostumeFilePath(level.name), findings);
   if (!r.found()) {
     findings.Error(r.file(), 0, 0, "File not found (every Level load reads it)");
     return;
@@ -70,7 +70,7 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           sum += static_cast<long long>(size);
         }
       }
-      L.frames.push_back(std::move(counts));
+      level.frames.push_back(std::move(counts));
     }
     const long long end = kCostumeAreaOffset + 4 * entries + sum;
     if (end > kCostumeAreaEnd) {
@@ -100,7 +100,7 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
                               std::to_string(fr.size) + " does not hold the pixels");
       }
     }
-    L.costumesRead = true;
+    level.costumesRead = true;
     r.ExpectEnd("the last frame");
   });
 }

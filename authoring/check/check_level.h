@@ -14,12 +14,12 @@ namespace pointclick::authoring::check {
 inline std::string Pair(int a, int b) { return "(" + std::to_string(a) + ", " + std::to_string(b) + ")"; }
 
 // Polys, the NextPoly and the PolyGate tables.
-bool CheckLevelPolys(CheckedReader& r, LevelInfo& L);
+bool CheckLevelPolys(CheckedReader& r, LevelInfo& level);
 // The palette and the palette effects.
 bool CheckLevelPalette(CheckedReader& r);
 // The picture and depth panes of the room's width.
-void CheckLevelPanes(CheckedReader& r, const LevelInfo& L);
+void CheckLevelPanes(CheckedReader& r, const LevelInfo& level);
 // The room objects and their images.
-bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount);
+bool CheckLevelObjects(CheckedReader& r, LevelInfo& level, int objectCount);
 
 }  // namespace pointclick::authoring::check

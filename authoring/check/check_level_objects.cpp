@@ -11,7 +11,7 @@
 
 namespace pointclick::authoring::check {
 
-bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
+bool CheckLevelObjects(CheckedReader& r, LevelInfo& level, int objectCount) {
   struct Span {
     long long start, end;
     int object;
@@ -72,9 +72,9 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
       }
       spans.push_back(Span{ob.imageOffset, end, o});
     }
-    if (!L.polys.empty()) {
+    if (!level.polys.empty()) {
       bool inside = false;
-      for (const auto& p : L.polys)
+      for (const auto& p : level.polys)
         inside = inside || (!IsEmptyPoly(p) && PointInPoly(p, ob.walkToX, ob.walkToY));
       if (!inside) {
         r.Warning(at, "the walk-to point " + Pair(ob.walkToX, ob.walkToY) + " of object " +
@@ -96,7 +96,7 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& L, int objectCount) {
                              std::to_string(ob.width) + " x " + std::to_string(ob.height));
       }
     }
-    L.objects.push_back(ob);
+    level.objects.push_back(ob);
   }
   return true;
 }

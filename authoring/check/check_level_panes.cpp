@@ -4,12 +4,12 @@
 
 namespace pointclick::authoring::check {
 
-void CheckLevelPanes(CheckedReader& r, const LevelInfo& L) {
+void CheckLevelPanes(CheckedReader& r, const LevelInfo& level) {
   r.Label();
   r.Label();
   (void)r.Int("unused number");
   r.Label();
-  const int panes = RoomPaneCount(L.width);
+  const int panes = RoomPaneCount(level.width);
   for (int k = 0; k < panes; ++k) {
     for (int layer = 0; layer < 2; ++layer) {
       if (k > 0 || layer > 0) r.Label();

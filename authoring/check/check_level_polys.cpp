@@ -42,7 +42,7 @@ bool Reaches(const PolyPairs<int>& next, int n, int from, int to, std::string& p
 }
 }  // namespace
 
-bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
+bool CheckLevelPolys(CheckedReader& r, LevelInfo& level) {
   r.Label();
   const int n = r.Int("Poly count");
   if (n < 0 || n > kMaxPolys) {
@@ -64,10 +64,10 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& L) {
       r.Error(at, "Poly " + std::to_string(p) +
                       " is not convex with its corners clockwise on the screen; the inside test fails");
     }
-    L.polys.push_back(c);
+    level.polys.push_back(c);
   }
   // Poly p's corners, p = 1..n.
-  auto poly = [&](int p) -> const Corners& { return L.polys[static_cast<std::size_t>(p - 1)]; };
+  auto poly = [&](int p) -> const Corners& { return level.polys[static_cast<std::size_t>(p - 1)]; };
   r.Label();
   PolyPairs<int> next(n);
   PolyPairs<Where> nextAt(n);

@@ -46,8 +46,8 @@ std::vector<std::pair<int, Where>> ReadStartPositions(CheckedReader& r, int coun
 }
 }  // namespace
 
-void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Findings& findings) {
-  CheckedReader r(game.dir, ScriptFilePath(L.name), findings);
+void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out, Findings& findings) {
+  CheckedReader r(game.dir, ScriptFilePath(level.name), findings);
   out.file = r.file();
   if (!r.found()) {
     findings.Error(r.file(), 0, 0, "File not found (every Level load opens it)");
@@ -67,16 +67,16 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
       return;
     }
     starts = ReadStartPositions(r, AsInt(count), "script", "script position");
-    L.scriptCount = AsInt(count);
-    L.scriptsRead = true;
+    level.scriptCount = AsInt(count);
+    level.scriptsRead = true;
   });
-  if (!L.scriptsRead) return;
-  L.starters[1].insert(kEgo);  // start-up and "Load Level"
-  if (L.number == 0) {
-    if (L.scriptCount < 3) {
+  if (!level.scriptsRead) return;
+  level.starters[1].insert(kEgo);  // start-up and "Load Level"
+  if (level.number == 0) {
+    if (level.scriptCount < 3) {
       findings.Warning(r.file(), 0, 0, "Level 0 has no script 3, which the Esc key starts");
     } else {
-      L.starters[3].insert(0);
+      level.starters[3].insert(0);
     }
   }
   out.scripts.resize(starts.size());
@@ -130,7 +130,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               if (n < 0 || n > kMaxBinVar) r.Error("BinVar " + Range(v, 0, kMaxBinVar));
               break;
             case ItemRole::kObject:
-              if (L.levelRead && !L.HasObjectNumber(AsInt(n))) {
+              if (level.levelRead && !level.HasObjectNumber(AsInt(n))) {
                 r.Error("no room object of the Level has the number " + ShownNumber(v));
               }
               break;
@@ -140,20 +140,20 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
               }
               break;
             case ItemRole::kScript:
-              if (n < 1 || n > L.scriptCount) {
-                r.Error("script " + Range(v, 1, L.scriptCount));
+              if (n < 1 || n > level.scriptCount) {
+                r.Error("script " + Range(v, 1, level.scriptCount));
               } else if (c.command == Command::kLoadScript) {
-                L.starters[AsInt(n)].insert(AsInt(std::nearbyint(c.numbers[0])));
+                level.starters[AsInt(n)].insert(AsInt(std::nearbyint(c.numbers[0])));
               }
               break;
             case ItemRole::kLevel:
-              if (!game.levels.count(AsInt(n))) {
+              if (!game.levels.contains(AsInt(n))) {
                 r.Error("there is no Level " + ShownNumber(v) + " (Levels/" + ShownNumber(v) + ".lvl)");
               }
               break;
             case ItemRole::kPoly:
-              if (L.levelRead && (n < 1 || n > static_cast<double>(L.polys.size()))) {
-                r.Error("Poly " + Range(v, 1, static_cast<int>(L.polys.size())));
+              if (level.levelRead && (n < 1 || n > static_cast<double>(level.polys.size()))) {
+                r.Error("Poly " + Range(v, 1, static_cast<int>(level.polys.size())));
               }
               break;
             case ItemRole::kDirection:
@@ -184,10 +184,10 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& L, ScriptsOfLevel& out, Fin
   }
 }
 
-void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
-  CheckedReader r(game.dir, DialogueFilePath(L.name), findings);
+void CheckDialogueFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
+  CheckedReader r(game.dir, DialogueFilePath(level.name), findings);
   if (!r.found()) return;
-  L.dialogueFileExists = true;
+  level.dialogueFileExists = true;
   if (r.size() > kMaxPositionedFile) {
     findings.Error(r.file(), 0, 0,
                    "the file is " + std::to_string(r.size()) +
@@ -202,7 +202,7 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
       return;
     }
     starts = ReadStartPositions(r, AsInt(n), "dialogue", "dialogue position");
-    L.dialogueCount = AsInt(n);
+    level.dialogueCount = AsInt(n);
   });
   for (std::size_t d = 0; d < starts.size(); ++d) {
     if (starts[d].first == 0) continue;
@@ -237,9 +237,9 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
             const float a = r.Float(who);
             if (!Whole(a) || a < 0 || a > kMaxActors) {
               r.Error(std::string("the ") + who + " " + Range(a, 0, kMaxActors));
-            } else if (L.levelRead && a > static_cast<float>(L.actorCount)) {
+            } else if (level.levelRead && a > static_cast<float>(level.actorCount)) {
               r.Warning(std::string("the ") + who + " is actor " + ShownNumber(a) +
-                        " but the Level has actors 1.." + std::to_string(L.actorCount));
+                        " but the Level has actors 1.." + std::to_string(level.actorCount));
             }
           }
           const float next = r.Float("next node");
@@ -250,20 +250,20 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           const float script = r.Float("script");
           if (script != 0) {
             if (!Whole(script) || script < 0 ||
-                (L.scriptsRead && script > static_cast<float>(L.scriptCount))) {
-              r.Error("script " + Range(script, 0, L.scriptCount));
+                (level.scriptsRead && script > static_cast<float>(level.scriptCount))) {
+              r.Error("script " + Range(script, 0, level.scriptCount));
             } else {
-              L.starters[AsInt(script)].insert(kEgo);
+              level.starters[AsInt(script)].insert(kEgo);
             }
           }
         }
       }
-      if (!nodes.count(1)) {
+      if (!nodes.contains(1)) {
         r.Error(starts[d].second, name + " has no node 1, where every conversation starts");
         return;
       }
       for (auto [n, at] : nexts) {
-        if (!nodes.count(n))
+        if (!nodes.contains(n))
           r.Error(at, name + " has no node " + std::to_string(n) + " (the next node here)");
       }
       std::set<int> seen{1};
@@ -272,27 +272,27 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         const int p = todo.back();
         todo.pop_back();
         for (int q : edges[p]) {
-          if (nodes.count(q) && seen.insert(q).second) todo.push_back(q);
+          if (nodes.contains(q) && seen.insert(q).second) todo.push_back(q);
         }
       }
       for (const auto& [n, at] : nodes) {
-        if (!seen.count(n))
+        if (!seen.contains(n))
           r.Warning(at, "node " + std::to_string(n) + " of " + name + " is reached from no choice");
       }
     });
   }
 }
 
-void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
-  CheckedReader r(game.dir, VerbFilePath(L.name), findings);
-  L.verbFile = r.file();
+void CheckVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
+  CheckedReader r(game.dir, VerbFilePath(level.name), findings);
+  level.verbFile = r.file();
   if (!r.found()) {
     findings.Error(r.file(), 0, 0, "File not found (every command on a room object or actor reads it)");
     return;
   }
   std::size_t walkToObject = 0;  // the first room object Walk to reads section 10 for
-  for (std::size_t o = 0; o < L.objects.size(); ++o) {
-    if (L.objects[o].cursor != 0 && walkToObject == 0) walkToObject = o + 1;
+  for (std::size_t o = 0; o < level.objects.size(); ++o) {
+    if (level.objects[o].cursor != 0 && walkToObject == 0) walkToObject = o + 1;
   }
   Guarded(findings, [&] {
     for (std::size_t s = 2; s <= 10; ++s) {
@@ -301,7 +301,7 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         if (walkToObject) {
           r.Error("the file ends before the Walk-to section 10, which Walk to on object " +
                   std::to_string(walkToObject) + " (cursor kind " +
-                  std::to_string(L.objects[walkToObject - 1].cursor) + ") reads");
+                  std::to_string(level.objects[walkToObject - 1].cursor) + ") reads");
         }
         return;
       }
@@ -323,16 +323,17 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         (void)r.Float("value");
         (void)r.Text();
         const float script = r.Float("script");
-        if (!Whole(script) || script < 0 || (L.scriptsRead && script > static_cast<float>(L.scriptCount))) {
-          r.Error("script " + Range(script, 0, L.scriptCount));
+        if (!Whole(script) || script < 0 ||
+            (level.scriptsRead && script > static_cast<float>(level.scriptCount))) {
+          r.Error("script " + Range(script, 0, level.scriptCount));
         } else if (script != 0) {
-          L.starters[AsInt(script)].insert(0);
+          level.starters[AsInt(script)].insert(0);
         }
         float dialogue = 0;
         if (s == 6) dialogue = r.Float("dialogue");
         if (!conditional) continue;
-        if (L.levelRead &&
-            !(Whole(target) && (L.HasObjectNumber(AsInt(target)) || L.HasActorId(AsInt(target))))) {
+        if (level.levelRead &&
+            !(Whole(target) && (level.HasObjectNumber(AsInt(target)) || level.HasActorId(AsInt(target))))) {
           r.Error(targetAt, "entry " + std::to_string(i) + " of " + section + " names target " +
                                 ShownNumber(target) +
                                 ", which is no room object number or actor id of the Level");
@@ -343,27 +344,28 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
           if (!Whole(dialogue) || dialogue < 0) {
             r.Error("the dialogue number " + ShownNumber(dialogue) + " must be a whole number");
           } else {
-            L.dialoguesNamed.emplace_back(AsInt(dialogue), r.Here());
+            level.dialoguesNamed.emplace_back(AsInt(dialogue), r.Here());
           }
         }
       }
     }
     r.ExpectEnd("the Walk-to section");
   });
-  for (auto [d, at] : L.dialoguesNamed) {
-    if (!L.dialogueFileExists) {
-      findings.Error(L.verbFile, at.line, at.col,
-                     "names dialogue " + std::to_string(d) + " but Dialogue/" + L.name + ".dia is missing");
-    } else if (L.dialogueCount >= 0 && d > L.dialogueCount) {
-      findings.Error(L.verbFile, at.line, at.col,
+  for (auto [d, at] : level.dialoguesNamed) {
+    if (!level.dialogueFileExists) {
+      findings.Error(
+          level.verbFile, at.line, at.col,
+          "names dialogue " + std::to_string(d) + " but Dialogue/" + level.name + ".dia is missing");
+    } else if (level.dialogueCount >= 0 && d > level.dialogueCount) {
+      findings.Error(level.verbFile, at.line, at.col,
                      "names dialogue " + std::to_string(d) + "; the dialogue file holds " +
-                         std::to_string(L.dialogueCount));
+                         std::to_string(level.dialogueCount));
     }
   }
 }
 
-void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
-  CheckedReader r(game.dir, IVerbFilePath(L.name), findings);
+void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
+  CheckedReader r(game.dir, IVerbFilePath(level.name), findings);
   if (!r.found()) {
     findings.Error(r.file(), 0, 0, "File not found (every command with an item reads it)");
     return;
@@ -372,7 +374,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
     if (!Whole(v)) return false;
     const int n = AsInt(v);
     return (n > kFirstItemNumber && n <= kFirstItemNumber + game.itemCount) ||
-           (n >= 1 && n <= static_cast<int>(L.objects.size())) || L.HasActorId(n);
+           (n >= 1 && n <= static_cast<int>(level.objects.size())) || level.HasActorId(n);
   };
   Guarded(findings, [&] {
     for (std::size_t s = 1; s <= 9; ++s) {
@@ -398,14 +400,15 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
         (void)r.Float("value");
         (void)r.Text();
         const float script = r.Float("script");
-        if (!Whole(script) || script < 0 || (L.scriptsRead && script > static_cast<float>(L.scriptCount))) {
-          r.Error("script " + Range(script, 0, L.scriptCount));
+        if (!Whole(script) || script < 0 ||
+            (level.scriptsRead && script > static_cast<float>(level.scriptCount))) {
+          r.Error("script " + Range(script, 0, level.scriptCount));
         } else if (script != 0) {
-          L.starters[static_cast<int>(script)].insert(kEgo);
+          level.starters[static_cast<int>(script)].insert(kEgo);
         }
         if (!conditional) continue;
         for (auto [v, at] : names) {
-          if (L.levelRead && game.itemsRead && !exists(v)) {
+          if (level.levelRead && game.itemsRead && !exists(v)) {
             r.Error(at, "entry " + std::to_string(i) + " of " + section + " names " + ShownNumber(v) +
                             ", which is no item number, room object index or actor id of the Level");
           }
@@ -418,21 +421,22 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& L, Findings& findings) {
   });
 }
 
-void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, CostumeUse& uses,
+void CheckScriptFrames(const LevelInfo& level, const ScriptsOfLevel& scripts, CostumeUse& uses,
                        Findings& findings) {
   for (std::size_t k = 0; k < scripts.scripts.size(); ++k) {
     std::set<int> actors;
-    if (auto it = L.starters.find(static_cast<int>(k) + 1); it != L.starters.end()) actors = it->second;
+    if (auto it = level.starters.find(static_cast<int>(k) + 1); it != level.starters.end())
+      actors = it->second;
     int lastCostume = 0, lastSet = 0, lastFirst = 0, lastLast = 0;
     for (const ScriptCommand& c : scripts.scripts[k]) {
       auto need = [&](int costume, int set, int lo, int hi) {
-        if (!L.costumesRead) return;
+        if (!level.costumesRead) return;
         for (int f = std::min(lo, hi); f <= std::max(lo, hi); ++f) {
-          if (!L.FrameExists(costume, set, f)) {
+          if (!level.FrameExists(costume, set, f)) {
             findings.Error(scripts.file, c.where.line, c.where.col,
                            "\"" + c.keyword + "\" asks for frame " + std::to_string(f) + " of set " +
                                std::to_string(set) + " of costume " + std::to_string(costume) +
-                               ", which Costumes/" + L.name + ".cos lacks");
+                               ", which Costumes/" + level.name + ".cos lacks");
             return;
           }
         }
@@ -454,9 +458,9 @@ void CheckScriptFrames(const LevelInfo& L, const ScriptsOfLevel& scripts, Costum
   }
 }
 
-void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const CostumeUse& elsewhere,
+void CheckEngineFrames(const LevelInfo& level, const CostumeUse& uses, const CostumeUse& elsewhere,
                        Findings& findings) {
-  if (!L.costumesRead) return;
+  if (!level.costumesRead) return;
   struct Rule {
     int set, frames;
     const char* what;
@@ -464,13 +468,13 @@ void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const Costume
   static constexpr Rule kEgoRules[] = {
       {1, 16, "walking"}, {2, 4, "standing"}, {3, 16, "heads while talking"}, {4, 8, "heads"}};
   static constexpr Rule kHeadRules[] = {{3, 16, "heads while talking"}, {4, 8, "heads"}};
-  const std::string file = "Costumes/" + L.name + ".cos";
+  const std::string file = "Costumes/" + level.name + ".cos";
   auto apply = [&](int actor, const std::map<int, std::pair<std::string, Where>>& costumes,
                    std::span<const Rule> rules) {
     for (const auto& [c, where] : costumes) {
       for (const Rule& rule : rules) {
         for (int f = 1; f <= rule.frames; ++f) {
-          if (!L.FrameExists(c, rule.set, f)) {
+          if (!level.FrameExists(c, rule.set, f)) {
             findings.Error(file, 0, 0,
                            "costume " + std::to_string(c) + " of actor " + std::to_string(actor) +
                                " (given at " + WhereText(where.first, where.second) + ") lacks frame " +
@@ -488,8 +492,8 @@ void CheckEngineFrames(const LevelInfo& L, const CostumeUse& uses, const Costume
   } else if (auto e = elsewhere.find(kEgo); e != elsewhere.end()) {
     apply(kEgo, e->second, kEgoRules);
   }
-  for (int a = 2; a <= L.actorCount && a - 2 < static_cast<int>(L.actors.size()); ++a) {
-    if (L.actors[static_cast<std::size_t>(a - 2)].kind != 0) continue;
+  for (int a = 2; a <= level.actorCount && a - 2 < static_cast<int>(level.actors.size()); ++a) {
+    if (level.actors[static_cast<std::size_t>(a - 2)].kind != 0) continue;
     if (auto it = uses.find(a); it != uses.end()) apply(a, it->second, kHeadRules);
   }
 }

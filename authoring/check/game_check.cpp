@@ -249,7 +249,8 @@ void CheckGame(const fs::path& dir, Findings& findings) {
   game.levels.insert(numbers.begin(), numbers.end());
   CheckImages(game, findings);
   CheckInventory(game, findings);
-  if (!game.levels.count(0)) findings.Error("Levels/0.lvl", 0, 0, "File not found (start-up loads Level 0)");
+  if (!game.levels.contains(0))
+    findings.Error("Levels/0.lvl", 0, 0, "File not found (start-up loads Level 0)");
 
   std::vector<LevelInfo> levels;
   std::vector<ScriptsOfLevel> scripts;

@@ -77,6 +77,7 @@ std::vector<std::uint8_t> PackGameDirectory(const std::filesystem::path& dir) {
   }
   if (ec) throw GamePackError("cannot read " + dir.string() + ": " + ec.message());
   std::vector<std::pair<std::string, std::filesystem::path>> named;
+  named.reserve(files.size());
   for (const auto& f : files) named.emplace_back(f.lexically_relative(dir).generic_string(), f);
   std::sort(named.begin(), named.end());
 
