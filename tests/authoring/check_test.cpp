@@ -44,6 +44,12 @@ void SetLine(const fs::path& p, int n, const std::string& text) {
   Write(p, s);
 }
 
+// A directory of the file's name in place of the file.
+void DirectoryInstead(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directory(file);
+}
+
 std::vector<Item>& Script(GameFiles& g, int level, int k) {
   return g.levels[level].scripts.scripts[static_cast<std::size_t>(k - 1)];
 }
@@ -99,20 +105,12 @@ const std::vector<Case>& Cases() {
        .expected = {"Verbs/1.vrb: error: File not found (every command on a room object or actor reads it)"}},
       {.name = "a directory in place of Level 0's file",
        .changeGame = nullptr,
-       .changeFiles =
-           [](const fs::path& d) {
-             fs::remove(d / "Levels/0.lvl");
-             fs::create_directory(d / "Levels/0.lvl");
-           },
+       .changeFiles = [](const fs::path& d) { DirectoryInstead(d / "Levels/0.lvl"); },
        .expected = {"Levels/0.lvl: error: File not found (start-up loads Level 0)",
                     "Scripts/1.scr:12:12: error: there is no Level 0 (Levels/0.lvl)"}},
       {.name = "a directory in place of a Level file that a script loads",
        .changeGame = nullptr,
-       .changeFiles =
-           [](const fs::path& d) {
-             fs::remove(d / "Levels/1.lvl");
-             fs::create_directory(d / "Levels/1.lvl");
-           },
+       .changeFiles = [](const fs::path& d) { DirectoryInstead(d / "Levels/1.lvl"); },
        .expected = {"Scripts/0.scr:36:12: error: there is no Level 1 (Levels/1.lvl)"}},
       {.name = "26 room objects",
        .changeGame = nullptr,
@@ -278,8 +276,9 @@ const std::vector<Case>& Cases() {
              s.insert(s.begin(), Item::Text("Close Files"));
            },
        .changeFiles = nullptr,
-       .expected = {"Scripts/1.scr:12:1: error: \"Close Files\" in script 2 closes the script file, from which "
-                    "the slot then reads its next command: the engine stops there (\"File not open\")"}},
+       .expected =
+           {"Scripts/1.scr:12:1: error: \"Close Files\" in script 2 closes the script file, from which "
+            "the slot then reads its next command: the engine stops there (\"File not open\")"}},
       {.name = "a Say line run on into another command",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); },
        .changeFiles = nullptr,
@@ -417,8 +416,9 @@ TEST(CheckTest, ALevelFileThatCanNotBeOpenedIsNotFound) {
   fs::create_symlink(t.path() / "1.lvl", game / "Levels/1.lvl");
   authoring::Findings f;
   authoring::CheckGame(game, f);
-  EXPECT_EQ(Lines(f), std::vector<std::string>{
-                          "Levels/1.lvl: error: File not found (the file can not be opened to load Level 1)"});
+  EXPECT_EQ(Lines(f),
+            std::vector<std::string>{
+                "Levels/1.lvl: error: File not found (the file can not be opened to load Level 1)"});
 }
 
 TEST(CheckTest, CommandPrintsFindingsAndSummary) {
