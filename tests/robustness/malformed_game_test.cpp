@@ -39,7 +39,14 @@ namespace fs = std::filesystem;
 using authoring::GameFiles;
 using authoring::Item;
 
+// A run still going after this long counts as hung. The sanitizer build
+// runs the program many times slower (every standard-library index is
+// checked as well), so it waits longer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kWatchdog = std::chrono::seconds(60);
+#else
 constexpr auto kWatchdog = std::chrono::seconds(20);
+#endif
 
 // The walkthrough of the test game (about 8000 frames of the virtual clock,
 // a fraction of a second): the title and the start button, a walk that
