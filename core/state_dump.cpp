@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "support/fnv_hash.h"
 
 namespace pointclick {
 
@@ -33,8 +34,7 @@ template <class T>
 constexpr bool kIsSequence<std::vector<T>> = true;
 
 json ByteAreaJson(std::span<const std::uint8_t> bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ULL;
+  const std::uint64_t hash = Fnv1a64(bytes);
   std::array<char, 17> hex{};
   std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
   return {{"bytes", bytes.size()}, {"fnv1a", hex.data()}};

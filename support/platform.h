@@ -22,6 +22,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "support/field_list.h"
 
 namespace pointclick {
 
@@ -45,12 +48,25 @@ struct PaletteEntry {
   bool operator==(const PaletteEntry&) const = default;
 };
 
+constexpr auto FieldList(std::type_identity<PaletteEntry>) {
+  using R = PaletteEntry;
+  return std::tuple{POINTCLICK_FIELD(R, r), POINTCLICK_FIELD(R, g), POINTCLICK_FIELD(R, b)};
+}
+static_assert(ListsEveryMember<PaletteEntry>());
+
 // One key from the keyboard service. Printable keys come as their character,
 // Esc as 27; a function key as code 0 with its scan code (F5: 0, 63).
 struct KeyPress {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
+  bool operator==(const KeyPress&) const = default;
 };
+
+constexpr auto FieldList(std::type_identity<KeyPress>) {
+  using R = KeyPress;
+  return std::tuple{POINTCLICK_FIELD(R, code), POINTCLICK_FIELD(R, scan)};
+}
+static_assert(ListsEveryMember<KeyPress>());
 inline constexpr std::uint8_t kKeyEsc = 27;
 inline constexpr std::uint8_t kScanF5 = 63;
 
@@ -60,6 +76,89 @@ struct MouseDriverState {
   int x = 0;
   int y = 0;
   int buttons = 0;
+  bool operator==(const MouseDriverState&) const = default;
+};
+
+constexpr auto FieldList(std::type_identity<MouseDriverState>) {
+  using R = MouseDriverState;
+  return std::tuple{POINTCLICK_FIELD(R, x), POINTCLICK_FIELD(R, y), POINTCLICK_FIELD(R, buttons)};
+}
+static_assert(ListsEveryMember<MouseDriverState>());
+
+// How a backend tells idle polling (support/platform/shared/idle_polls.h):
+// polls since the last presented frame, and the last clock reading with how
+// often it was answered in a row.
+struct IdlePollState {
+  int polls = 0;
+  float lastClock = -1.0f;
+  int sameClockReads = 0;
+  bool operator==(const IdlePollState&) const = default;
+};
+
+constexpr auto FieldList(std::type_identity<IdlePollState>) {
+  using R = IdlePollState;
+  return std::tuple{POINTCLICK_FIELD(R, polls), POINTCLICK_FIELD(R, lastClock),
+                    POINTCLICK_FIELD(R, sameClockReads)};
+}
+static_assert(ListsEveryMember<IdlePollState>());
+
+// Everything of a backend that the engine can observe, for saved games: what
+// SaveState gives and RestoreState takes back.
+struct PlatformState {
+  std::array<std::uint8_t, kAreaBytes> display{};  // display memory
+  std::array<PaletteEntry, 256> palette{};         // as shown
+  // The game clock in nanoseconds since midnight, before the rounding to
+  // whole ticks that ClockSeconds applies.
+  std::int64_t clockNs = 0;
+  IdlePollState idle;
+  std::string random;  // the random generator's state (RandomNumbers::State)
+  MouseDriverState mouse;  // what the next reading gives, pressed-between-readings bits included
+  int rangeMinX = 0, rangeMaxX = 638, rangeMinY = 0, rangeMaxY = 199;
+  std::vector<KeyPress> keys;  // pending, in order
+  std::uint64_t framesPresented = 0;  // WaitRetrace returns so far
+};
+
+constexpr auto FieldList(std::type_identity<PlatformState>) {
+  using R = PlatformState;
+  return std::tuple{POINTCLICK_FIELD(R, display),   POINTCLICK_FIELD(R, palette),
+                    POINTCLICK_FIELD(R, clockNs),   POINTCLICK_FIELD(R, idle),
+                    POINTCLICK_FIELD(R, random),    POINTCLICK_FIELD(R, mouse),
+                    POINTCLICK_FIELD(R, rangeMinX), POINTCLICK_FIELD(R, rangeMaxX),
+                    POINTCLICK_FIELD(R, rangeMinY), POINTCLICK_FIELD(R, rangeMaxY),
+                    POINTCLICK_FIELD(R, keys),      POINTCLICK_FIELD(R, framesPresented)};
+}
+static_assert(ListsEveryMember<PlatformState>());
+
+// The port's layer over the picture: 320 x 200 pixels of 0xAARRGGBB, laid
+// over the picture after the palette (alpha 0 shows the picture, 255 hides it).
+inline constexpr int kOverlayPixels = kScreenBytes;
+using OverlayPixels = std::array<std::uint32_t, kOverlayPixels>;
+
+// Input that only the port sees (its menu, its keys): the engine never gets it.
+enum class PortKey : std::uint8_t {
+  kNone,
+  kMenu,        // Ctrl+F5
+  kQuickSave,   // Ctrl+S
+  kQuickLoad,   // Ctrl+L
+  kEscape,
+  kEnter,
+  kBackspace,
+  kDelete,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kTab,
+};
+struct PortEvent {
+  enum class Kind : std::uint8_t { kKey, kText, kPointer, kButtonDown, kButtonUp };
+  Kind kind = Kind::kKey;
+  PortKey key = PortKey::kNone;  // kKey
+  char text = 0;                 // kText: one printable character ' '..'~'
+  int x = 0, y = 0;              // screen pixel (0..319, 0..199) of every kind
+  int button = 0;                // kButtonDown, kButtonUp: 1 left, 2 right
 };
 
 class Platform {
@@ -143,6 +242,49 @@ class Platform {
     return true;
   }
   virtual void ReleaseExpandedPages() {}
+
+  // --- Saved games ---
+  // None of these is a poll: they never wait, never let time pass, never
+  // run input (an input script's commands) and never raise QuitRequested.
+  //
+  // The backend's state as the engine sees it now (display memory, the
+  // palette, the clock, idle polling, the random generator, the mouse driver
+  // with its range, pending keys, presented frames).
+  virtual PlatformState SaveState() = 0;
+  // Puts a saved state back: from now on every call answers as it would have
+  // in the run that saved, at the moment it saved. The clock continues from
+  // the saved reading (a backend on real time keeps an offset from then on);
+  // a backend that follows a real pointer and real buttons moves its pointer
+  // there and keeps the buttons as the player holds them. The state comes
+  // from SaveState of any backend; random is either empty (the generator of
+  // seed 0) or what RandomNumbers::State gave.
+  virtual void RestoreState(const PlatformState& state) = 0;
+  // The game clock now in nanoseconds since midnight (PlatformState::clockNs).
+  virtual std::int64_t GameClockNs() = 0;
+  // While paused the game clock stands still: ClockSeconds answers the
+  // reading at the pause and no retrace or idle poll moves it on; resuming
+  // continues from there. Pausing twice is pausing once.
+  virtual void PauseGameClock(bool paused) = 0;
+
+  // --- The port's layer and input ---
+  // A backend without a screen of its own (headless) keeps the layer for
+  // tests and never shows it; its screenshots show the display alone.
+  //
+  // Lays the layer over the picture until HideOverlay; shown no later than
+  // the next retrace or PortFrame.
+  virtual void ShowOverlay(const OverlayPixels& pixels) { (void)pixels; }
+  virtual void HideOverlay() {}
+  // The next port event, or nothing; never waits. Outside a capture only the
+  // port's own keys (kMenu, kQuickSave, kQuickLoad) come here, and they never
+  // reach ReadKey.
+  virtual std::optional<PortEvent> ReadPortEvent() { return std::nullopt; }
+  // While captured, every key, typed character and pointer event goes to
+  // ReadPortEvent and none to the engine (ReadKey, ReadMouse's buttons).
+  virtual void CapturePortInput(bool captured) { (void)captured; }
+  // Shows the picture with the layer and waits about a frame of real time
+  // (the port's own loop, the menu); no presented frame of the engine and no
+  // game time. May raise QuitRequested (a window closed).
+  virtual void PortFrame() {}
 };
 
 }  // namespace pointclick

@@ -30,8 +30,8 @@ void HeadlessPlatform::IdlePoll(bool clock) {
     const double tickNs = kClockTickSeconds * 1e9;
     const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(nowNs_) / tickNs));
     const auto next = static_cast<std::int64_t>(std::ceil(static_cast<double>(ticks + 1) * tickNs));
-    nowNs_ = std::max(next, nowNs_ + 1);
-  } else {
+    if (!clockPaused_) nowNs_ = std::max(next, nowNs_ + 1);
+  } else if (!clockPaused_) {
     nowNs_ += kIdlePollNs;
   }
 }
@@ -49,7 +49,7 @@ void HeadlessPlatform::WritePaletteEntry(int index, int r, int g, int b) {
 PaletteEntry HeadlessPlatform::ReadPaletteEntry(int index) { return video_.ReadPaletteEntry(index); }
 
 void HeadlessPlatform::WaitRetrace() {
-  nowNs_ += kFrameNs;
+  if (!clockPaused_) nowNs_ += kFrameNs;
   ++frames_;
   idle_.FramePresented();
   Poll();
@@ -110,6 +110,51 @@ float HeadlessPlatform::PeekClock() const {
 void HeadlessPlatform::SeedRandom(float seed) { random_.Seed(seed); }
 
 double HeadlessPlatform::Random() { return random_.Next(); }
+
+PlatformState HeadlessPlatform::SaveState() {
+  PlatformState s;
+  s.display = video_.display;
+  s.palette = video_.palette;
+  s.clockNs = nowNs_;
+  s.idle = idle_.State();
+  s.random = random_.State();
+  s.mouse = {mouseX_, mouseY_, buttons_};
+  s.rangeMinX = rangeMinX_;
+  s.rangeMaxX = rangeMaxX_;
+  s.rangeMinY = rangeMinY_;
+  s.rangeMaxY = rangeMaxY_;
+  s.keys.assign(keys_.begin(), keys_.end());
+  s.framesPresented = frames_;
+  return s;
+}
+
+void HeadlessPlatform::RestoreState(const PlatformState& s) {
+  video_.display = s.display;
+  video_.palette = s.palette;
+  nowNs_ = s.clockNs;
+  idle_.SetState(s.idle);
+  random_.SetState(s.random);
+  rangeMinX_ = s.rangeMinX;
+  rangeMaxX_ = s.rangeMaxX;
+  rangeMinY_ = s.rangeMinY;
+  rangeMaxY_ = s.rangeMaxY;
+  mouseX_ = s.mouse.x;
+  mouseY_ = s.mouse.y;
+  buttons_ = s.mouse.buttons;
+  keys_.assign(s.keys.begin(), s.keys.end());
+  frames_ = s.framesPresented;
+}
+
+void HeadlessPlatform::ShowOverlay(const OverlayPixels& pixels) {
+  overlay_ = std::make_unique<OverlayPixels>(pixels);
+}
+
+std::optional<PortEvent> HeadlessPlatform::ReadPortEvent() {
+  if (portEvents_.empty()) return std::nullopt;
+  const PortEvent event = portEvents_.front();
+  portEvents_.pop_front();
+  return event;
+}
 
 bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {
   return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);

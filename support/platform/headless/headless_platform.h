@@ -9,6 +9,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ class HeadlessPlatform : public Platform {
   float ClockSeconds() override;
   void SeedRandom(float seed) override;
   double Random() override;
+  PlatformState SaveState() override;
+  void RestoreState(const PlatformState& state) override;
+  std::int64_t GameClockNs() override { return nowNs_; }
+  void PauseGameClock(bool paused) override { clockPaused_ = paused; }
+  void ShowOverlay(const OverlayPixels& pixels) override;
+  void HideOverlay() override { overlay_.reset(); }
+  std::optional<PortEvent> ReadPortEvent() override;
+  void CapturePortInput(bool captured) override { portCaptured_ = captured; }
+  void PortFrame() override { ++portFrames_; }
 
   // --- For tests and the input script ---
   void PressKey(KeyPress key) { keys_.push_back(key); }
@@ -52,6 +63,15 @@ class HeadlessPlatform : public Platform {
   // kept within the current range.
   void MovePointer(int screenX, int screenY);
   void SetButtons(int buttons) { buttons_ = buttons; }
+  int Buttons() const { return buttons_; }
+  // Port events for the port's menu and keys, as a window would give them.
+  void PushPortEvent(const PortEvent& event) { portEvents_.push_back(event); }
+  // The port's layer as last shown (never part of the display or a
+  // screenshot), whether input is captured, and PortFrame calls so far.
+  const OverlayPixels* Overlay() const { return overlay_.get(); }
+  bool PortInputCaptured() const { return portCaptured_; }
+  std::uint64_t PortFrames() const { return portFrames_; }
+  bool GameClockPaused() const { return clockPaused_; }
   std::int64_t NowNs() const { return nowNs_; }
   void AdvanceNs(std::int64_t ns);
   std::uint64_t FramesPresented() const { return frames_; }
@@ -87,6 +107,11 @@ class HeadlessPlatform : public Platform {
   RandomNumbers random_;
   std::vector<std::string> printed_;
   bool inPoll_ = false;
+  bool clockPaused_ = false;
+  std::unique_ptr<OverlayPixels> overlay_;
+  std::deque<PortEvent> portEvents_;
+  bool portCaptured_ = false;
+  std::uint64_t portFrames_ = 0;
 };
 
 }  // namespace pointclick

@@ -29,6 +29,27 @@ ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette, Colour
   return t;
 }
 
+void BlendOverlay(const OverlayPixels& overlay, std::uint32_t* pixels, int pitchPixels, ColourLayout layout) {
+  const unsigned redShift = layout == ColourLayout::kArgb ? 16 : 0;
+  const unsigned blueShift = 16 - redShift;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint32_t over = overlay[static_cast<std::size_t>(y * kScreenWidth + x)];
+      const std::uint32_t alpha = over >> 24;
+      if (alpha == 0) continue;
+      const std::uint32_t under = row[x];
+      const auto mix = [alpha](std::uint32_t top, std::uint32_t bottom) {
+        return ((top & 255u) * alpha + (bottom & 255u) * (255u - alpha) + 127u) / 255u;
+      };
+      const std::uint32_t r = mix(over >> 16, under >> redShift);
+      const std::uint32_t g = mix(over >> 8, under >> 8);
+      const std::uint32_t b = mix(over, under >> blueShift);
+      row[x] = 0xFF000000u | (r << redShift) | (g << 8) | (b << blueShift);
+    }
+  }
+}
+
 namespace {
 
 #if defined(__SSE2__)

@@ -31,6 +31,11 @@ ColourTable MakeColourTable(const std::array<PaletteEntry, 256>& palette,
 void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colours, std::uint32_t* out,
                   int pitchPixels);
 
+// Lays the port's layer (0xAARRGGBB, support/platform.h) over 64000
+// converted pixels in `layout`, `pitchPixels` apart, by its alpha.
+void BlendOverlay(const OverlayPixels& overlay, std::uint32_t* pixels, int pitchPixels,
+                  ColourLayout layout = ColourLayout::kArgb);
+
 // Where the picture lies in an output of width x height pixels: square
 // pixels (or 320 x 240 logical with the 4:3 option), a whole scale factor
 // when at least 1 fits, centred with black bars around it.

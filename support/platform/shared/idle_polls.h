@@ -4,6 +4,8 @@
 // virtual clock, the window sleeps, the browser yields.
 #pragma once
 
+#include "support/platform.h"
+
 namespace pointclick {
 
 class IdlePolls {
@@ -12,23 +14,25 @@ class IdlePolls {
   // counts as idle.
   static constexpr int kIdlePolls = 64;
 
-  void FramePresented() { polls_ = 0; }
+  void FramePresented() { s_.polls = 0; }
   // Counts a poll of keys, the mouse or the clock; true when it is idle.
-  bool CountPoll() { return ++polls_ > kIdlePolls; }
+  bool CountPoll() { return ++s_.polls > kIdlePolls; }
   // Whether the caller waits for the clock to change: it has read `now`
   // twice already. A wait reads the clock once for its start and then polls;
   // it must end at the next tick, not the one after.
-  bool WaitsForTick(float now) const { return now == lastClock_ && sameClockReads_ >= 2; }
+  bool WaitsForTick(float now) const { return now == s_.lastClock && s_.sameClockReads >= 2; }
   // Notes the reading the clock answered.
   void ClockRead(float now) {
-    sameClockReads_ = now == lastClock_ ? sameClockReads_ + 1 : 1;
-    lastClock_ = now;
+    s_.sameClockReads = now == s_.lastClock ? s_.sameClockReads + 1 : 1;
+    s_.lastClock = now;
   }
 
+  // For saved games.
+  const IdlePollState& State() const { return s_; }
+  void SetState(const IdlePollState& state) { s_ = state; }
+
  private:
-  int polls_ = 0;
-  float lastClock_ = -1.0f;
-  int sameClockReads_ = 0;
+  IdlePollState s_;
 };
 
 }  // namespace pointclick

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace pointclick {
 
@@ -14,6 +16,26 @@ class RandomNumbers {
   // from the clock, whose readings differ by about 55 ms).
   void Seed(float seed) {
     generator_.seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(seed * 1000.0f)));
+  }
+  // The generator's whole state as text (the standard library's form), and
+  // back: false, with the generator as it was, for text that is no state.
+  // Empty text is the generator of seed 0.
+  std::string State() const {
+    std::ostringstream out;
+    out << generator_;
+    return out.str();
+  }
+  bool SetState(const std::string& state) {
+    if (state.empty()) {
+      generator_.seed(0);
+      return true;
+    }
+    std::istringstream in(state);
+    std::mt19937 restored;
+    in >> restored;
+    if (in.fail()) return false;
+    generator_ = restored;
+    return true;
   }
   // 53 random bits scaled to [0, 1).
   double Next() {

@@ -95,6 +95,7 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
   SDL_StartTextInput();
 
   start_ = Clock::now();
+  runStart_ = start_;
   startSeconds_ = LocalSecondsSinceMidnight();
   nextRetrace_ = start_ + kFrame;
   if (!options.recordPath.empty()) {
@@ -159,10 +160,33 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       // handled the Alt key may already be up again (a quick Alt+S), so the
       // key event decides whether its text reaches the game.
       altKeyDown_ = (k.mod & KMOD_ALT) != 0;
+      ctrlKeyDown_ = !altKeyDown_ && (k.mod & KMOD_CTRL) != 0;
+      const bool first = event.key.repeat == 0;
       if (altKeyDown_) {
         // Alt combinations belong to the window, never to the game.
-        if (event.key.repeat == 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
-        if (event.key.repeat == 0 && k.sym == SDLK_s) SaveAltScreenshot();
+        if (first && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
+        if (first && k.sym == SDLK_s) SaveAltScreenshot();
+      } else if (ctrlKeyDown_) {
+        // The port's keys, whether or not it captures the input.
+        const PortKey key = k.sym == SDLK_F5 ? PortKey::kMenu
+                            : k.sym == SDLK_s ? PortKey::kQuickSave
+                            : k.sym == SDLK_l ? PortKey::kQuickLoad
+                                              : PortKey::kNone;
+        if (first && key != PortKey::kNone) PushPortEvent({.key = key});
+      } else if (portCaptured_) {
+        const PortKey key = k.sym == SDLK_ESCAPE                              ? PortKey::kEscape
+                            : k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER ? PortKey::kEnter
+                            : k.sym == SDLK_BACKSPACE                         ? PortKey::kBackspace
+                            : k.sym == SDLK_DELETE                            ? PortKey::kDelete
+                            : k.sym == SDLK_UP                                ? PortKey::kUp
+                            : k.sym == SDLK_DOWN                              ? PortKey::kDown
+                            : k.sym == SDLK_LEFT                              ? PortKey::kLeft
+                            : k.sym == SDLK_RIGHT                             ? PortKey::kRight
+                            : k.sym == SDLK_HOME                              ? PortKey::kHome
+                            : k.sym == SDLK_END                               ? PortKey::kEnd
+                            : k.sym == SDLK_TAB                               ? PortKey::kTab
+                                                                              : PortKey::kNone;
+        if (key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (k.sym == SDLK_ESCAPE) {
         keys_.push_back({kKeyEsc, 0});
       } else if (k.sym == SDLK_F5) {
@@ -171,10 +195,15 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      if (altKeyDown_) break;
+      if (altKeyDown_ || ctrlKeyDown_) break;
       for (const char* c = event.text.text; *c != 0; ++c) {
         const auto ch = static_cast<unsigned char>(*c);
-        if (ch >= ' ' && ch <= '~') keys_.push_back({ch, 0});
+        if (ch < ' ' || ch > '~') continue;
+        if (portCaptured_) {
+          PushPortEvent({.kind = PortEvent::Kind::kText, .text = static_cast<char>(ch)});
+        } else {
+          keys_.push_back({ch, 0});
+        }
       }
       break;
     }
@@ -185,6 +214,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       SDL_GetRendererOutputSize(renderer_, &ow, &oh);
       outputX_ = event.motion.x * ow / std::max(1, ww);
       outputY_ = event.motion.y * oh / std::max(1, wh);
+      if (portCaptured_) PushPortEvent({.kind = PortEvent::Kind::kPointer});
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -193,6 +223,13 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
                       : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                 : 0;
       if (bit == 0) break;
+      if (portCaptured_) {
+        // The port's click; the engine's buttons stay as they were.
+        const auto kind =
+            event.type == SDL_MOUSEBUTTONDOWN ? PortEvent::Kind::kButtonDown : PortEvent::Kind::kButtonUp;
+        PushPortEvent({.kind = kind, .button = bit});
+        break;
+      }
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
         pressedSinceRead_ |= bit;
@@ -215,8 +252,7 @@ void WindowPlatform::IdleSleep(bool clock) {
   if (clock) {
     // A loop waiting for the clock to change: sleep to the next tick.
     if (!idle_.WaitsForTick(ClockNow())) return;
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
-    const double seconds = startSeconds_ + elapsed;
+    const double seconds = GameSeconds();
     const double next = (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds;
     std::this_thread::sleep_for(std::chrono::duration<double>(std::max(next - seconds, 0.0) + 1e-5));
   } else {
@@ -294,6 +330,7 @@ void WindowPlatform::Render() {
   const ColourTable colours = MakeColourTable(shownPalette_);
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     ConvertFrame(shown_, colours, static_cast<std::uint32_t*>(pixels), pitch / 4);
+    if (overlay_) BlendOverlay(*overlay_, static_cast<std::uint32_t*>(pixels), pitch / 4);
     SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -419,9 +456,13 @@ float WindowPlatform::ClockSeconds() {
   return now;
 }
 
+double WindowPlatform::GameSeconds() const {
+  const Clock::time_point now = pausedAt_.value_or(Clock::now());
+  return startSeconds_ + std::chrono::duration<double>(now - start_).count();
+}
+
 float WindowPlatform::ClockNow() const {
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
-  const double ticks = std::floor((startSeconds_ + elapsed) / kClockTickSeconds);
+  const double ticks = std::floor(GameSeconds() / kClockTickSeconds);
   return static_cast<float>(ticks * kClockTickSeconds);
 }
 
@@ -429,11 +470,109 @@ void WindowPlatform::SeedRandom(float seed) { random_.Seed(seed); }
 
 double WindowPlatform::Random() { return random_.Next(); }
 
+// --- Saved games ---
+
+PlatformState WindowPlatform::SaveState() {
+  PlatformState s;
+  s.display = video_.display;
+  s.palette = video_.palette;
+  s.clockNs = GameClockNs();
+  s.idle = idle_.State();
+  s.random = random_.State();
+  s.mouse = driver_;
+  s.mouse.buttons = buttons_;
+  s.rangeMinX = range_.minX;
+  s.rangeMaxX = range_.maxX;
+  s.rangeMinY = range_.minY;
+  s.rangeMaxY = range_.maxY;
+  s.keys.assign(keys_.begin(), keys_.end());
+  s.framesPresented = frames_;
+  return s;
+}
+
+void WindowPlatform::RestoreState(const PlatformState& s) {
+  video_.display = s.display;
+  video_.palette = s.palette;
+  // The clock goes on from the saved reading.
+  start_ = pausedAt_.value_or(Clock::now());
+  startSeconds_ = static_cast<double>(s.clockNs) / 1e9;
+  nextRetrace_ = Clock::now() + kFrame;
+  idle_.SetState(s.idle);
+  random_.SetState(s.random);
+  range_ = {s.rangeMinX, s.rangeMaxX, s.rangeMinY, s.rangeMaxY};
+  // The pointer goes where it was; the buttons stay as the player holds them.
+  driver_.x = s.mouse.x;
+  driver_.y = s.mouse.y;
+  const Viewport v = CurrentViewport();
+  outputX_ = v.x + (s.mouse.x * v.w + v.w / 2) / 640;
+  outputY_ = v.y + (s.mouse.y * v.h + v.h / 2) / 200;
+  keys_.assign(s.keys.begin(), s.keys.end());
+  frames_ = s.framesPresented;
+  needPresent_ = true;
+}
+
+std::int64_t WindowPlatform::GameClockNs() { return static_cast<std::int64_t>(std::llround(GameSeconds() * 1e9)); }
+
+void WindowPlatform::PauseGameClock(bool paused) {
+  const Clock::time_point now = Clock::now();
+  if (paused && !pausedAt_) {
+    pausedAt_ = now;
+  } else if (!paused && pausedAt_) {
+    start_ += now - *pausedAt_;
+    pausedTotal_ += now - *pausedAt_;
+    pausedAt_.reset();
+    nextRetrace_ = now + kFrame;
+  }
+}
+
+// --- The port's layer and input ---
+
+void WindowPlatform::ShowOverlay(const OverlayPixels& pixels) {
+  if (!overlay_) overlay_ = std::make_unique<OverlayPixels>();
+  *overlay_ = pixels;
+  needPresent_ = true;
+}
+
+void WindowPlatform::HideOverlay() {
+  if (!overlay_) return;
+  overlay_.reset();
+  needPresent_ = true;
+}
+
+void WindowPlatform::ScreenPixel(int outputX, int outputY, int& x, int& y) const {
+  const Viewport v = CurrentViewport();
+  x = std::clamp((outputX - v.x) * kScreenWidth / std::max(1, v.w), 0, kScreenWidth - 1);
+  y = std::clamp((outputY - v.y) * kScreenHeight / std::max(1, v.h), 0, kScreenHeight - 1);
+}
+
+void WindowPlatform::PushPortEvent(PortEvent event) {
+  ScreenPixel(outputX_, outputY_, event.x, event.y);
+  portEvents_.push_back(event);
+}
+
+std::optional<PortEvent> WindowPlatform::ReadPortEvent() {
+  Service(true);
+  if (portEvents_.empty()) return std::nullopt;
+  const PortEvent event = portEvents_.front();
+  portEvents_.pop_front();
+  return event;
+}
+
+void WindowPlatform::PortFrame() {
+  Service(true);
+  PresentIfChanged(true);
+  std::this_thread::sleep_for(kFrame);
+  Service(true);
+}
+
 // --- Recording ---
 
 std::uint64_t WindowPlatform::RecordFrame() const {
-  // The 70 Hz frame counter of the run, the time base of "wait".
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+  // The 70 Hz frame counter of the run, the time base of "wait"; the game
+  // stands still while paused, and so does the replay.
+  Clock::duration paused = pausedTotal_;
+  if (pausedAt_) paused += Clock::now() - *pausedAt_;
+  const double elapsed = std::chrono::duration<double>(Clock::now() - runStart_ - paused).count();
   return static_cast<std::uint64_t>(elapsed * 70.0);
 }
 

@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,15 @@ class WindowPlatform : public Platform {
   float ClockSeconds() override;
   void SeedRandom(float seed) override;
   double Random() override;
+  PlatformState SaveState() override;
+  void RestoreState(const PlatformState& state) override;
+  std::int64_t GameClockNs() override;
+  void PauseGameClock(bool paused) override;
+  void ShowOverlay(const OverlayPixels& pixels) override;
+  void HideOverlay() override;
+  std::optional<PortEvent> ReadPortEvent() override;
+  void CapturePortInput(bool captured) override { portCaptured_ = captured; }
+  void PortFrame() override;
 
   // --- For the program and tests ---
   // The display through the palette as 320 x 200 x 3 bytes (8-bit components).
@@ -84,7 +94,12 @@ class WindowPlatform : public Platform {
   void Service(bool force);
   void HandleEvent(const SDL_Event& event);
   void IdleSleep(bool clock);
+  // The game clock in seconds since midnight, not rounded to ticks.
+  double GameSeconds() const;
   float ClockNow() const;
+  // An output pixel as a screen pixel of the picture.
+  void ScreenPixel(int outputX, int outputY, int& x, int& y) const;
+  void PushPortEvent(PortEvent event);
   void PresentIfChanged(bool force);
   void Render();
   void SaveAltScreenshot();
@@ -116,8 +131,13 @@ class WindowPlatform : public Platform {
   DriverRange range_;
   MouseDriverState driver_;
 
+  // The game clock reads startSeconds_ (the local time of day at start, or
+  // a restored reading) plus the time since start_, not counting pauses.
   Clock::time_point start_;
-  double startSeconds_ = 0;  // local time of day at start
+  double startSeconds_ = 0;
+  std::optional<Clock::time_point> pausedAt_;
+  Clock::time_point runStart_;  // the recorder's time base, wall time
+  Clock::duration pausedTotal_{};  // paused time since runStart_
   Clock::time_point nextRetrace_;
   Clock::time_point lastPump_{};
   std::uint64_t frames_ = 0;
@@ -126,6 +146,12 @@ class WindowPlatform : public Platform {
   bool quitRaised_ = false;
 
   RandomNumbers random_;
+
+  // The port's layer (null when none is shown) and its input.
+  std::unique_ptr<OverlayPixels> overlay_;
+  std::deque<PortEvent> portEvents_;
+  bool portCaptured_ = false;
+  bool ctrlKeyDown_ = false;  // the last key went down with Ctrl held
 
   std::ofstream record_;
   std::uint64_t lastRecordFrame_ = 0;

@@ -1,0 +1,307 @@
+#include "core/snapshot.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "core/engine.h"
+#include "support/field_list.h"
+#include "support/fnv_hash.h"
+#include "support/platform.h"
+#include "support/platform/shared/random_numbers.h"
+
+namespace pointclick {
+
+namespace {
+
+// Numbers are stored as the machine holds them; every machine the engine
+// runs on (x86-64, WebAssembly) is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+template <class T>
+constexpr bool kIsArray = false;
+template <class T, std::size_t N>
+constexpr bool kIsArray<std::array<T, N>> = true;
+template <class T>
+constexpr bool kIsVector = false;
+template <class T>
+constexpr bool kIsVector<std::vector<T>> = true;
+
+// The member type of a field.
+template <class F>
+struct FieldMember;
+template <class R, class T>
+struct FieldMember<Field<R, T>> {
+  using type = T;
+};
+
+// Engine members a snapshot leaves out (see snapshot.h).
+template <class T>
+constexpr bool kLeftOut = std::is_same_v<T, GameDirectory> || std::is_same_v<T, EngineOptions>;
+
+// --- The layout: names, types and sizes of everything stored -------------
+
+template <class T>
+void Describe(std::string& out);
+
+template <class Record>
+void DescribeRecord(std::string& out) {
+  out += '{';
+  std::apply(
+      [&](const auto&... field) {
+        ((out += field.name, out += ':',
+          Describe<typename FieldMember<std::remove_cvref_t<decltype(field)>>::type>(out), out += ','),
+         ...);
+      },
+      FieldList(std::type_identity<Record>{}));
+  out += '}';
+}
+
+template <class T>
+void Describe(std::string& out) {
+  if constexpr (kLeftOut<T>) {
+    out += '-';
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += 'b';
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    out += std::is_floating_point_v<T> ? 'f' : std::is_signed_v<T> ? 'i' : 'u';
+    out += std::to_string(sizeof(T));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    out += 's';
+  } else if constexpr (kIsArray<T>) {
+    out += '[' + std::to_string(std::tuple_size_v<T>) + ']';
+    Describe<typename T::value_type>(out);
+  } else if constexpr (kIsVector<T>) {
+    out += '*';
+    Describe<typename T::value_type>(out);
+  } else {
+    static_assert(HasFieldList<T>, "a field type the snapshot can hold");
+    DescribeRecord<T>(out);
+  }
+}
+
+// --- Writing ----------------------------------------------------------------
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void Bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    out_.insert(out_.end(), p, p + size);
+  }
+  void Count(std::size_t n) { Put(static_cast<std::uint64_t>(n)); }
+
+  template <class T>
+  void Put(const T& value) {
+    if constexpr (std::is_arithmetic_v<T>) {
+      Bytes(&value, sizeof value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      Count(value.size());
+      Bytes(value.data(), value.size());
+    } else if constexpr (kIsArray<T> || kIsVector<T>) {
+      using Element = typename T::value_type;
+      if constexpr (kIsVector<T>) Count(value.size());
+      if constexpr (std::is_arithmetic_v<Element>) {
+        Bytes(value.data(), value.size() * sizeof(Element));
+      } else {
+        for (const Element& element : value) Put(element);
+      }
+    } else if constexpr (std::is_same_v<T, DataFileReader>) {
+      PutChannel(value);
+    } else {
+      VisitFields(value, [&](const char*, const auto& field) { Put(field); });
+    }
+  }
+
+ private:
+  // A channel's file is kept by its name: its bytes only as a size and a
+  // hash, to tell on restore whether the file has changed since.
+  void PutChannel(const DataFileReader& reader) {
+    VisitFields(reader, [&](const char*, const auto& field) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::vector<std::uint8_t>>) {
+        Count(field.size());
+        Put(Fnv1a64(field));
+      } else {
+        Put(field);
+      }
+    });
+  }
+
+  std::vector<std::uint8_t>& out_;
+};
+
+// --- Reading ----------------------------------------------------------------
+
+// A channel whose file is to be read again once everything else has been.
+struct PendingChannel {
+  DataFileReader* reader = nullptr;
+  std::vector<std::uint8_t>* data = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
+
+  void Bytes(void* data, std::size_t size) {
+    if (size > in_.size() - pos_) throw SnapshotError("the saved state ends too early");
+    if (size > 0) std::memcpy(data, in_.data() + pos_, size);
+    pos_ += size;
+  }
+  // A count of elements of at least `elementBytes` each that must still fit.
+  std::size_t Count(std::size_t elementBytes) {
+    std::uint64_t n = 0;
+    Get(n);
+    if (n > (in_.size() - pos_) / std::max<std::size_t>(elementBytes, 1)) {
+      throw SnapshotError("the saved state ends too early");
+    }
+    return static_cast<std::size_t>(n);
+  }
+  bool AtEnd() const { return pos_ == in_.size(); }
+  std::vector<PendingChannel>& channels() { return channels_; }
+
+  template <class T>
+  void Get(T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+      std::uint8_t b = 0;
+      Bytes(&b, 1);
+      if (b > 1) throw SnapshotError("the saved state holds a flag that is neither true nor false");
+      value = b == 1;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      Bytes(&value, sizeof value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      value.resize(Count(1));
+      Bytes(value.data(), value.size());
+    } else if constexpr (kIsArray<T> || kIsVector<T>) {
+      using Element = typename T::value_type;
+      if constexpr (kIsVector<T>) value.resize(Count(std::is_arithmetic_v<Element> ? sizeof(Element) : 1));
+      if constexpr (std::is_arithmetic_v<Element> && !std::is_same_v<Element, bool>) {
+        Bytes(value.data(), value.size() * sizeof(Element));
+      } else {
+        for (Element& element : value) Get(element);
+      }
+    } else if constexpr (std::is_same_v<T, DataFileReader>) {
+      GetChannel(value);
+    } else {
+      VisitFields(value, [&](const char*, auto& field) { Get(field); });
+    }
+  }
+
+ private:
+  void GetChannel(DataFileReader& reader) {
+    PendingChannel pending{&reader, nullptr, 0, 0};
+    VisitFields(reader, [&](const char*, auto& field) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::vector<std::uint8_t>>) {
+        Get(pending.size);
+        Get(pending.hash);
+        pending.data = &field;
+      } else {
+        Get(field);
+      }
+    });
+    channels_.push_back(pending);
+  }
+
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;
+  std::vector<PendingChannel> channels_;
+};
+
+std::vector<std::string> SplitName(const std::string& name) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = name.find('/', start);
+    parts.push_back(name.substr(start, slash - start));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+// Reads an open channel's file again from the game directory; notes it when
+// it differs from the one the snapshot was taken with.
+void ReopenChannel(const GameDirectory& game, PendingChannel& channel, RestoreReport& report) {
+  const std::string& name = channel.reader->Name();
+  if (!channel.reader->IsOpen()) {
+    channel.data->clear();
+    return;
+  }
+  const auto path = name.empty() ? std::nullopt : game.Find(SplitName(name));
+  std::ifstream in;
+  if (path) in.open(*path, std::ios::binary);
+  if (!in.is_open()) throw SnapshotError("the saved game reads " + name + ", which the game directory does not hold");
+  channel.data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (channel.data->size() != channel.size || Fnv1a64(*channel.data) != channel.hash) {
+    report.changedFiles.push_back(name);
+  }
+}
+
+}  // namespace
+
+std::uint64_t SnapshotLayoutHash() {
+  static const std::uint64_t hash = [] {
+    std::string layout;
+    DescribeRecord<Engine>(layout);
+    DescribeRecord<PlatformState>(layout);
+    return Fnv1a64(layout);
+  }();
+  return hash;
+}
+
+std::vector<std::uint8_t> TakeSnapshot(Engine& e) {
+  std::vector<std::uint8_t> out;
+  out.reserve(std::size_t{1} << 21);
+  Writer w(out);
+  w.Put(SnapshotLayoutHash());
+  VisitFields(std::as_const(e), [&](const char*, const auto& field) {
+    if constexpr (!kLeftOut<std::remove_cvref_t<decltype(field)>>) w.Put(field);
+  });
+  w.Put(e.platform.SaveState());
+  return out;
+}
+
+RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
+  Reader r(bytes);
+  std::uint64_t layout = 0;
+  r.Get(layout);
+  if (layout != SnapshotLayoutHash()) {
+    throw SnapshotError("the saved state was made by an engine whose records differ from this one's");
+  }
+  // Everything goes into a scratch engine first, so that a failure leaves
+  // the running one as it was.
+  auto scratch = std::make_unique<Engine>(e.platform, e.game);
+  VisitFields(*scratch, [&](const char*, auto& field) {
+    if constexpr (!kLeftOut<std::remove_cvref_t<decltype(field)>>) r.Get(field);
+  });
+  auto platformState = std::make_unique<PlatformState>();
+  r.Get(*platformState);
+  if (!r.AtEnd()) throw SnapshotError("the saved state goes on past its end");
+  if (!RandomNumbers().SetState(platformState->random)) {
+    throw SnapshotError("the saved state of the random numbers cannot be read");
+  }
+  RestoreReport report;
+  for (PendingChannel& channel : r.channels()) ReopenChannel(e.game, channel, report);
+
+  std::apply(
+      [&](const auto&... field) {
+        const auto move = [&](const auto& f) {
+          using T = typename FieldMember<std::remove_cvref_t<decltype(f)>>::type;
+          if constexpr (!kLeftOut<T>) e.*f.member = std::move(scratch.get()->*f.member);
+        };
+        (move(field), ...);
+      },
+      FieldList(std::type_identity<Engine>{}));
+  e.platform.RestoreState(*platformState);
+  return report;
+}
+
+}  // namespace pointclick

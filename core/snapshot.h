@@ -1,0 +1,53 @@
+// A snapshot of the whole engine, taken between two main-loop passes: every
+// field of every record of the engine, walked through the records' field
+// lists (support/field_list.h) as the state dump walks them, so that a field
+// added to a record is in the snapshot without a line here; the data-file
+// channels by the name of their file in the game directory and their place
+// in it (reopened on restore); and the backend's state through the platform
+// (display memory, the palette as shown, the clock, the random generator,
+// the mouse driver, pending keys, frames presented).
+//
+// Left out on purpose: the game directory (a restore goes into the engine of
+// the same game) and the run's options (--trace belongs to the run, not to
+// the game). Restoring a snapshot into a fresh engine of the same game and
+// running on gives, pass for pass, the state and frames of the run that took
+// it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pointclick {
+
+struct Engine;
+
+// A snapshot that cannot be restored: the text says why, for one line.
+class SnapshotError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The snapshot's bytes (uncompressed). Reads the platform through SaveState
+// only: taking a snapshot is no poll and changes nothing.
+std::vector<std::uint8_t> TakeSnapshot(Engine& e);
+
+struct RestoreReport {
+  // The data files that a channel had open and that differ now from when
+  // the snapshot was taken (the game was changed since).
+  std::vector<std::string> changedFiles;
+};
+
+// Puts the snapshot into the engine and its platform. Everything is read and
+// checked first (the layout, every length, the channels' files); on any
+// failure SnapshotError is thrown and neither the engine nor the platform
+// has changed.
+RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes);
+
+// A hash over the names, types and sizes of every field a snapshot holds: a
+// snapshot of an engine whose records differ is refused rather than misread.
+std::uint64_t SnapshotLayoutHash();
+
+}  // namespace pointclick
