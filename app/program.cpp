@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "app/export_web.h"
+#include "app/saves/game_saves.h"
+#include "app/saves/save_slots.h"
 #include "authoring/commands.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -36,7 +38,38 @@ struct RunOptions {
   bool fullscreen = false;
   bool aspect = false;
   bool trace = false;
+  std::string load;
+  std::optional<std::string> saveDir;
+  std::optional<int> autosave;
+  std::string version;
 };
+
+SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
+  SavesOptions s;
+  if (o.saveDir) s.saveDir = std::filesystem::path(*o.saveDir);
+  s.autosaveMinutes = o.autosave.value_or(defaultAutosave);
+  s.engineVersion = o.version;
+  return s;
+}
+
+// Runs the engine with saved games, from the --load save when one is named
+// (then without start-up); `follow` hands the saves to an input script once
+// the save is loaded, so that the script is timed from the restored clock.
+template <class Follow>
+int RunWithSaves(Engine& e, const RunOptions& o, int defaultAutosave, Follow follow) {
+  GameSaves saves(e, SavesOptionsFor(o, defaultAutosave));
+  RunHooks hooks;
+  if (!o.load.empty()) {
+    if (const auto error = saves.Load(ParseSaveTarget(o.load))) {
+      std::cerr << "error: " << *error << '\n';
+      return 1;
+    }
+    hooks.restored = true;
+  }
+  follow(saves);
+  hooks.betweenPasses = [&saves] { saves.BetweenPasses(); };
+  return RunEngine(e, hooks);
+}
 
 template <typename Screen>
 int Finish(int status, const RunOptions& o, const Screen& platform) {
@@ -65,8 +98,12 @@ int RunHeadless(const RunOptions& o) {
   platform.stateDumper = [&e, &platform] {
     return DumpStateJson(e, platform.FramesPresented(), platform.PeekClock()).dump(2);
   };
-  InputScriptPlayer player(platform, std::move(script), o.frames);
-  const int status = RunEngine(e);
+  // Headless runs are for tests and authors: no autosave unless asked for.
+  std::optional<InputScriptPlayer> player;
+  const int status = RunWithSaves(e, o, 0, [&](GameSaves& saves) {
+    player.emplace(platform, std::move(script), o.frames);
+    saves.FollowScript(*player);
+  });
   return Finish(status, o, platform);
 }
 
@@ -87,7 +124,7 @@ int RunWindow(const RunOptions& o) {
   }
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
-  const int status = RunEngine(e);
+  const int status = RunWithSaves(e, o, kDefaultAutosaveMinutes, [](GameSaves&) {});
   return Finish(status, o, *platform);
 }
 #endif
@@ -127,6 +164,10 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_flag("--fullscreen", o.fullscreen, "start full screen (Alt+Enter toggles)");
   app.add_flag("--aspect-ratio", o.aspect, "show the picture as on a 4:3 monitor");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
+  app.add_option("--load", o.load, "start from a save: a slot (1..10, auto) or a save file");
+  app.add_option("--save-dir", o.saveDir, "keep saves in DIR (default: the XDG data folder)");
+  app.add_option("--autosave", o.autosave, "autosave every N minutes of play and at each Level (0: never)")
+      ->check(CLI::Range(0, 24 * 60));
   app.set_version_flag("--version", std::string("pointclick ") + version);
 
   std::string src, out, dir, png, bs2;
@@ -144,6 +185,10 @@ int RunProgram(int argc, char** argv, const char* version) {
   exportWeb->add_option("OUT_DIR", out, "the folder to write")->required();
   exportWeb->add_option("--web-build", webBuild,
                         "the web build of the engine (default: the one beside this program)");
+  std::optional<std::string> savesDir;
+  CLI::App* saves = app.add_subcommand("saves", "list the saves of a game");
+  saves->add_option("GAME_DIR", dir, "the game directory")->required();
+  saves->add_option("--save-dir", savesDir, "the saves folder (default: the XDG data folder)");
   CLI::App* image = app.add_subcommand("image", "convert full-screen images");
   image->require_subcommand(1);
   CLI::App* import = image->add_subcommand("import", "a PNG to a .bs2 image");
@@ -165,9 +210,13 @@ int RunProgram(int argc, char** argv, const char* version) {
   if (build->parsed()) return RunBuildCommand(src, out);
   if (check->parsed()) return RunCheckCommand(dir);
   if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild);
+  if (saves->parsed()) {
+    return RunSavesCommand(dir, savesDir ? std::optional<std::filesystem::path>(*savesDir) : std::nullopt);
+  }
   if (import->parsed()) return RunImageImport(png, bs2);
   if (exportImage->parsed()) return RunImageExport(bs2, png);
 
+  o.version = version;
   if (o.gameDir.empty()) {
     o.gameDir = FindDefaultGameDirectory().string();
   } else {

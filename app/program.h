@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace pointclick {
 
@@ -14,11 +15,20 @@ struct Engine;
 // beside it (../share/pointclick/demo), otherwise the current directory.
 std::filesystem::path FindDefaultGameDirectory();
 
-// Seeds the random numbers from the clock, runs start-up and the main loop,
-// and turns how the run ended into the exit status: ProgramEnd gives its
-// status, a quit request (window closed, signal, end of an input script)
-// takes the quit path, bad game data prints its one line and gives 1.
-int RunEngine(Engine& e);
+// What the program adds to the engine's run.
+struct RunHooks {
+  // Called before every main-loop pass (saved games, the port's keys).
+  std::function<void()> betweenPasses;
+  // The engine holds a restored save: no seeding, no start-up.
+  bool restored = false;
+};
+
+// Seeds the random numbers from the clock, runs start-up and the main loop
+// (the program's own: the hook, then a pass, for ever), and turns how the
+// run ended into the exit status: ProgramEnd gives its status, a quit
+// request (window closed, signal, end of an input script) takes the quit
+// path, bad game data prints its one line and gives 1.
+int RunEngine(Engine& e, const RunHooks& hooks = {});
 
 // The whole program; returns the exit status (2 for a bad command line).
 int RunProgram(int argc, char** argv, const char* version);

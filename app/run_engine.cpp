@@ -26,12 +26,17 @@ int TakeQuitPath(Engine& e) {
 
 }  // namespace
 
-int RunEngine(Engine& e) {
+int RunEngine(Engine& e, const RunHooks& hooks) {
   try {
     try {
-      e.platform.SeedRandom(Clock(e));
-      StartUp(e);
-      RunMainLoop(e);
+      if (!hooks.restored) {
+        e.platform.SeedRandom(Clock(e));
+        StartUp(e);
+      }
+      for (;;) {
+        if (hooks.betweenPasses) hooks.betweenPasses();
+        MainLoopPass(e);
+      }
     } catch (const QuitRequested&) {
       return TakeQuitPath(e);
     }
@@ -44,7 +49,6 @@ int RunEngine(Engine& e) {
     std::cerr << err.what() << '\n';
     return 2;
   }
-  return 0;
 }
 
 }  // namespace pointclick

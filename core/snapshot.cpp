@@ -257,7 +257,9 @@ std::uint64_t SnapshotLayoutHash() {
   return hash;
 }
 
-std::vector<std::uint8_t> TakeSnapshot(Engine& e) {
+std::vector<std::uint8_t> TakeSnapshot(Engine& e) { return TakeSnapshot(e, e.platform.SaveState()); }
+
+std::vector<std::uint8_t> TakeSnapshot(Engine& e, const PlatformState& platformState) {
   std::vector<std::uint8_t> out;
   out.reserve(std::size_t{1} << 21);
   Writer w(out);
@@ -265,7 +267,7 @@ std::vector<std::uint8_t> TakeSnapshot(Engine& e) {
   VisitFields(std::as_const(e), [&](const char*, const auto& field) {
     if constexpr (!kLeftOut<std::remove_cvref_t<decltype(field)>>) w.Put(field);
   });
-  w.Put(e.platform.SaveState());
+  w.Put(platformState);
   return out;
 }
 

@@ -23,6 +23,7 @@
 namespace pointclick {
 
 struct Engine;
+struct PlatformState;
 
 // A snapshot that cannot be restored: the text says why, for one line.
 class SnapshotError : public std::runtime_error {
@@ -33,6 +34,8 @@ class SnapshotError : public std::runtime_error {
 // The snapshot's bytes (uncompressed). Reads the platform through SaveState
 // only: taking a snapshot is no poll and changes nothing.
 std::vector<std::uint8_t> TakeSnapshot(Engine& e);
+// The same with the platform's state already taken (SaveState) by the caller.
+std::vector<std::uint8_t> TakeSnapshot(Engine& e, const PlatformState& platformState);
 
 struct RestoreReport {
   // The data files that a channel had open and that differ now from when

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "core/errors.h"
 #include "support/png/png_file.h"
 
 namespace pointclick {
@@ -154,6 +155,11 @@ std::optional<PortEvent> HeadlessPlatform::ReadPortEvent() {
   const PortEvent event = portEvents_.front();
   portEvents_.pop_front();
   return event;
+}
+
+void HeadlessPlatform::PortFrame() {
+  ++portFrames_;
+  if (portEvents_.empty()) throw QuitRequested{};
 }
 
 bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {

@@ -55,7 +55,9 @@ class HeadlessPlatform : public Platform {
   void HideOverlay() override { overlay_.reset(); }
   std::optional<PortEvent> ReadPortEvent() override;
   void CapturePortInput(bool captured) override { portCaptured_ = captured; }
-  void PortFrame() override { ++portFrames_; }
+  // No player sits at a headless run: a port frame with no port event left
+  // to read ends the run as the end of an input script does.
+  void PortFrame() override;
 
   // --- For tests and the input script ---
   void PressKey(KeyPress key) { keys_.push_back(key); }

@@ -89,6 +89,10 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
     c.kind = name == "screenshot" ? InputCommandKind::kScreenshot : InputCommandKind::kState;
     expect(2, 2, name == "screenshot" ? "screenshot FILE" : "state FILE");
     c.file = w[1];
+  } else if (name == "save" || name == "load") {
+    c.kind = name == "save" ? InputCommandKind::kSave : InputCommandKind::kLoad;
+    expect(2, 2, name == "save" ? "save FILE|SLOT" : "load FILE|SLOT");
+    c.file = w[1];
   } else if (name == "quit") {
     c.kind = InputCommandKind::kQuit;
     expect(1, 1, "quit");
@@ -155,6 +159,10 @@ std::string FormatInputCommand(const InputCommand& c) {
       return "screenshot " + c.file;
     case InputCommandKind::kState:
       return "state " + c.file;
+    case InputCommandKind::kSave:
+      return "save " + c.file;
+    case InputCommandKind::kLoad:
+      return "load " + c.file;
     case InputCommandKind::kQuit:
       return "quit";
   }
@@ -163,7 +171,7 @@ std::string FormatInputCommand(const InputCommand& c) {
 
 InputScriptPlayer::InputScriptPlayer(HeadlessPlatform& platform, std::optional<InputScript> script,
                                      std::optional<std::uint64_t> frameLimit)
-    : platform_(platform), script_(std::move(script)), frameLimit_(frameLimit) {
+    : platform_(platform), script_(std::move(script)), frameLimit_(frameLimit), buttons_(platform.Buttons()) {
   // Lay the commands out on the virtual time line from now on.
   const std::int64_t start = platform_.NowNs();
   std::int64_t frames = 0;
@@ -194,6 +202,20 @@ InputScriptPlayer::InputScriptPlayer(HeadlessPlatform& platform, std::optional<I
 
 InputScriptPlayer::~InputScriptPlayer() { platform_.onPoll = nullptr; }
 
+const std::string& InputScriptPlayer::scriptName() const {
+  static const std::string kNone;
+  return script_ ? script_->fileName : kNone;
+}
+
+void InputScriptPlayer::PortCommandDone() {
+  if (pending_ == nullptr) return;
+  const std::int64_t shift = platform_.NowNs() - pendingDue_;
+  for (std::size_t i = next_; i < events_.size(); ++i) events_[i].due += shift;
+  endNs_ += shift;
+  buttons_ = platform_.Buttons();
+  pending_ = nullptr;
+}
+
 void InputScriptPlayer::Quit() {
   quitRaised_ = true;
   throw QuitRequested{};
@@ -202,14 +224,14 @@ void InputScriptPlayer::Quit() {
 void InputScriptPlayer::OnPoll(HeadlessPlatform& p) {
   // After the quit request the quit path runs on without further input.
   if (quitRaised_) return;
-  while (next_ < events_.size() && events_[next_].due <= p.NowNs()) {
+  while (pending_ == nullptr && next_ < events_.size() && events_[next_].due <= p.NowNs()) {
     const Event& event = events_[next_++];
     deliveries_.push_back({event.command->line, p.FramesPresented(), p.NowNs()});
     Perform(p, event);
   }
   // The run ends when the script has run out, but not before the engine has
   // had one frame to see the last commands.
-  if (script_ && next_ == events_.size() && p.NowNs() >= endNs_ &&
+  if (script_ && pending_ == nullptr && next_ == events_.size() && p.NowNs() >= endNs_ &&
       (deliveries_.empty() || deliveries_.back().frame < p.FramesPresented())) {
     Quit();
   }
@@ -257,6 +279,12 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
       if (!out) throw InputScriptError(file, c.line, "cannot write " + c.file);
       break;
     }
+    case InputCommandKind::kSave:
+    case InputCommandKind::kLoad:
+      if (!portCommandsFollowed) throw InputScriptError(file, c.line, "no saved games in this run");
+      pending_ = &c;
+      pendingDue_ = event.due;
+      break;
     case InputCommandKind::kQuit:
       Quit();
   }

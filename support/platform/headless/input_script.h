@@ -8,6 +8,8 @@
 //   key K               one key: a printable character, "space", "esc" or "f5"
 //   screenshot FILE     the display through the palette as a 320 x 200 PNG
 //   state FILE          the engine state as JSON
+//   save FILE|SLOT      a saved game, taken at the next main-loop pass
+//   load FILE|SLOT      the saved game restored at the next main-loop pass
 //   quit                end the program through the quit path
 //
 // A line whose first non-blank character is '#' is a comment, and so is the
@@ -16,6 +18,11 @@
 // after its time; when the script has run out (and the engine has presented
 // one more frame if a command came at the very end), the run ends through
 // the quit path. The same script, data and build give the same frames every time.
+//
+// A save or load waits for the program, which carries it out between two
+// main-loop passes; the commands after it are timed from then. So a script
+// cut after its "save F" and played on with --load F gives the run of the
+// whole script.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +47,7 @@ class InputScriptError : public std::runtime_error {
   InputScriptError(const std::string& file, int line, const std::string& message);
 };
 
-enum class InputCommandKind { kWait, kMove, kDown, kUp, kClick, kKey, kScreenshot, kState, kQuit };
+enum class InputCommandKind { kWait, kMove, kDown, kUp, kClick, kKey, kScreenshot, kState, kSave, kLoad, kQuit };
 
 inline constexpr int kClickHoldFrames = 3;
 inline constexpr int kClickReleaseFrames = 1;
@@ -52,7 +59,7 @@ struct InputCommand {
   int x = 0, y = 0;  // move, click: screen pixel
   int button = 1;    // down, up, click: 1 left, 2 right
   KeyPress key;      // key
-  std::string file;  // screenshot, state
+  std::string file;  // screenshot, state; save, load: a file or a slot
 };
 
 struct InputScript {
@@ -88,6 +95,17 @@ class InputScriptPlayer {
 
   const std::vector<Delivery>& deliveries() const { return deliveries_; }
   bool quitRaised() const { return quitRaised_; }
+  const std::string& scriptName() const;
+
+  // The save or load command that has reached the engine and waits for the
+  // program; no later command comes before PortCommandDone.
+  const InputCommand* PendingPortCommand() const { return pending_; }
+  // It has been carried out now: the commands after it are timed from now,
+  // and the buttons are as the platform holds them (a load restores them).
+  void PortCommandDone();
+  // Set by the program that carries out save and load; without it they are
+  // errors of the script.
+  bool portCommandsFollowed = false;
 
  private:
   struct Event {
@@ -105,6 +123,8 @@ class InputScriptPlayer {
   std::vector<Event> events_;
   std::size_t next_ = 0;
   std::int64_t endNs_ = 0;
+  const InputCommand* pending_ = nullptr;
+  std::int64_t pendingDue_ = 0;
   int buttons_ = 0;
   bool quitRaised_ = false;
   std::vector<Delivery> deliveries_;

@@ -1,0 +1,309 @@
+#include "app/saves/game_saves.h"
+
+#include <ctime>
+#include <iostream>
+
+#include "core/engine.h"
+#include "core/errors.h"
+#include "core/snapshot.h"
+#include "interface/font_text.h"
+#include "support/overlay/overlay_canvas.h"
+#include "support/overlay/overlay_widgets.h"
+#include "support/platform/headless/input_script.h"
+#include "support/platform/shared/video_memory.h"
+
+namespace pointclick {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kNsPerSecond = 1e9;
+
+// Puts the platform back as the game has it when the menu closes, however
+// it closes (a quit request passes through).
+struct MenuOpen {
+  explicit MenuOpen(Platform& p) : platform(p) {
+    platform.PauseGameClock(true);
+    platform.CapturePortInput(true);
+  }
+  ~MenuOpen() {
+    platform.HideOverlay();
+    platform.CapturePortInput(false);
+    platform.PauseGameClock(false);
+  }
+  MenuOpen(const MenuOpen&) = delete;
+  MenuOpen& operator=(const MenuOpen&) = delete;
+  Platform& platform;
+};
+
+void ReportError(const std::string& text) { std::cerr << "error: " << text << '\n'; }
+
+}  // namespace
+
+GameSaves::GameSaves(Engine& e, SavesOptions options) : e_(e), options_(std::move(options)) {
+  sessionStartNs_ = e_.platform.GameClockNs();
+  lastAutosaveNs_ = sessionStartNs_;
+}
+
+void GameSaves::FollowScript(InputScriptPlayer& player) {
+  script_ = &player;
+  player.portCommandsFollowed = true;
+}
+
+const GameIdentity& GameSaves::Identity() {
+  if (!identity_) identity_ = IdentifyGame(e_.game.root().empty() ? fs::path(".") : e_.game.root());
+  return *identity_;
+}
+
+std::optional<fs::path> GameSaves::Folder() {
+  if (options_.saveDir) return options_.saveDir;
+  return SavesFolder(Identity().id, std::nullopt);
+}
+
+std::string GameSaves::DefaultDescription() const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char time[16];
+  std::strftime(time, sizeof time, "%H:%M", &local);
+  return "Level " + e_.state.levelName + ", " + time;
+}
+
+double GameSaves::PlaySeconds() {
+  return playedBefore_ + static_cast<double>(e_.platform.GameClockNs() - sessionStartNs_) / kNsPerSecond;
+}
+
+void GameSaves::Restarted() {
+  sessionStartNs_ = e_.platform.GameClockNs();
+  lastAutosaveNs_ = sessionStartNs_;
+  lastLevel_ = e_.state.levelNumber;
+}
+
+std::optional<fs::path> GameSaves::PathOf(const SaveTarget& target, std::string& error) {
+  const auto path = TargetPath(target, target.slot ? Folder() : std::nullopt);
+  if (!path) error = "no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir";
+  return path;
+}
+
+std::optional<std::string> GameSaves::Save(const SaveTarget& target, const std::string& description) {
+  std::string error;
+  const auto path = PathOf(target, error);
+  if (!path) return error;
+  if (auto failed = SaveTo(*path, description)) return failed;
+  if (target.slot && *target.slot != kAutosaveSlot) lastSlot_ = target.slot;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameSaves::Load(const SaveTarget& target) {
+  std::string error;
+  const auto path = PathOf(target, error);
+  if (!path) return error;
+  if (auto failed = LoadFrom(*path)) return failed;
+  if (target.slot) lastSlot_ = target.slot;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameSaves::SaveTo(const fs::path& path, const std::string& description) {
+  const PlatformState platformState = e_.platform.SaveState();
+  SaveFile save;
+  SaveHeader& h = save.header;
+  h.engineVersion = options_.engineVersion;
+  h.description = description;
+  h.levelName = e_.state.levelName;
+  h.savedAt = static_cast<std::int64_t>(std::time(nullptr));
+  h.playSeconds = PlaySeconds();
+  h.game = Identity();
+  save.thumbnail = MakeThumbnail(RenderRgb(platformState.display, platformState.palette));
+  save.snapshot = TakeSnapshot(e_, platformState);
+  try {
+    WriteFileAtomically(path, EncodeSaveFile(save));
+  } catch (const SaveFileError& err) {
+    return err.what();
+  }
+  if (options_.afterWrite) options_.afterWrite();
+  return std::nullopt;
+}
+
+std::optional<std::string> GameSaves::LoadFrom(const fs::path& path) {
+  SaveFile save;
+  try {
+    save = ReadSaveFile(path);
+  } catch (const SaveFileError& err) {
+    return path.string() + ": " + err.what();
+  }
+  const GameIdentity& game = Identity();
+  const bool sameFiles = save.header.game.contentHash == game.contentHash;
+  if (!sameFiles && save.header.game.id != game.id) {
+    return path.string() + ": was saved from another game (" + save.header.game.id + "), not " + game.id;
+  }
+  RestoreReport report;
+  try {
+    report = RestoreSnapshot(e_, save.snapshot);
+  } catch (const SnapshotError& err) {
+    return path.string() + ": cannot be restored: " + err.what();
+  }
+  if (!sameFiles || !report.changedFiles.empty()) {
+    std::cerr << "warning: " << path.string()
+              << " was saved from other files of this game; it may not play on as it did\n";
+  }
+  playedBefore_ = save.header.playSeconds;
+  Restarted();
+  return std::nullopt;
+}
+
+void GameSaves::BetweenPasses() {
+  if (script_ != nullptr && script_->PendingPortCommand() != nullptr) CarryOutScriptCommand();
+  while (const auto event = e_.platform.ReadPortEvent()) HandlePortEvent(*event);
+  if (options_.autosaveMinutes > 0) {
+    const std::int16_t level = e_.state.levelNumber;
+    const auto interval = static_cast<std::int64_t>(options_.autosaveMinutes) * 60 * 1000000000LL;
+    if (!lastLevel_) {
+      lastLevel_ = level;
+    } else if (*lastLevel_ != level) {
+      lastLevel_ = level;
+      Autosave();
+    } else if (e_.platform.GameClockNs() - lastAutosaveNs_ >= interval) {
+      Autosave();
+    }
+  }
+  if (messagePasses_ > 0 && --messagePasses_ == 0) e_.platform.HideOverlay();
+}
+
+void GameSaves::CarryOutScriptCommand() {
+  const InputCommand& c = *script_->PendingPortCommand();
+  const SaveTarget target = ParseSaveTarget(c.file);
+  const auto error = c.kind == InputCommandKind::kSave
+                         ? Save(target, "Saved by " + script_->scriptName() + ":" + std::to_string(c.line))
+                         : Load(target);
+  if (error) throw InputScriptError(script_->scriptName(), c.line, *error);
+  script_->PortCommandDone();
+}
+
+void GameSaves::HandlePortEvent(const PortEvent& event) {
+  if (event.kind != PortEvent::Kind::kKey) return;
+  switch (event.key) {
+    case PortKey::kMenu:
+      RunMenu(SaveMenu::Mode::kSave);
+      break;
+    case PortKey::kQuickSave:
+      QuickSave();
+      break;
+    case PortKey::kQuickLoad:
+      QuickLoad();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameSaves::RunMenu(SaveMenu::Mode mode) {
+  const auto folder = Folder();
+  if (!folder) {
+    ReportError("no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir");
+    ShowMessage("No folder for saves");
+    return;
+  }
+  Platform& platform = e_.platform;
+  messagePasses_ = 0;
+  const MenuOpen open(platform);
+  std::vector<SlotSummary> slots = ListSlots(*folder);
+  int slot = lastSlot_.value_or(1);
+  if (!lastSlot_) {
+    for (const SlotSummary& s : slots) {
+      if (s.slot != kAutosaveSlot && !s.present) {
+        slot = s.slot;
+        break;
+      }
+    }
+  }
+  SaveMenu menu(std::move(slots), mode, slot, DefaultDescription());
+  OverlayCanvas canvas;
+  for (;;) {
+    while (const auto event = platform.ReadPortEvent()) {
+      const SaveMenu::Result result = menu.Handle(*event);
+      std::optional<std::string> error;
+      switch (result.action) {
+        case SaveMenu::Action::kNone:
+          continue;
+        case SaveMenu::Action::kResume:
+          return;
+        case SaveMenu::Action::kQuit:
+          throw QuitRequested{};
+        case SaveMenu::Action::kSave:
+          error = Save({result.slot, {}}, result.description);
+          break;
+        case SaveMenu::Action::kLoad:
+          error = Load({result.slot, {}});
+          break;
+      }
+      if (!error) return;
+      ReportError(*error);
+      menu.SetMessage(*error, true);
+    }
+    canvas.Clear();
+    menu.Draw(canvas);
+    platform.ShowOverlay(canvas.pixels());
+    platform.PortFrame();
+  }
+}
+
+void GameSaves::QuickSave() {
+  const auto folder = Folder();
+  std::optional<int> slot = lastSlot_;
+  if (folder && !slot) {
+    for (int n = 1; n <= kSaveSlots && !slot; ++n) {
+      std::error_code ec;
+      if (!fs::exists(*folder / SlotFileName(n), ec)) slot = n;
+    }
+    if (!slot) {
+      // Every slot is taken: the player chooses which to replace.
+      RunMenu(SaveMenu::Mode::kSave);
+      return;
+    }
+  }
+  const auto error = slot ? Save({slot, {}}, DefaultDescription()) : std::optional<std::string>("no folder for saves");
+  if (error) ReportError(*error);
+  ShowMessage(error ? "Not saved" : "Saved");
+}
+
+void GameSaves::QuickLoad() {
+  const auto folder = Folder();
+  std::optional<int> slot = lastSlot_;
+  if (folder && !slot) {
+    // The newest save there is.
+    std::int64_t newest = 0;
+    for (const SlotSummary& s : ListSlots(*folder)) {
+      if (s.save && (!slot || s.save->header.savedAt > newest)) {
+        slot = s.slot;
+        newest = s.save->header.savedAt;
+      }
+    }
+  }
+  if (!slot) {
+    ShowMessage("No saved game");
+    return;
+  }
+  const auto error = Load({slot, {}});
+  if (error) ReportError(*error);
+  ShowMessage(error ? "Not loaded" : "Loaded");
+}
+
+void GameSaves::Autosave() {
+  lastAutosaveNs_ = e_.platform.GameClockNs();
+  if (const auto error = Save({kAutosaveSlot, {}}, "Autosave, Level " + e_.state.levelName)) {
+    std::cerr << "warning: no autosave: " << *error << '\n';
+  }
+}
+
+void GameSaves::ShowMessage(const std::string& text) {
+  namespace t = overlay_theme;
+  OverlayCanvas canvas;
+  const OverlayRect strip{1, kSentenceY - 1, kScreenWidth - 2, kTextLineHeight};
+  canvas.Fill(strip, t::kPanel);
+  DrawText(canvas, (kScreenWidth - TextWidth(text)) / 2, strip.y + 1, text, t::kAccent);
+  e_.platform.ShowOverlay(canvas.pixels());
+  messagePasses_ = kMessagePasses;
+}
+
+}  // namespace pointclick

@@ -1,0 +1,87 @@
+// Saved games as the port offers them, run between two main-loop passes:
+// the save and load of an input script, Ctrl+F5's menu, the quick keys
+// (Ctrl+S saves into the last slot used, Ctrl+L loads it, shown briefly on
+// the sentence line) and the autosave (every few minutes of play and when a
+// Level is loaded). Nothing here changes the engine but a restore.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/saves/save_menu.h"
+#include "app/saves/save_slots.h"
+
+namespace pointclick {
+
+struct Engine;
+class InputScriptPlayer;
+
+struct SavesOptions {
+  std::optional<std::filesystem::path> saveDir;  // --save-dir
+  int autosaveMinutes = 0;                       // 0: no autosave
+  std::string engineVersion;
+  // Called after every file written (the page persists its saves folder).
+  std::function<void()> afterWrite;
+};
+
+inline constexpr int kDefaultAutosaveMinutes = 5;
+// "Saved" and "Loaded" stay on the sentence line this many passes (1.5 s).
+inline constexpr int kMessagePasses = 105;
+
+class GameSaves {
+ public:
+  GameSaves(Engine& e, SavesOptions options);
+  GameSaves(const GameSaves&) = delete;
+  GameSaves& operator=(const GameSaves&) = delete;
+
+  // Before every main-loop pass: a pending script command, the port's keys,
+  // the autosave, the message's time.
+  void BetweenPasses();
+  // Carries out the save and load commands of the script.
+  void FollowScript(InputScriptPlayer& player);
+
+  // Saves the game as it stands into the target; the error line, if any.
+  std::optional<std::string> Save(const SaveTarget& target, const std::string& description);
+  // Restores the target's save; the error line, if any (the game is then as
+  // it was). A changed game's save loads with a warning on stderr.
+  std::optional<std::string> Load(const SaveTarget& target);
+
+  // The game's identity (computed once, when first needed) and its saves
+  // folder (nothing when there is no place for one).
+  const GameIdentity& Identity();
+  std::optional<std::filesystem::path> Folder();
+  // The description a save gets unless the player types one.
+  std::string DefaultDescription() const;
+  std::optional<int> lastSlot() const { return lastSlot_; }
+
+ private:
+  std::optional<std::string> SaveTo(const std::filesystem::path& path, const std::string& description);
+  std::optional<std::string> LoadFrom(const std::filesystem::path& path);
+  std::optional<std::filesystem::path> PathOf(const SaveTarget& target, std::string& error);
+  void CarryOutScriptCommand();
+  void HandlePortEvent(const PortEvent& event);
+  void RunMenu(SaveMenu::Mode mode);
+  void QuickSave();
+  void QuickLoad();
+  void Autosave();
+  void ShowMessage(const std::string& text);
+  double PlaySeconds();
+  void Restarted();
+
+  Engine& e_;
+  SavesOptions options_;
+  std::optional<GameIdentity> identity_;
+  InputScriptPlayer* script_ = nullptr;
+  std::optional<int> lastSlot_;
+  std::optional<std::int16_t> lastLevel_;
+  std::int64_t lastAutosaveNs_ = 0;
+  // Play time: what the loaded save had played, and the game clock since.
+  double playedBefore_ = 0;
+  std::int64_t sessionStartNs_ = 0;
+  int messagePasses_ = 0;
+};
+
+}  // namespace pointclick

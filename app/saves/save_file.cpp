@@ -1,0 +1,246 @@
+#include "app/saves/save_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+#include "support/fnv_hash.h"
+#include "support/zlib/deflate.h"
+
+namespace pointclick {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::array<std::uint8_t, 8> kMagic{'P', 'C', 'L', 'K', 'S', 'A', 'V', 'E'};
+constexpr std::size_t kFixedBytes = 20;  // magic, version, body length
+constexpr std::size_t kChecksumBytes = 8;
+
+class Out {
+ public:
+  template <class T>
+  void Number(T value) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+  }
+  void Raw(std::span<const std::uint8_t> data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+  void Text(std::string_view text) {
+    Number(static_cast<std::uint32_t>(text.size()));
+    Raw({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+[[noreturn]] void Damaged(const std::string& why) { throw SaveFileError("is damaged (" + why + ")"); }
+
+class In {
+ public:
+  explicit In(std::span<const std::uint8_t> data) : data_(data) {}
+  template <class T>
+  T Number() {
+    T value{};
+    std::memcpy(&value, Take(sizeof value).data(), sizeof value);
+    return value;
+  }
+  std::span<const std::uint8_t> Take(std::size_t n) {
+    if (n > data_.size() - pos_) Damaged("a part runs past the end of the file");
+    const auto part = data_.subspan(pos_, n);
+    pos_ += n;
+    return part;
+  }
+  std::string Text() {
+    const auto part = Take(Number<std::uint32_t>());
+    return std::string(part.begin(), part.end());
+  }
+  bool AtEnd() const { return pos_ == data_.size(); }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t pos_ = 0;
+};
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// Closes the descriptor and removes the temporary file unless released.
+struct TemporaryFile {
+  fs::path path;
+  int fd = -1;
+  bool keep = false;
+  ~TemporaryFile() {
+    if (fd >= 0) ::close(fd);
+    if (!keep) {
+      std::error_code ec;
+      fs::remove(path, ec);
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save) {
+  Out body;
+  const SaveHeader& h = save.header;
+  body.Text(h.engineVersion);
+  body.Text(h.description);
+  body.Text(h.levelName);
+  body.Text(h.game.id);
+  body.Number(h.savedAt);
+  body.Number(h.playSeconds);
+  body.Number(h.game.contentHash);
+  const std::vector<std::uint8_t> thumbnail = Deflate(save.thumbnail);
+  body.Number(static_cast<std::uint32_t>(thumbnail.size()));
+  body.Raw(thumbnail);
+  const std::vector<std::uint8_t> snapshot = Deflate(save.snapshot);
+  body.Number(static_cast<std::uint64_t>(save.snapshot.size()));
+  body.Number(static_cast<std::uint64_t>(snapshot.size()));
+  body.Raw(snapshot);
+
+  Out file;
+  file.Raw(kMagic);
+  file.Number(kSaveFormatVersion);
+  file.Number(static_cast<std::uint64_t>(body.bytes.size()));
+  file.Raw(body.bytes);
+  file.Number(Fnv1a64(file.bytes));
+  return std::move(file.bytes);
+}
+
+SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot) {
+  if (bytes.empty()) throw SaveFileError("is empty");
+  const std::size_t magic = std::min(bytes.size(), kMagic.size());
+  if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(magic), kMagic.begin())) {
+    throw SaveFileError("is not a pointclick save file");
+  }
+  if (bytes.size() < kFixedBytes) {
+    throw SaveFileError("is truncated (" + std::to_string(bytes.size()) + " bytes)");
+  }
+  In fixed(bytes.subspan(kMagic.size(), kFixedBytes - kMagic.size()));
+  const auto version = fixed.Number<std::uint32_t>();
+  if (version > kSaveFormatVersion) {
+    throw SaveFileError("was saved by a newer pointclick (save format " + std::to_string(version) +
+                        "; this one reads format " + std::to_string(kSaveFormatVersion) + ")");
+  }
+  if (version == 0) Damaged("its format version is 0");
+  const auto bodyLength = fixed.Number<std::uint64_t>();
+  const std::uint64_t available = bytes.size() - kFixedBytes;
+  if (bodyLength > available || available - bodyLength < kChecksumBytes) {
+    const std::uint64_t expected = bodyLength + kFixedBytes + kChecksumBytes;
+    throw SaveFileError("is truncated (" + std::to_string(bytes.size()) + " of " + std::to_string(expected) +
+                        " bytes)");
+  }
+  if (available - bodyLength > kChecksumBytes) Damaged("bytes follow its end");
+  const std::size_t end = kFixedBytes + static_cast<std::size_t>(bodyLength);
+  std::uint64_t checksum = 0;
+  std::memcpy(&checksum, bytes.data() + end, sizeof checksum);
+  if (Fnv1a64(bytes.first(end)) != checksum) Damaged("its checksum does not match its contents");
+
+  In body(bytes.subspan(kFixedBytes, static_cast<std::size_t>(bodyLength)));
+  SaveFile save;
+  SaveHeader& h = save.header;
+  h.formatVersion = version;
+  h.engineVersion = body.Text();
+  h.description = body.Text();
+  h.levelName = body.Text();
+  h.game.id = body.Text();
+  h.savedAt = body.Number<std::int64_t>();
+  h.playSeconds = body.Number<double>();
+  h.game.contentHash = body.Number<std::uint64_t>();
+  const auto thumbnail = body.Take(body.Number<std::uint32_t>());
+  if (!Inflate(thumbnail, kThumbnailBytes, save.thumbnail)) Damaged("its thumbnail cannot be unpacked");
+  const auto snapshotSize = body.Number<std::uint64_t>();
+  const auto snapshot = body.Take(static_cast<std::size_t>(body.Number<std::uint64_t>()));
+  if (!body.AtEnd()) Damaged("its parts do not fill it");
+  // A snapshot is about a megabyte; anything far larger is no snapshot.
+  constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
+  if (snapshotSize > kMaxSnapshotBytes) Damaged("its saved state claims " + std::to_string(snapshotSize) + " bytes");
+  if (withSnapshot && !Inflate(snapshot, static_cast<std::size_t>(snapshotSize), save.snapshot)) {
+    Damaged("its saved state cannot be unpacked");
+  }
+  return save;
+}
+
+SaveFile ReadSaveFile(const fs::path& path, bool withSnapshot) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) throw SaveFileError("does not exist");
+  if (status.type() == fs::file_type::directory) throw SaveFileError("is a directory, not a save file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
+  return DecodeSaveFile(bytes, withSnapshot);
+}
+
+void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes, const WriteFaults& faults) {
+  const auto fail = [&](const std::string& why) -> void {
+    throw SaveFileError("cannot write " + path.string() + ": " + why);
+  };
+  std::error_code ec;
+  if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+  if (ec) fail(ec.message());
+  TemporaryFile temp;
+  temp.path = path;
+  temp.path += ".tmp-" + std::to_string(::getpid());
+  temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (temp.fd < 0) fail(ErrnoText(errno));
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    std::size_t chunk = bytes.size() - written;
+    if (faults.failAfterBytes) {
+      if (written >= *faults.failAfterBytes) fail(ErrnoText(ENOSPC));
+      chunk = std::min(chunk, *faults.failAfterBytes - written);
+    }
+    const ssize_t n = ::write(temp.fd, bytes.data() + written, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(ErrnoText(n < 0 ? errno : ENOSPC));
+    written += static_cast<std::size_t>(n);
+  }
+  if (faults.failAfterBytes && *faults.failAfterBytes < bytes.size()) fail(ErrnoText(ENOSPC));
+  if (faults.failFlush || ::fsync(temp.fd) != 0) fail(ErrnoText(faults.failFlush ? EIO : errno));
+  const int fd = temp.fd;
+  temp.fd = -1;
+  if (::close(fd) != 0) fail(ErrnoText(errno));
+  if (faults.failRename) fail(ErrnoText(EIO));
+  fs::rename(temp.path, path, ec);
+  if (ec) fail(ec.message());
+  temp.keep = true;
+}
+
+std::vector<std::uint8_t> MakeThumbnail(std::span<const std::uint8_t> rgb) {
+  std::vector<std::uint8_t> out(kThumbnailBytes);
+  constexpr std::size_t kWidth = 320;
+  if (rgb.size() < kWidth * 200 * 3) return out;
+  for (std::size_t y = 0; y < kThumbnailHeight; ++y) {
+    for (std::size_t x = 0; x < kThumbnailWidth; ++x) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::size_t top = ((2 * y) * kWidth + 2 * x) * 3 + c, bottom = top + kWidth * 3;
+        const unsigned sum = rgb[top] + rgb[top + 3] + rgb[bottom] + rgb[bottom + 3];
+        out[(y * kThumbnailWidth + x) * 3 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return out;
+}
+
+std::string FormatSaveDate(std::int64_t savedAt) {
+  const auto t = static_cast<std::time_t>(savedAt);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+}  // namespace pointclick

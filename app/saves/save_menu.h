@@ -1,0 +1,61 @@
+// The save and load menu: Resume, Save, Load and Quit over the frozen
+// picture, the autosave slot and the ten slots with the selected one's
+// thumbnail, description, Level and date, and the description to save under.
+// A page of port events in, actions out; the port carries the actions out.
+//
+// Mouse: a button or a slot; a click on the selected slot (or on the action
+// button under the list) saves or loads it. Keyboard: Up and Down choose the
+// slot, Tab switches between saving and loading, typing edits the
+// description, Enter saves or loads, Esc closes the menu.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/saves/save_slots.h"
+#include "support/overlay/overlay_canvas.h"
+#include "support/overlay/overlay_widgets.h"
+#include "support/platform.h"
+
+namespace pointclick {
+
+class SaveMenu {
+ public:
+  enum class Mode { kSave, kLoad };
+  enum class Action { kNone, kResume, kSave, kLoad, kQuit };
+  struct Result {
+    Action action = Action::kNone;
+    int slot = 0;
+    std::string description;  // kSave
+  };
+
+  // `slots` as ListSlots gives them; `slot` is selected first.
+  SaveMenu(std::vector<SlotSummary> slots, Mode mode, int slot, std::string defaultDescription);
+
+  Result Handle(const PortEvent& event);
+  void Draw(OverlayCanvas& canvas) const;
+  // A line under the list: what went wrong, or what happened.
+  void SetMessage(std::string text, bool error);
+
+  Mode mode() const { return mode_; }
+  int selectedSlot() const;
+  const std::string& description() const { return field_.text; }
+
+ private:
+  void SetMode(Mode mode);
+  void Select(int row);
+  Result Act();
+  const SlotSummary& Selected() const;
+
+  std::vector<SlotSummary> slots_;
+  Mode mode_;
+  std::string defaultDescription_;
+  OverlayList list_;
+  OverlayTextField field_;
+  std::vector<OverlayButton> buttons_;  // Resume, Save, Load, Quit
+  OverlayButton action_;
+  std::string message_;
+  bool messageIsError_ = false;
+};
+
+}  // namespace pointclick

@@ -1,0 +1,18 @@
+// Compression of saved games in the zlib format: zlib itself natively, the
+// browser's own compression streams in the page (support/platform/web/),
+// so that a save written by either is read by both.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pointclick {
+
+// The bytes compressed (zlib format, tuned for speed over size).
+std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes);
+// Decompresses into exactly `size` bytes; false when the data is damaged or
+// does not give exactly that many bytes.
+bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out);
+
+}  // namespace pointclick
