@@ -50,6 +50,10 @@ class InputScriptError : public std::runtime_error {
 enum class InputCommandKind { kWait, kMove, kDown, kUp, kClick, kKey, kScreenshot, kState, kSave, kLoad, kQuit };
 
 inline constexpr int kClickHoldFrames = 3;
+// A save or load waits this long (virtual time) for a main-loop pass before
+// it is an error of the script: a loop that waits for input the script holds
+// back (the title menu, the pause screen) would otherwise wait for ever.
+inline constexpr std::int64_t kPortCommandPatienceNs = 5LL * 60 * 1000000000;
 inline constexpr int kClickReleaseFrames = 1;
 
 struct InputCommand {
