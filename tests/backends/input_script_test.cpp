@@ -44,6 +44,8 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
       {.text = "jump 3", .error = "error: play.txt:1: unknown command \"jump\""},
       {.text = "quit now", .error = "error: play.txt:1: usage: quit"},
       {.text = "screenshot", .error = "error: play.txt:1: usage: screenshot FILE"},
+      {.text = "save", .error = "error: play.txt:1: usage: save FILE|SLOT"},
+      {.text = "load a b", .error = "error: play.txt:1: usage: load FILE|SLOT"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << "script: " << c.text;
 }
@@ -191,6 +193,50 @@ TEST(InputScriptPlayerTest, SameScriptGivesIdenticalScreenshotsAndTiming) {
   };
   EXPECT_EQ(px(201, 151), (std::vector<int>{0, 255, 0}));
   EXPECT_EQ(px(0, 0), (std::vector<int>{81, 81, 81})) << "6-bit 20 scales to 81";
+}
+
+// The keys a loop of passes sees, frame by frame; the program carries out a
+// pending save when `carryOutAt` frames have been presented.
+std::vector<Observation> KeysWithASave(const std::string& script, std::uint64_t carryOutAt,
+                                      std::string* error = nullptr) {
+  HeadlessPlatform p;
+  InputScriptPlayer player(p, ParseInputScript(script, "t"), std::nullopt);
+  player.portCommandsFollowed = true;
+  std::vector<Observation> seen;
+  try {
+    for (;;) {
+      if (player.PendingPortCommand() != nullptr && p.FramesPresented() >= carryOutAt) {
+        seen.push_back({p.FramesPresented(), "saved " + player.PendingPortCommand()->file});
+        player.PortCommandDone();
+      }
+      if (auto key = p.ReadKey()) seen.push_back({p.FramesPresented(), std::string("key ") + char(key->code)});
+      p.WaitRetrace();
+    }
+  } catch (const QuitRequested&) {
+    seen.push_back({p.FramesPresented(), "quit"});
+  } catch (const InputScriptError& e) {
+    if (error != nullptr) *error = e.what();
+  }
+  return seen;
+}
+
+TEST(InputScriptPlayerTest, ASaveHoldsTheLaterCommandsAndTimesThemFromWhenItIsTaken) {
+  const std::string script = "wait 2\nsave 3\nkey a\nwait 3\nkey b\n";
+  const std::vector<Observation> soon = {{2, "saved 3"}, {2, "key a"}, {5, "key b"}, {6, "quit"}};
+  EXPECT_EQ(KeysWithASave(script, 2), soon);
+  const std::vector<Observation> late = {{9, "saved 3"}, {9, "key a"}, {12, "key b"}, {13, "quit"}};
+  EXPECT_EQ(KeysWithASave(script, 9), late) << "the same spacing after a later save";
+
+  // No pass ever takes it: an error, not a wait for ever.
+  std::string error;
+  KeysWithASave(script, ~std::uint64_t{0}, &error);
+  EXPECT_EQ(error.rfind("error: t:2: save was not carried out: no main-loop pass came in 5 minutes", 0), 0u)
+      << error;
+
+  // A run that carries out no saves (no program behind the platform).
+  HeadlessPlatform p;
+  InputScriptPlayer player(p, ParseInputScript("load x.pcsave\n", "t"), std::nullopt);
+  EXPECT_THROW(p.WaitRetrace(), InputScriptError);
 }
 
 TEST(InputScriptPlayerTest, UnwritableScreenshotIsAnErrorWithItsLine) {

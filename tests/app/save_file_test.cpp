@@ -1,0 +1,185 @@
+#include "app/saves/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/saves/game_saves.h"
+#include "app/saves/save_slots.h"
+#include "core/snapshot.h"
+#include "support/fnv_hash.h"
+#include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<std::streamsize>(bytes.size()));
+}
+
+// The e2e game under way, with its saves in a folder of their own.
+struct Saving {
+  Saving() : game(testing::E2eGame()), saves(*game.engine, Options(folder.path())) {
+    for (int i = 0; i < 30; ++i) game.Pass(200, 120);
+    game.Pass(250, 120, 1);
+    for (int i = 0; i < 10; ++i) game.Pass(250, 120);
+  }
+  static SavesOptions Options(const fs::path& dir) {
+    SavesOptions o;
+    o.saveDir = dir;
+    o.engineVersion = "9.8.7";
+    return o;
+  }
+  testing::TempDir folder;
+  testing::StartedGame game;
+  GameSaves saves;
+};
+
+TEST(SaveFileTest, AFileHoldsWhatWasSavedAndRestoresTheWholeState) {
+  Saving s;
+  const std::vector<std::uint8_t> snapshot = TakeSnapshot(*s.game.engine);
+  ASSERT_EQ(s.saves.Save({3, {}}, "By the box"), std::nullopt);
+  const fs::path file = s.folder.path() / "slot-03.pcsave";
+  const SaveFile save = ReadSaveFile(file);
+  EXPECT_EQ(save.header.formatVersion, kSaveFormatVersion);
+  EXPECT_EQ(save.header.engineVersion, "9.8.7");
+  EXPECT_EQ(save.header.description, "By the box");
+  EXPECT_EQ(save.header.levelName, "0");
+  EXPECT_NEAR(static_cast<double>(save.header.savedAt), static_cast<double>(std::time(nullptr)), 60.0);
+  EXPECT_EQ(save.header.game, IdentifyGame(s.game.dir.path()));
+  EXPECT_EQ(save.snapshot, snapshot);
+  ASSERT_EQ(save.thumbnail.size(), kThumbnailBytes);
+  // The thumbnail is the scene: each pixel the mean of a 2 x 2 block.
+  const std::vector<std::uint8_t> rgb = s.game.platform.RenderRgb();
+  for (const auto& [x, y] : {std::pair{10, 10}, std::pair{80, 40}, std::pair{159, 99}}) {
+    const std::size_t at = (static_cast<std::size_t>(2 * y) * 320 + static_cast<std::size_t>(2 * x)) * 3;
+    const int mean = (rgb[at] + rgb[at + 3] + rgb[at + 960] + rgb[at + 963] + 2) / 4;
+    EXPECT_EQ(save.thumbnail[(static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3],
+              mean);
+  }
+  EXPECT_LT(fs::file_size(file), 300u * 1024);
+
+  for (int i = 0; i < 50; ++i) s.game.Pass(60, 110, i == 0 ? 1 : 0);
+  ASSERT_NE(TakeSnapshot(*s.game.engine), snapshot);
+  ASSERT_EQ(s.saves.Load({3, {}}), std::nullopt);
+  EXPECT_EQ(TakeSnapshot(*s.game.engine), snapshot);
+}
+
+TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
+  Saving s;
+  const fs::path good = s.folder.path() / "good.pcsave";
+  ASSERT_EQ(s.saves.Save({std::nullopt, good}, "good"), std::nullopt);
+  const std::vector<std::uint8_t> bytes = ReadBytes(good);
+  for (int i = 0; i < 20; ++i) s.game.Pass(100, 120);
+
+  // A save of another game: its name and files differ.
+  SaveFile other = ReadSaveFile(good);
+  other.header.game = {"harbour", other.header.game.contentHash + 1};
+  std::vector<std::uint8_t> newer = bytes;
+  newer[8] = static_cast<std::uint8_t>(kSaveFormatVersion + 1);
+  std::vector<std::uint8_t> flipped = bytes;
+  flipped[bytes.size() / 2] ^= 0x20;
+  std::vector<std::uint8_t> magic = bytes;
+  magic[1] = 'X';
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", {}, ": is empty"},
+      {"cut in the magic", {bytes.begin(), bytes.begin() + 5}, ": is truncated (5 bytes)"},
+      {"cut in the header", {bytes.begin(), bytes.begin() + 60}, ": is truncated (60 of "},
+      {"cut in the snapshot", {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)},
+       ": is truncated ("},
+      {"without its checksum", {bytes.begin(), bytes.end() - 8}, ": is truncated ("},
+      {"a flipped byte", flipped, ": is damaged (its checksum does not match its contents)"},
+      {"wrong magic", magic, ": is not a pointclick save file"},
+      {"a newer version", newer, ": was saved by a newer pointclick (save format 2; this one reads format 1)"},
+      {"another game", EncodeSaveFile(other), ": was saved from another game (harbour), not "},
+  };
+  const std::vector<std::uint8_t> before = TakeSnapshot(*s.game.engine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = s.folder.path() / "bad.pcsave";
+    WriteBytes(file, c.bytes);
+    const auto error = s.saves.Load({std::nullopt, file});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind(file.string(), 0), 0u) << *error;
+    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    EXPECT_EQ(TakeSnapshot(*s.game.engine), before);
+  }
+  fs::create_directory(s.folder.path() / "dir.pcsave");
+  EXPECT_EQ(s.saves.Load({std::nullopt, s.folder.path() / "dir.pcsave"}).value_or(""),
+            (s.folder.path() / "dir.pcsave").string() + ": is a directory, not a save file");
+  EXPECT_EQ(s.saves.Load({std::nullopt, s.folder.path() / "none.pcsave"}).value_or(""),
+            (s.folder.path() / "none.pcsave").string() + ": does not exist");
+  EXPECT_EQ(TakeSnapshot(*s.game.engine), before);
+}
+
+TEST(SaveFileTest, ASaveOfAChangedGameLoadsWithAWarning) {
+  Saving s;
+  const fs::path file = s.folder.path() / "changed.pcsave";
+  SaveFile save;
+  ASSERT_EQ(s.saves.Save({std::nullopt, file}, "x"), std::nullopt);
+  save = ReadSaveFile(file);
+  save.header.game.contentHash ^= 1;  // the same game's name, other files
+  WriteBytes(file, EncodeSaveFile(save));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(s.saves.Load({std::nullopt, file}), std::nullopt);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "warning: " + file.string() + " was saved from other files of this game; it may not play on as it did\n");
+}
+
+TEST(SaveFileTest, AWriteThatFailsAtAnyPointLeavesTheSaveThatWasThere) {
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "slot-01.pcsave";
+  const std::vector<std::uint8_t> old(300, 7);
+  WriteFileAtomically(file, old);
+  std::vector<std::uint8_t> next(257);
+  for (std::size_t i = 0; i < next.size(); ++i) next[i] = static_cast<std::uint8_t>(i * 31);
+
+  std::vector<WriteFaults> faults;
+  for (std::size_t at = 0; at < next.size(); ++at) faults.push_back({at, false, false});
+  faults.push_back({std::nullopt, true, false});
+  faults.push_back({std::nullopt, false, true});
+  for (const WriteFaults& f : faults) {
+    SCOPED_TRACE(f.failAfterBytes ? "after byte " + std::to_string(*f.failAfterBytes)
+                                  : f.failFlush ? "flush" : "rename");
+    EXPECT_THROW(WriteFileAtomically(file, next, f), SaveFileError);
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+  }
+  WriteFileAtomically(file, next);
+  EXPECT_EQ(ReadBytes(file), next);
+
+  // A directory in the place of the file stays, and the write says why.
+  fs::create_directory(dir.path() / "slot-02.pcsave");
+  try {
+    WriteFileAtomically(dir.path() / "slot-02.pcsave", next);
+    ADD_FAILURE() << "written over a directory";
+  } catch (const SaveFileError& err) {
+    EXPECT_EQ(std::string(err.what()).rfind("cannot write " + (dir.path() / "slot-02.pcsave").string() + ": ", 0),
+              0u)
+        << err.what();
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / "slot-02.pcsave"));
+}
+
+}  // namespace
+}  // namespace pointclick
