@@ -12,7 +12,7 @@ namespace {
 
 constexpr OverlayRect kPanel{4, 4, 312, 192};
 constexpr OverlayRect kThumbnail{152, 29, kThumbnailWidth, kThumbnailHeight};
-constexpr int kDetailsY = 134;
+constexpr int kDetailsY = 132;
 constexpr int kBottomY = 166;
 constexpr int kMessageY = 183;
 
@@ -27,7 +27,7 @@ std::string RowText(const SlotSummary& s) {
 std::string PlayTime(double seconds) {
   const auto whole = static_cast<long long>(std::max(0.0, std::floor(seconds)));
   char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld played", whole / 3600, whole / 60 % 60, whole % 60);
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
   return text;
 }
 
@@ -177,8 +177,8 @@ void SaveMenu::Draw(OverlayCanvas& canvas) const {
       DrawText(canvas, kThumbnail.x, kDetailsY, FitText(h.description, kThumbnail.w), t::kText);
       DrawText(canvas, kThumbnail.x, kDetailsY + kTextLineHeight, FitText("Level " + h.levelName, kThumbnail.w),
                t::kText);
-      DrawText(canvas, kThumbnail.x, kDetailsY + 2 * kTextLineHeight, FormatSaveDate(h.savedAt), t::kDim);
-      DrawText(canvas, kThumbnail.x, kDetailsY + 3 * kTextLineHeight, PlayTime(h.playSeconds), t::kDim);
+      DrawText(canvas, kThumbnail.x, kDetailsY + 2 * kTextLineHeight,
+               FitText(FormatSaveDate(h.savedAt) + "  " + PlayTime(h.playSeconds), kThumbnail.w), t::kDim);
     } else {
       const std::string what = s.present ? "Cannot be read" : "Empty slot";
       DrawText(canvas, kThumbnail.x + (kThumbnail.w - TextWidth(what)) / 2, kThumbnail.y + 46, what, t::kDim);

@@ -1,0 +1,256 @@
+#include "app/saves/game_saves.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/saves/save_menu.h"
+#include "core/errors.h"
+#include "core/main_loop.h"
+#include "core/snapshot.h"
+#include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
+
+namespace pointclick {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PortEvent::Kind;
+
+PortEvent Key(PortKey key) { return {Kind::kKey, key, 0, 0, 0, 0}; }
+PortEvent Click(int x, int y) { return {Kind::kButtonDown, PortKey::kNone, 0, x, y, 1}; }
+
+// The e2e game under way, its saves in a folder of their own.
+struct Playing {
+  explicit Playing(int autosaveMinutes = 0) : game(testing::E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
+    for (int i = 0; i < 20; ++i) Pass();
+  }
+  SavesOptions Options(int autosaveMinutes) const {
+    SavesOptions o;
+    o.saveDir = folder.path();
+    o.autosaveMinutes = autosaveMinutes;
+    return o;
+  }
+  // One pass of the program's loop.
+  void Pass() {
+    saves.BetweenPasses();
+    MainLoopPass(*game.engine);
+  }
+  void Push(const std::vector<PortEvent>& events) {
+    for (const PortEvent& e : events) game.platform.PushPortEvent(e);
+  }
+  void Type(const std::string& text) {
+    for (const char c : text) game.platform.PushPortEvent({Kind::kText, PortKey::kNone, c, 0, 0, 0});
+  }
+  std::vector<std::uint8_t> Snapshot() { return TakeSnapshot(*game.engine); }
+  fs::path Slot(int n) const { return folder.path() / SlotFileName(n); }
+
+  testing::TempDir folder;
+  testing::StartedGame game;
+  GameSaves saves;
+};
+
+// Where a slot's row of the menu is (rows: the autosave, then 1..10).
+int RowY(int slot) { return 28 + 1 + slot * 12 + 6; }
+
+TEST(GameSavesTest, TheMenuSavesIntoASlotUnderATypedNameAndLoadsItBackWithTheKeyboard) {
+  Playing p;
+  const std::vector<std::uint8_t> atSave = p.Snapshot();
+  const std::int64_t clock = p.game.platform.NowNs();
+  p.Push({Key(PortKey::kMenu), Key(PortKey::kDown), Key(PortKey::kDown)});
+  p.Type("By the box");
+  p.Push({Key(PortKey::kEnter)});
+  p.saves.BetweenPasses();
+
+  const SaveFile save = ReadSaveFile(p.Slot(3));
+  EXPECT_EQ(save.header.description, "By the box") << "typing replaced the suggested name";
+  EXPECT_EQ(save.snapshot, atSave);
+  EXPECT_EQ(p.Snapshot(), atSave) << "the menu changes nothing in the game";
+  EXPECT_EQ(p.game.platform.NowNs(), clock) << "no game time passed";
+  EXPECT_EQ(p.game.platform.Overlay(), nullptr);
+  EXPECT_FALSE(p.game.platform.PortInputCaptured());
+  EXPECT_FALSE(p.game.platform.GameClockPaused());
+
+  for (int i = 0; i < 100; ++i) p.Pass();
+  ASSERT_NE(p.Snapshot(), atSave);
+  // The last slot used is selected: Tab to loading, Enter.
+  p.Push({Key(PortKey::kMenu), Key(PortKey::kTab), Key(PortKey::kEnter)});
+  p.saves.BetweenPasses();
+  EXPECT_EQ(p.Snapshot(), atSave);
+}
+
+TEST(GameSavesTest, TheMenuWorksWithTheMouseAndEscOrResumeChangeNothing) {
+  Playing p;
+  const std::vector<std::uint8_t> atSave = p.Snapshot();
+  // A click selects slot 5, a second one saves it under the suggested name.
+  p.Push({Key(PortKey::kMenu), Click(40, RowY(5)), Click(40, RowY(5))});
+  p.saves.BetweenPasses();
+  EXPECT_EQ(ReadSaveFile(p.Slot(5)).header.description.rfind("Level 0, ", 0), 0u);
+
+  for (int i = 0; i < 60; ++i) p.Pass();
+  const std::vector<std::uint8_t> later = p.Snapshot();
+  p.Push({Key(PortKey::kMenu), Key(PortKey::kEscape)});
+  p.saves.BetweenPasses();
+  p.Push({Key(PortKey::kMenu), Click(36, 15)});  // Resume
+  p.saves.BetweenPasses();
+  EXPECT_EQ(p.Snapshot(), later);
+  EXPECT_EQ(p.game.platform.Overlay(), nullptr);
+
+  // Load, then the slot and the action button.
+  p.Push({Key(PortKey::kMenu), Click(148, 15), Click(40, RowY(5)), Click(270, 172)});
+  p.saves.BetweenPasses();
+  EXPECT_EQ(p.Snapshot(), atSave);
+
+  p.Push({Key(PortKey::kMenu), Click(204, 15)});  // Quit
+  EXPECT_THROW(p.saves.BetweenPasses(), QuitRequested);
+  EXPECT_FALSE(p.game.platform.PortInputCaptured()) << "the menu let go on its way out";
+}
+
+TEST(GameSavesTest, TheMenuRefusesTheAutosaveSlotAndAnEmptyOneWithAMessage) {
+  const SlotSummary empty{3, "slot-03.pcsave", false, std::nullopt, ""};
+  const SlotSummary autosave{kAutosaveSlot, "autosave.pcsave", false, std::nullopt, ""};
+  SaveMenu menu({autosave, empty}, SaveMenu::Mode::kSave, kAutosaveSlot, "Level 0, 10:00");
+  EXPECT_EQ(menu.Handle(Key(PortKey::kEnter)).action, SaveMenu::Action::kNone);
+  menu.Handle(Key(PortKey::kTab));
+  menu.Handle(Key(PortKey::kDown));
+  EXPECT_EQ(menu.Handle(Key(PortKey::kEnter)).action, SaveMenu::Action::kNone) << "slot 3 is empty";
+  menu.Handle(Key(PortKey::kTab));
+  const SaveMenu::Result saved = menu.Handle(Key(PortKey::kEnter));
+  EXPECT_EQ(saved.action, SaveMenu::Action::kSave);
+  EXPECT_EQ(saved.slot, 3);
+  EXPECT_EQ(saved.description, "Level 0, 10:00");
+}
+
+TEST(GameSavesTest, TheMenuShowsTheSelectedSlotsThumbnail) {
+  SaveFile save;
+  save.header.description = "On the quay";
+  save.header.levelName = "2";
+  save.thumbnail.resize(kThumbnailBytes);
+  for (std::size_t i = 0; i < save.thumbnail.size(); ++i) save.thumbnail[i] = static_cast<std::uint8_t>(i * 7);
+  const SlotSummary slot{4, "slot-04.pcsave", true, save, ""};
+  SaveMenu menu({slot}, SaveMenu::Mode::kLoad, 4, "");
+  OverlayCanvas canvas;
+  menu.Draw(canvas);
+  for (int y = 0; y < kThumbnailHeight; y += 9) {
+    for (int x = 0; x < kThumbnailWidth; x += 13) {
+      const std::size_t at = (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
+      const std::uint32_t want = OverlayColour(save.thumbnail[at], save.thumbnail[at + 1], save.thumbnail[at + 2]);
+      ASSERT_EQ(canvas.pixels()[static_cast<std::size_t>((29 + y) * kScreenWidth + 152 + x)], want)
+          << x << ", " << y;
+    }
+  }
+}
+
+TEST(GameSavesTest, QuickKeysSaveIntoTheLastSlotAndLoadItWithAMessageOnTheSentenceLine) {
+  Playing p;
+  // Nothing saved yet: nothing to load.
+  p.Push({Key(PortKey::kQuickLoad)});
+  p.saves.BetweenPasses();
+  ASSERT_NE(p.game.platform.Overlay(), nullptr) << "No saved game";
+
+  const std::vector<std::uint8_t> atSave = p.Snapshot();
+  p.Push({Key(PortKey::kQuickSave)});
+  p.Pass();
+  EXPECT_TRUE(fs::exists(p.Slot(1))) << "the first empty slot";
+  EXPECT_EQ(p.saves.lastSlot(), 1);
+  ASSERT_NE(p.game.platform.Overlay(), nullptr) << "Saved";
+  const OverlayPixels& shown = *p.game.platform.Overlay();
+  EXPECT_NE(shown[static_cast<std::size_t>(149 * kScreenWidth + 160)] >> 24, 0u) << "on the sentence line";
+  EXPECT_EQ(shown[static_cast<std::size_t>(60 * kScreenWidth + 160)] >> 24, 0u) << "and nowhere else";
+  for (int i = 1; i < kMessagePasses; ++i) p.Pass();
+  EXPECT_EQ(p.game.platform.Overlay(), nullptr) << "gone after its time";
+
+  p.Push({Key(PortKey::kQuickLoad)});
+  p.saves.BetweenPasses();
+  EXPECT_EQ(p.Snapshot(), atSave);
+  ASSERT_NE(p.game.platform.Overlay(), nullptr) << "Loaded";
+}
+
+TEST(GameSavesTest, AutosaveAfterFiveMinutesOfPlay) {
+  Playing p(kDefaultAutosaveMinutes);
+  const std::int64_t start = p.game.platform.GameClockNs();
+  const std::int64_t fiveMinutes = 5LL * 60 * 1000000000;
+  while (p.game.platform.GameClockNs() - start < fiveMinutes - 1000000000) p.Pass();
+  EXPECT_FALSE(fs::exists(p.Slot(kAutosaveSlot))) << "not before";
+  while (p.game.platform.GameClockNs() - start < fiveMinutes + 100000000) p.Pass();
+  ASSERT_TRUE(fs::exists(p.Slot(kAutosaveSlot)));
+  const SaveHeader h = ReadSaveFile(p.Slot(kAutosaveSlot), false).header;
+  EXPECT_EQ(h.description, "Autosave, Level 0");
+  EXPECT_NEAR(h.playSeconds, 300.3, 0.5);
+  EXPECT_EQ(p.saves.lastSlot(), std::nullopt) << "quick keys stay with the player's slots";
+}
+
+int RunProgram(const fs::path& dir, const std::string& args, std::string* out = nullptr) {
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + testing::ProgramPath() + "' " + args + " > run.log 2>&1";
+  const int raw = std::system(command.c_str());
+  if (out != nullptr) {
+    std::ifstream in(dir / "run.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The test game's script up to a frame: the title, then the walk to the door
+// and through it.
+std::string ScriptUpTo(int frame) {
+  std::ifstream in(testing::TestDataDir() / "e2e" / "play.txt");
+  std::string script;
+  int at = 0;
+  for (std::string line; std::getline(in, line) && at < frame;) {
+    if (line.rfind("wait ", 0) == 0) {
+      const int n = std::min(std::stoi(line.substr(5)), frame - at);
+      script += "wait " + std::to_string(n) + "\n";
+      at += n;
+    } else {
+      script += line + "\n";
+      if (line.rfind("click ", 0) == 0) at += 4;
+    }
+  }
+  return script;
+}
+
+TEST(GameSavesTest, AutosaveWhenALevelIsLoadedAndTheCommandLine) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path() / "game", testing::E2eGame());
+  const fs::path saves = dir.path() / "saves";
+  const std::string game = "game --autosave 5 --save-dir '" + saves.string() + "'";
+  std::ofstream(dir.path() / "before.txt") << ScriptUpTo(5100);
+  std::ofstream(dir.path() / "after.txt") << ScriptUpTo(5200);
+  ASSERT_EQ(RunProgram(dir.path(), game + " --input before.txt"), 0);
+  EXPECT_FALSE(fs::exists(saves / "autosave.pcsave")) << "not at the start, nor in Level 0";
+  ASSERT_EQ(RunProgram(dir.path(), game + " --input after.txt"), 0);
+  ASSERT_TRUE(fs::exists(saves / "autosave.pcsave"));
+  EXPECT_EQ(ReadSaveFile(saves / "autosave.pcsave", false).header.levelName, "1");
+
+  std::string out;
+  ASSERT_EQ(RunProgram(dir.path(), "saves game --save-dir '" + saves.string() + "'", &out), 0);
+  EXPECT_NE(out.find("auto     Autosave, Level 1"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Level 1    "), std::string::npos) << out;
+
+  // Started from the autosave slot, the run skips the title.
+  std::ofstream(dir.path() / "look.txt") << "state look.json\n";
+  ASSERT_EQ(RunProgram(dir.path(), "game --headless --save-dir '" + saves.string() + "' --load auto --input look.txt",
+                       &out),
+            0)
+      << out;
+  std::ifstream look(dir.path() / "look.json");
+  const auto state = nlohmann::json::parse(look, nullptr, false);
+  EXPECT_EQ(state["engine"]["levelNumber"], 1);
+
+  EXPECT_EQ(RunProgram(dir.path(), "game --headless --save-dir '" + saves.string() + "' --load 4", &out), 1);
+  EXPECT_EQ(out, "error: " + (saves / "slot-04.pcsave").string() + ": does not exist\n");
+}
+
+}  // namespace
+}  // namespace pointclick
