@@ -1,0 +1,195 @@
+// Saved games in a real window (Xvfb, xdotool, import): Ctrl+F5 opens the
+// menu over the frozen picture, a save goes into slot 3 under a typed name,
+// the game plays on, and loading slot 3 brings back the picture of the
+// moment of saving; the slot's thumbnail shows that scene. The suite skips
+// when Xvfb, xdotool or import is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/saves/save_file.h"
+#include "support/overlay/overlay_widgets.h"
+#include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/test_game.h"
+#include "tests/fixtures/test_paths.h"
+#include "tests/fixtures/x_session.h"
+
+namespace pointclick {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Picture;
+using testing::Point;
+using testing::ReadFile;
+using testing::ReadPicture;
+using testing::Seconds;
+
+constexpr int kScale = 2;
+
+// The still moments of the session, from a headless run.
+constexpr const char* kReferenceScript = R"(key esc
+move 150 62
+wait 1500
+screenshot ref_title.png
+click 150 62
+wait 600
+screenshot ref_room.png
+click 300 120
+wait 400
+screenshot ref_walked.png
+key p
+click 70 100
+wait 300
+screenshot ref_picked.png
+)";
+constexpr Point kWalkedTo{300, 120};
+constexpr Point kPickedAt{70, 100};
+// A blank part of the menu's list, and the Quit button.
+constexpr Point kInTheList{140, 60};
+constexpr Point kQuitButton{204, 15};
+
+class WindowSaves : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!testing::HaveTool(tool)) {
+        skip_ = std::string(tool) + " is not installed";
+        return;
+      }
+    }
+    temp_ = std::make_unique<testing::TempDir>();
+    dir_ = temp_->path();
+    testing::WriteTestGame(dir_, testing::E2eGame());
+    std::ofstream(dir_ / "reference.txt") << kReferenceScript;
+    const std::string headless = "cd " + testing::Quote(dir_.string()) + " && " +
+                                 testing::Quote(testing::ProgramPath()) +
+                                 " . --input reference.txt > headless.log 2>&1";
+    referenceOk_ = std::system(headless.c_str()) == 0;
+
+    testing::XServer x(dir_);
+    if (x.display().empty()) {
+      skip_ = "Xvfb did not start: " + ReadFile(dir_ / "xvfb.log");
+      return;
+    }
+    testing::WindowDriver d(x.display(), dir_, kScale);
+    pid_t game = testing::Spawn({testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--save-dir",
+                                 (dir_ / "saves").string(), "--autosave", "0"},
+                                dir_, dir_ / "window.out", dir_ / "window.err", x.display());
+    Drive(d);
+    exitStatus_ = testing::WaitExit(game, Seconds(10));
+    if (!exitStatus_) testing::Stop(game);
+  }
+  static void TearDownTestSuite() { temp_.reset(); }
+
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+  }
+
+  static bool Step(const std::string& name, const std::string& outcome) {
+    steps_ += name + ": " + (outcome.empty() ? "done" : outcome) + "\n";
+    return outcome.empty();
+  }
+
+  static void Drive(testing::WindowDriver& d) {
+    if (!Step("the window", d.Find("pointclick") ? "" : "no window named pointclick appeared")) return;
+    const Picture walked = ReadPicture(dir_ / "ref_walked.png");
+    constexpr Point kStart{150, 62};
+    d.Move(kStart);
+    d.Key("Escape");  // cuts the logo short
+    if (!Step("the title", d.WaitFor(ReadPicture(dir_ / "ref_title.png"), {kStart}, Seconds(20), "title.png"))) {
+      return;
+    }
+    d.Click(kStart);
+    if (!Step("the room", d.WaitFor(ReadPicture(dir_ / "ref_room.png"), {kStart}, Seconds(8), "room.png"))) return;
+    d.Click(kWalkedTo);
+    if (!Step("the walk", d.WaitFor(walked, {kWalkedTo}, Seconds(20), "walked.png"))) return;
+
+    d.Key("ctrl+F5");
+    // The list of the menu lies over the picture.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (menuShown_ = false; !menuShown_ && std::chrono::steady_clock::now() < end;) {
+      const Picture p = d.Capture();
+      const std::size_t at =
+          (static_cast<std::size_t>(kInTheList.y * kScale) * static_cast<std::size_t>(p.width) +
+           static_cast<std::size_t>(kInTheList.x * kScale)) *
+          3;
+      const std::uint32_t field = overlay_theme::kField;
+      menuShown_ = p.rgb.size() > at + 2 && p.rgb[at] == ((field >> 16) & 255) &&
+                   p.rgb[at + 1] == ((field >> 8) & 255) && p.rgb[at + 2] == (field & 255);
+    }
+    if (!Step("the menu", menuShown_ ? "" : "no menu over the picture")) return;
+    d.Move(kInTheList);
+    d.Key("Down Down");
+    d.Type("At the box");
+    d.Key("Return");
+    // Saved: the menu has gone and the scene is as it was (the cursor now
+    // follows the pointer in the list).
+    if (!Step("saved", d.WaitFor(walked, {kWalkedTo, kInTheList}, Seconds(5), "saved.png"))) return;
+
+    d.Move(kPickedAt);
+    d.Key("p");
+    d.Click(kPickedAt);
+    if (!Step("played on", d.WaitFor(ReadPicture(dir_ / "ref_picked.png"), {kPickedAt}, Seconds(20),
+                                     "picked.png"))) {
+      return;
+    }
+    d.Key("ctrl+F5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    d.Key("Tab Return");  // to loading; slot 3 is the one last used
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The picture of the moment of saving, the cursor back where it was then.
+    loaded_ = testing::Mismatch(d.Capture(), walked, kScale, {kWalkedTo});
+    Step("loaded", loaded_);
+
+    d.Key("ctrl+F5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    d.Click(kQuitButton);
+  }
+
+  static inline std::string skip_;
+  static inline std::unique_ptr<testing::TempDir> temp_;
+  static inline fs::path dir_;
+  static inline bool referenceOk_ = false;
+  static inline bool menuShown_ = false;
+  static inline std::string loaded_ = "not loaded", steps_;
+  static inline std::optional<int> exitStatus_;
+};
+
+TEST_F(WindowSaves, SaveIntoSlotThreePlayOnAndLoadItBack) {
+  ASSERT_TRUE(referenceOk_) << ReadFile(dir_ / "headless.log");
+  EXPECT_TRUE(menuShown_) << steps_;
+  EXPECT_EQ(loaded_, "") << "the picture after loading is the one of the moment of saving\n" << steps_;
+
+  const SaveFile save = ReadSaveFile(dir_ / "saves" / "slot-03.pcsave");
+  EXPECT_EQ(save.header.description, "At the box");
+  // The thumbnail is the scene, halved (but near the pointer).
+  const Picture walked = ReadPicture(dir_ / "ref_walked.png");
+  ASSERT_EQ(walked.error, "");
+  const std::vector<std::uint8_t> want = MakeThumbnail(walked.rgb);
+  int differing = 0;
+  for (int y = 0; y < kThumbnailHeight; ++y) {
+    for (int x = 0; x < kThumbnailWidth; ++x) {
+      if (std::abs(2 * x - kWalkedTo.x) <= 8 && std::abs(2 * y - kWalkedTo.y) <= 8) continue;
+      const std::size_t at = (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
+      if (save.thumbnail[at] != want[at] || save.thumbnail[at + 1] != want[at + 1] ||
+          save.thumbnail[at + 2] != want[at + 2]) {
+        ++differing;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+
+  ASSERT_TRUE(exitStatus_.has_value()) << "the menu's Quit did not end the program\n" << steps_;
+  EXPECT_EQ(*exitStatus_, 0);
+  EXPECT_EQ(ReadFile(dir_ / "window.err"), "");
+}
+
+}  // namespace
+}  // namespace pointclick
