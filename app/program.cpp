@@ -52,25 +52,6 @@ SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
   return s;
 }
 
-// Runs the engine with saved games, from the --load save when one is named
-// (then without start-up); `follow` hands the saves to an input script once
-// the save is loaded, so that the script is timed from the restored clock.
-template <class Follow>
-int RunWithSaves(Engine& e, const RunOptions& o, int defaultAutosave, Follow follow) {
-  GameSaves saves(e, SavesOptionsFor(o, defaultAutosave));
-  RunHooks hooks;
-  if (!o.load.empty()) {
-    if (const auto error = saves.Load(ParseSaveTarget(o.load))) {
-      std::cerr << "error: " << *error << '\n';
-      return 1;
-    }
-    hooks.restored = true;
-  }
-  follow(saves);
-  hooks.betweenPasses = [&saves] { saves.BetweenPasses(); };
-  return RunEngine(e, hooks);
-}
-
 template <typename Screen>
 int Finish(int status, const RunOptions& o, const Screen& platform) {
   if (o.screenshot.empty()) return status;
@@ -100,7 +81,8 @@ int RunHeadless(const RunOptions& o) {
   };
   // Headless runs are for tests and authors: no autosave unless asked for.
   std::optional<InputScriptPlayer> player;
-  const int status = RunWithSaves(e, o, 0, [&](GameSaves& saves) {
+  GameSaves saves(e, SavesOptionsFor(o, 0));
+  const int status = RunEngineWithSaves(e, saves, o.load, [&] {
     player.emplace(platform, std::move(script), o.frames);
     saves.FollowScript(*player);
   });
@@ -124,7 +106,8 @@ int RunWindow(const RunOptions& o) {
   }
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
-  const int status = RunWithSaves(e, o, kDefaultAutosaveMinutes, [](GameSaves&) {});
+  GameSaves saves(e, SavesOptionsFor(o, kDefaultAutosaveMinutes));
+  const int status = RunEngineWithSaves(e, saves, o.load, {});
   return Finish(status, o, *platform);
 }
 #endif

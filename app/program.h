@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace pointclick {
 
 struct Engine;
+class GameSaves;
 
 // The game to run when none is named: the current directory when it shows
 // any sign of a game (its missing files are then reported), otherwise the
@@ -29,6 +31,13 @@ struct RunHooks {
 // request (window closed, signal, end of an input script) takes the quit
 // path, bad game data prints its one line and gives 1.
 int RunEngine(Engine& e, const RunHooks& hooks = {});
+
+// RunEngine with saved games between the passes, started from the save that
+// `load` names (a slot or a file; none when empty), then without start-up; a
+// save that does not load is one line on stderr and status 1. `ready` runs
+// once the save is in: an input script made there is timed from the restored
+// clock.
+int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load, const std::function<void()>& ready);
 
 // The whole program; returns the exit status (2 for a bad command line).
 int RunProgram(int argc, char** argv, const char* version);

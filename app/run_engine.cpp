@@ -1,6 +1,8 @@
 #include <iostream>
 
 #include "app/program.h"
+#include "app/saves/game_saves.h"
+#include "app/saves/save_slots.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/main_loop.h"
@@ -49,6 +51,20 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
     std::cerr << err.what() << '\n';
     return 2;
   }
+}
+
+int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load, const std::function<void()>& ready) {
+  RunHooks hooks;
+  if (!load.empty()) {
+    if (const auto error = saves.Load(ParseSaveTarget(load))) {
+      std::cerr << "error: " << *error << '\n';
+      return 1;
+    }
+    hooks.restored = true;
+  }
+  if (ready) ready();
+  hooks.betweenPasses = [&saves] { saves.BetweenPasses(); };
+  return RunEngine(e, hooks);
 }
 
 }  // namespace pointclick

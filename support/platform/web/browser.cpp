@@ -19,6 +19,9 @@ EM_JS(void, JsPutImage, (const std::uint32_t* rgba), { Module.pointclick.putImag
 EM_JS(int, JsReadKey, (), { return Module.pointclick.readKey(); });
 EM_JS(void, JsReadPointer, (double* out), { Module.pointclick.readPointer(out >> 3); });
 EM_JS(void, JsFinished, (int status), { Module.pointclick.finished(status); });
+EM_JS(int, JsReadPortEvent, (double* out), { return Module.pointclick.readPortEvent(out >> 3); });
+EM_JS(void, JsSetPortCapture, (int captured), { Module.pointclick.setPortCapture(captured !== 0); });
+EM_ASYNC_JS(void, JsPersistFiles, (), { await Module.pointclick.persistFiles(); });
 
 }  // namespace
 
@@ -36,5 +39,21 @@ Pointer ReadPointer() {
 }
 
 void Finished(int status) { JsFinished(status); }
+
+bool ReadPortEvent(PortEvent& event) {
+  double v[6] = {};
+  if (JsReadPortEvent(v) == 0) return false;
+  event.kind = static_cast<PortEvent::Kind>(static_cast<int>(v[0]));
+  event.key = static_cast<PortKey>(static_cast<int>(v[1]));
+  event.text = static_cast<char>(static_cast<int>(v[2]));
+  event.x = static_cast<int>(v[3]);
+  event.y = static_cast<int>(v[4]);
+  event.button = static_cast<int>(v[5]);
+  return true;
+}
+
+void SetPortCapture(bool captured) { JsSetPortCapture(captured ? 1 : 0); }
+
+void PersistFiles() { JsPersistFiles(); }
 
 }  // namespace pointclick::browser

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/platform.h"
+
 namespace pointclick::browser {
 
 // performance.now(): milliseconds, monotonic.
@@ -27,6 +29,14 @@ struct Pointer {
   int moves = 0;
 };
 Pointer ReadPointer();
+// The next event for the port (its keys, and everything while captured):
+// false when there is none.
+bool ReadPortEvent(PortEvent& event);
+// While captured, every key and pointer event of the canvas goes to the port.
+void SetPortCapture(bool captured);
+// Writes the page's saves folder (the IndexedDB mount) to IndexedDB and
+// returns when it is there (Asyncify).
+void PersistFiles();
 // The run has ended with this exit status.
 void Finished(int status);
 

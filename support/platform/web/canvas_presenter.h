@@ -1,11 +1,13 @@
 // The picture for the canvas: display memory through the palette into RGBA
 // pixels (with the window's colour table), converted and handed to the page
-// only when the picture or the palette changed since it was last shown.
+// only when the picture, the palette or the port's layer over it changed
+// since it was last shown.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,6 +23,9 @@ class CanvasPresenter {
   // Shows the picture if it or the palette changed (or nothing was shown
   // yet); true when it did.
   bool PresentIfChanged(std::span<const std::uint8_t> display, const std::array<PaletteEntry, 256>& palette);
+  // The port's layer over the picture from the next presentation on (null:
+  // none); a new layer counts as a change.
+  void SetOverlay(const OverlayPixels* overlay);
   std::uint64_t picturesPresented() const { return pictures_; }
 
  private:
@@ -29,6 +34,8 @@ class CanvasPresenter {
   std::array<PaletteEntry, 256> shownPalette_{};
   std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(kScreenBytes);
   std::uint64_t pictures_ = 0;
+  std::unique_ptr<OverlayPixels> overlay_;
+  bool overlayChanged_ = false;
 };
 
 }  // namespace pointclick

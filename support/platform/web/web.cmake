@@ -17,17 +17,22 @@ target_compile_options(pointclick_engine PUBLIC ${WEB_EXCEPTIONS}
   "SHELL:-include ${WEB_DIR}/libcxx_compat.h")
 
 file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS support/platform/headless/*.cpp)
-add_executable(pointclick_web ${HEADLESS_SOURCES} app/run_engine.cpp
+# Saved games: the same code as natively, compressed by the browser.
+file(GLOB SAVES_SOURCES CONFIGURE_DEPENDS app/saves/*.cpp)
+add_executable(pointclick_web ${HEADLESS_SOURCES} ${SAVES_SOURCES} app/run_engine.cpp
   ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
-  ${WEB_DIR}/browser_png.cpp)
-target_link_libraries(pointclick_web PRIVATE pointclick_engine pointclick_platform_shared pointclick_web_common)
+  ${WEB_DIR}/browser_png.cpp ${WEB_DIR}/browser_deflate.cpp)
+target_link_libraries(pointclick_web PRIVATE pointclick_engine pointclick_platform_shared pointclick_web_common
+  pointclick_overlay)
 target_compile_options(pointclick_web PRIVATE ${POINTCLICK_STRICT_WARNINGS})
 target_compile_options(pointclick_web_common PRIVATE ${WEB_EXCEPTIONS})
+target_compile_options(pointclick_overlay PRIVATE ${WEB_EXCEPTIONS})
 set_target_properties(pointclick_web PROPERTIES OUTPUT_NAME pointclick RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE})
+target_compile_definitions(pointclick_web PRIVATE POINTCLICK_VERSION="${PROJECT_VERSION}")
 target_link_options(pointclick_web PRIVATE ${WEB_EXCEPTIONS}
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
-  -sENVIRONMENT=web -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency -lidbfs.js
   -sEXIT_RUNTIME=0)
 
 # The page.

@@ -1,17 +1,20 @@
 // The program in the page. The page has written the packed game to
 // /game.pack (and an input script below /run in deterministic mode) before
-// main starts; the arguments are none (play) or "--input NAME" (replay the
-// script NAME on the headless backend's virtual clock, its screenshots and
-// state dumps written below /run for the page to hand to the test).
+// main starts; the arguments are "--input NAME" (replay the script NAME on
+// the headless backend's virtual clock, its screenshots and state dumps
+// written below /run for the page to hand to the test) or none (play), and
+// either may be followed by "--load SLOT".
 //
 // Files the program keeps between runs (saved games, settings) are written
 // through std::filesystem to the XDG folders, as natively. In the page those
-// folders are to be a mount of the browser's IndexedDB file system (the
-// page sets XDG_DATA_HOME and XDG_CONFIG_HOME below it, mounts it and loads
-// it before main starts), and a write is to be followed by a flush of that
-// mount to IndexedDB; the engine and the save code need nothing else.
+// folders lie in a mount of the browser's IndexedDB file system at /persist
+// (the page mounts it and loads it before main starts; the program points
+// XDG_DATA_HOME and XDG_CONFIG_HOME below it), and every save is followed by
+// a flush of that mount to IndexedDB; the engine and the save code need
+// nothing else.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/saves/game_saves.h"
 #include "core/engine.h"
 #include "core/state_dump.h"
 #include "support/platform/headless/headless_platform.h"
@@ -36,6 +40,7 @@ namespace {
 constexpr const char* kPackPath = "/game.pack";
 constexpr const char* kGameDir = "/game";
 constexpr const char* kRunDir = "/run";
+constexpr const char* kPersistDir = "/persist";
 // In deterministic mode the engine runs as fast as it can, returning to the
 // browser about once an animation frame so that the page shows progress.
 constexpr double kReplaySliceMs = 12.0;
@@ -54,13 +59,22 @@ bool UnpackTheGame() {
   return true;
 }
 
-int Play() {
-  WebPlatform platform;
-  Engine e(platform, GameDirectory(kGameDir));
-  return RunEngine(e);
+SavesOptions PageSaves(int autosaveMinutes) {
+  SavesOptions o;
+  o.autosaveMinutes = autosaveMinutes;
+  o.engineVersion = POINTCLICK_VERSION;
+  o.afterWrite = [] { browser::PersistFiles(); };
+  return o;
 }
 
-int Replay(const std::string& scriptName) {
+int Play(const std::string& load) {
+  WebPlatform platform;
+  Engine e(platform, GameDirectory(kGameDir));
+  GameSaves saves(e, PageSaves(kDefaultAutosaveMinutes));
+  return RunEngineWithSaves(e, saves, load, {});
+}
+
+int Replay(const std::string& scriptName, const std::string& load) {
   std::optional<InputScript> script;
   try {
     script = LoadInputScript(scriptName);
@@ -73,22 +87,27 @@ int Replay(const std::string& scriptName) {
   platform.stateDumper = [&e, &platform] {
     return DumpStateJson(e, platform.FramesPresented(), platform.PeekClock()).dump(2);
   };
-  InputScriptPlayer player(platform, std::move(script), std::nullopt);
+  std::optional<InputScriptPlayer> player;
   CanvasPresenter presenter([](const std::uint32_t* rgba) { browser::PutImage(rgba); });
-  std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
   const double start = browser::NowMs();
   double sliceStart = start;
   double waitedMs = 0;  // given back to the browser
-  platform.onPoll = [&](HeadlessPlatform& p) {
-    scriptPoll(p);
-    if (browser::NowMs() - sliceStart < kReplaySliceMs) return;
-    presenter.PresentIfChanged(p.DisplayMemory(), p.Palette());
-    const double before = browser::NowMs();
-    browser::WaitAnimationFrame();
-    sliceStart = browser::NowMs();
-    waitedMs += sliceStart - before;
-  };
-  const int status = RunEngine(e);
+  // Headless runs autosave only when asked to, natively and here.
+  GameSaves saves(e, PageSaves(0));
+  const int status = RunEngineWithSaves(e, saves, load, [&] {
+    player.emplace(platform, std::move(script), std::nullopt);
+    saves.FollowScript(*player);
+    std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
+    platform.onPoll = [&, scriptPoll](HeadlessPlatform& p) {
+      scriptPoll(p);
+      if (browser::NowMs() - sliceStart < kReplaySliceMs) return;
+      presenter.PresentIfChanged(p.DisplayMemory(), p.Palette());
+      const double before = browser::NowMs();
+      browser::WaitAnimationFrame();
+      sliceStart = browser::NowMs();
+      waitedMs += sliceStart - before;
+    };
+  });
   presenter.PresentIfChanged(platform.DisplayMemory(), platform.Palette());
   // For the figures: the engine's own time, without the waits.
   std::cout << "replayed " << platform.FramesPresented() << " frames in "
@@ -106,8 +125,18 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(kRunDir, ec);
     std::filesystem::current_path(kRunDir, ec);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    status = args.size() == 2 && args[0] == "--input" ? Replay(args[1]) : Play();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string load;
+    if (args.size() >= 2 && args[args.size() - 2] == "--load") {
+      load = args.back();
+      args.resize(args.size() - 2);
+    }
+    // Saves and settings in the IndexedDB mount, when the page made one.
+    if (std::filesystem::is_directory(kPersistDir, ec)) {
+      setenv("XDG_DATA_HOME", (std::string(kPersistDir) + "/data").c_str(), 0);
+      setenv("XDG_CONFIG_HOME", (std::string(kPersistDir) + "/config").c_str(), 0);
+    }
+    status = args.size() == 2 && args[0] == "--input" ? Replay(args[1], load) : Play(load);
   }
   std::cout.flush();
   std::cerr.flush();

@@ -37,6 +37,7 @@ void WebPlatform::WritePaletteEntry(int index, int r, int g, int b) {
 PaletteEntry WebPlatform::ReadPaletteEntry(int index) { return video_.ReadPaletteEntry(index); }
 
 void WebPlatform::WaitRetrace() {
+  ++frames_;
   idle_.FramePresented();
   for (;;) {
     const double now = browser::NowMs();
@@ -67,7 +68,7 @@ void WebPlatform::IdleWait(bool clock) {
   if (clock) {
     if (!idle_.WaitsForTick(ClockNow())) return;
     // A loop waiting for the clock to change: wait for the next tick.
-    const double seconds = startSeconds_ + (browser::NowMs() - startMs_) / 1000.0;
+    const double seconds = GameSeconds();
     const double next = (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds;
     browser::Sleep(static_cast<int>(std::ceil((next - seconds) * 1000.0)));
   } else {
@@ -79,6 +80,11 @@ void WebPlatform::IdleWait(bool clock) {
 // --- Keyboard ---
 
 std::optional<KeyPress> WebPlatform::ReadKey() {
+  if (!restoredKeys_.empty()) {
+    const KeyPress k = restoredKeys_.front();
+    restoredKeys_.pop_front();
+    return k;
+  }
   const int key = browser::ReadKey();
   if (key < 0) {
     IdleWait(false);
@@ -111,6 +117,7 @@ MouseDriverState WebPlatform::ReadMouse() {
                     static_cast<int>(std::floor(p.y * kSubPixels)), canvas, range_);
   }
   s.buttons = p.buttons;
+  lastReading_ = s;
   return s;
 }
 
@@ -135,9 +142,12 @@ void WebPlatform::SetMousePosition(int x, int y) {
 
 // --- Clock and random numbers ---
 
+double WebPlatform::GameSeconds() const {
+  return startSeconds_ + (pausedAtMs_.value_or(browser::NowMs()) - startMs_) / 1000.0;
+}
+
 float WebPlatform::ClockNow() const {
-  const double seconds = startSeconds_ + (browser::NowMs() - startMs_) / 1000.0;
-  return static_cast<float>(std::floor(seconds / kClockTickSeconds) * kClockTickSeconds);
+  return static_cast<float>(std::floor(GameSeconds() / kClockTickSeconds) * kClockTickSeconds);
 }
 
 float WebPlatform::ClockSeconds() {
@@ -150,5 +160,71 @@ float WebPlatform::ClockSeconds() {
 void WebPlatform::SeedRandom(float seed) { random_.Seed(seed); }
 
 double WebPlatform::Random() { return random_.Next(); }
+
+// --- Saved games ---
+
+PlatformState WebPlatform::SaveState() {
+  PlatformState s;
+  s.display = video_.display;
+  s.palette = video_.palette;
+  s.clockNs = GameClockNs();
+  s.idle = idle_.State();
+  s.random = random_.State();
+  s.mouse = lastReading_;
+  s.rangeMinX = range_.minX;
+  s.rangeMaxX = range_.maxX;
+  s.rangeMinY = range_.minY;
+  s.rangeMaxY = range_.maxY;
+  s.keys.assign(restoredKeys_.begin(), restoredKeys_.end());
+  s.framesPresented = frames_;
+  return s;
+}
+
+void WebPlatform::RestoreState(const PlatformState& s) {
+  video_.display = s.display;
+  video_.palette = s.palette;
+  startMs_ = pausedAtMs_.value_or(browser::NowMs());
+  startSeconds_ = static_cast<double>(s.clockNs) / 1e9;
+  pacer_ = FramePacer(browser::NowMs());
+  idle_.SetState(s.idle);
+  random_.SetState(s.random);
+  range_ = {s.rangeMinX, s.rangeMaxX, s.rangeMinY, s.rangeMaxY};
+  // A page cannot move the system pointer: the saved position holds until
+  // the player moves it; the buttons are the player's.
+  setX_ = s.mouse.x;
+  setY_ = s.mouse.y;
+  positionSet_ = true;
+  restoredKeys_.assign(s.keys.begin(), s.keys.end());
+  frames_ = s.framesPresented;
+}
+
+std::int64_t WebPlatform::GameClockNs() { return static_cast<std::int64_t>(std::llround(GameSeconds() * 1e9)); }
+
+void WebPlatform::PauseGameClock(bool paused) {
+  const double now = browser::NowMs();
+  if (paused && !pausedAtMs_) {
+    pausedAtMs_ = now;
+  } else if (!paused && pausedAtMs_) {
+    startMs_ += now - *pausedAtMs_;
+    pausedAtMs_.reset();
+    pacer_ = FramePacer(now);
+  }
+}
+
+// --- The port's layer and input ---
+
+std::optional<PortEvent> WebPlatform::ReadPortEvent() {
+  PortEvent event;
+  if (!browser::ReadPortEvent(event)) return std::nullopt;
+  return event;
+}
+
+void WebPlatform::CapturePortInput(bool captured) { browser::SetPortCapture(captured); }
+
+void WebPlatform::PortFrame() {
+  Present();
+  browser::Sleep(static_cast<int>(FramePacer::kFrameMs));
+  lastYieldMs_ = browser::NowMs();
+}
 
 }  // namespace pointclick

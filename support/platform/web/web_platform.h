@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 
 #include "support/platform.h"
@@ -42,17 +44,31 @@ class WebPlatform : public Platform {
   float ClockSeconds() override;
   void SeedRandom(float seed) override;
   double Random() override;
+  PlatformState SaveState() override;
+  void RestoreState(const PlatformState& state) override;
+  std::int64_t GameClockNs() override;
+  void PauseGameClock(bool paused) override;
+  void ShowOverlay(const OverlayPixels& pixels) override { presenter_.SetOverlay(&pixels); }
+  void HideOverlay() override { presenter_.SetOverlay(nullptr); }
+  std::optional<PortEvent> ReadPortEvent() override;
+  void CapturePortInput(bool captured) override;
+  void PortFrame() override;
 
  private:
   void IdleWait(bool clock);
+  // The game clock in seconds since midnight, not rounded to ticks.
+  double GameSeconds() const;
   float ClockNow() const;
   void Present();
   MouseDriverState Clamped(int x, int y) const;
 
   VideoMemory video_;
   CanvasPresenter presenter_;
+  // The game clock reads startSeconds_ (the local time of day at start, or
+  // a restored reading) plus the time since startMs_, not counting pauses.
   double startMs_;
-  double startSeconds_;  // local time of day at start
+  double startSeconds_;
+  std::optional<double> pausedAtMs_;
   FramePacer pacer_;
   double lastYieldMs_;
   IdlePolls idle_;
@@ -62,6 +78,10 @@ class WebPlatform : public Platform {
   bool positionSet_ = false;
   int setX_ = 0, setY_ = 0;
   int pointerMoves_ = 0;
+  std::uint64_t frames_ = 0;
+  MouseDriverState lastReading_;
+  // Keys a restored save had pending, given before the page's.
+  std::deque<KeyPress> restoredKeys_;
 };
 
 }  // namespace pointclick

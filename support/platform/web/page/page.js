@@ -2,11 +2,14 @@
 // progress bar, scales the canvas by whole factors, gathers the pointer and
 // the keys for the web backend, and shows a clear message when something
 // fails. With ?script=NAME it replays that input script on the virtual clock
-// and hands its screenshots and state dumps to the server (PUT results/NAME).
+// and hands its screenshots and state dumps to the server (PUT results/NAME);
+// ?load=SLOT starts from a save. Saves live in the browser's IndexedDB (the
+// /persist mount), so that they survive a reload of the page.
 'use strict';
 (() => {
   const params = new URLSearchParams(location.search);
   const script = params.get('script');
+  const load = params.get('load');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(320, 200);
@@ -49,6 +52,26 @@
   // --- Input ---
   const pointer = { x: 0, y: 0, buttons: 0, pressed: 0, releasePending: 0, moves: 0 };
   const keys = [];
+  // The port's events (PortEvent in support/platform.h: kind, key, text, x,
+  // y, button); while it captures the input, every key and pointer event
+  // goes there and none to the game.
+  const portEvents = [];
+  let portCaptured = false;
+  const portKind = { key: 0, text: 1, pointer: 2, down: 3, up: 4 };
+  const portKeys = {
+    Escape: 4, Enter: 5, Backspace: 6, Delete: 7, ArrowUp: 8, ArrowDown: 9, ArrowLeft: 10, ArrowRight: 11,
+    Home: 12, End: 13, Tab: 14,
+  };
+  const ctrlKeys = { F5: 1, s: 2, S: 2, l: 3, L: 3 };  // the menu, quick save, quick load
+  function screenPixel() {
+    const r = canvas.getBoundingClientRect();
+    return [Math.min(319, Math.max(0, Math.floor((pointer.x * 320) / r.width))),
+      Math.min(199, Math.max(0, Math.floor((pointer.y * 200) / r.height)))];
+  }
+  function pushPort(kind, key = 0, text = 0, button = 0) {
+    const [x, y] = screenPixel();
+    portEvents.push([kind, key, text, x, y, button]);
+  }
   function track(event) {
     const r = canvas.getBoundingClientRect();
     pointer.x = event.clientX - r.left;
@@ -57,6 +80,7 @@
   addEventListener('pointermove', (event) => {
     track(event);
     pointer.moves++;
+    if (portCaptured) pushPort(portKind.pointer);
   });
   const buttonBit = (event) => (event.button === 0 ? 1 : event.button === 2 ? 2 : 0);
   canvas.addEventListener('pointerdown', (event) => {
@@ -66,6 +90,10 @@
     if (!bit) return;
     track(event);
     canvas.setPointerCapture(event.pointerId);
+    if (portCaptured) {
+      pushPort(portKind.down, 0, 0, bit);
+      return;
+    }
     pointer.buttons |= bit;
     pointer.pressed |= bit;
     pointer.releasePending &= ~bit;
@@ -73,6 +101,10 @@
   addEventListener('pointerup', (event) => {
     const bit = buttonBit(event);
     if (!bit) return;
+    if (portCaptured) {
+      pushPort(portKind.up, 0, 0, bit);
+      return;
+    }
     // A click shorter than one reading still shows as pressed once.
     if (pointer.pressed & bit) pointer.releasePending |= bit;
     else pointer.buttons &= ~bit;
@@ -80,7 +112,20 @@
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLInputElement || event.target instanceof HTMLButtonElement) return;
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key in ctrlKeys) {
+      event.preventDefault();
+      if (!event.repeat) pushPort(portKind.key, ctrlKeys[event.key]);
+      return;
+    }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (portCaptured) {
+      if (event.key === 'F5') event.preventDefault();  // the menu is open: no reload
+      if (event.key in portKeys) pushPort(portKind.key, portKeys[event.key]);
+      else if (event.key.length === 1 && event.key >= ' ' && event.key <= '~') pushPort(portKind.text, 0, event.key.charCodeAt(0));
+      else return;
+      event.preventDefault();
+      return;
+    }
     let key = -1;
     if (event.key === 'Escape') key = 27;
     else if (event.key === 'F5') key = 63 << 8;
@@ -110,6 +155,23 @@
       context.putImageData(image, 0, 0);
     },
     readKey: () => (keys.length ? keys.shift() : -1),
+    readPortEvent(index) {
+      if (!portEvents.length) return 0;
+      Module.HEAPF64.set(portEvents.shift(), index);
+      return 1;
+    },
+    setPortCapture(captured) {
+      portCaptured = captured;
+    },
+    // The saves folder to IndexedDB; resolves when it is there.
+    persistFiles: () => new Promise((resolve) => {
+      Module.FS.syncfs(false, (err) => {
+        if (err) console.warn(`saves not stored in the browser: ${err}`);
+        const root = document.documentElement;
+        root.dataset.pointclickPersisted = String(Number(root.dataset.pointclickPersisted || 0) + 1);
+        resolve();
+      });
+    }),
     readPointer(index) {
       const out = Module.HEAPF64;
       const r = canvas.getBoundingClientRect();
@@ -193,10 +255,19 @@
     if (script) files.push(script);
     const [wasm, pack, scriptText] = await fetchWithProgress(files);
     window.Module = {
-      arguments: script ? ['--input', script] : [],
+      arguments: [...(script ? ['--input', script] : []), ...(load ? ['--load', load] : [])],
       wasmBinary: wasm,
       pointclick: bridge,
       preRun: [() => {
+        // The saves, from IndexedDB, before the program starts.
+        const FS = Module.FS;
+        FS.mkdir('/persist');
+        FS.mount(FS.filesystems.IDBFS, {}, '/persist');
+        Module.addRunDependency('persist');
+        FS.syncfs(true, (err) => {
+          if (err) console.warn(`no saves from the browser: ${err}`);
+          Module.removeRunDependency('persist');
+        });
         Module.FS.writeFile('/game.pack', pack);
         if (script) {
           Module.FS.mkdirTree('/run');

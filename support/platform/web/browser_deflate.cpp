@@ -1,0 +1,50 @@
+// Compression of saved games in the page: the browser's own compression
+// streams, which read and write the zlib format ("deflate") as zlib does
+// natively, so that a save moves between the page and the program.
+#include <emscripten.h>
+
+#include "support/zlib/deflate.h"
+
+namespace pointclick {
+
+namespace {
+
+// Runs the bytes through a (de)compression stream; the result waits in the
+// page until it is copied out. -1 when the stream fails (damaged data).
+EM_ASYNC_JS(int, JsTransform, (const std::uint8_t* bytes, int size, int compress), {
+  const input = new Blob([HEAPU8.slice(bytes, bytes + size)]);
+  const stream = compress ? new CompressionStream('deflate') : new DecompressionStream('deflate');
+  try {
+    Module.pointclickTransformed = new Uint8Array(await new Response(input.stream().pipeThrough(stream)).arrayBuffer());
+    return Module.pointclickTransformed.length;
+  } catch (e) {
+    Module.pointclickTransformed = null;
+    return -1;
+  }
+});
+EM_JS(void, JsTakeTransformed, (std::uint8_t* out), {
+  HEAPU8.set(Module.pointclickTransformed, out);
+  Module.pointclickTransformed = null;
+});
+
+bool Transform(std::span<const std::uint8_t> in, bool compress, std::vector<std::uint8_t>& out) {
+  const int n = JsTransform(in.data(), static_cast<int>(in.size()), compress ? 1 : 0);
+  if (n < 0) return false;
+  out.resize(static_cast<std::size_t>(n));
+  if (n > 0) JsTakeTransformed(out.data());
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> out;
+  if (!Transform(bytes, true, out)) out.clear();
+  return out;
+}
+
+bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out) {
+  return Transform(compressed, false, out) && out.size() == size;
+}
+
+}  // namespace pointclick
