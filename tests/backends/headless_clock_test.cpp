@@ -22,5 +22,24 @@ TEST(HeadlessClockTest, WaitingForTheClockToChangeTakesOneTick) {
   EXPECT_GT(last, 36000.0f);
 }
 
+// The port's menu pauses the game clock: no retrace and no idle poll moves
+// it, and it goes on from the same reading afterwards.
+TEST(HeadlessClockTest, APausedGameClockStandsStill) {
+  HeadlessPlatform p;
+  p.WaitRetrace();
+  const std::int64_t before = p.GameClockNs();
+  p.PauseGameClock(true);
+  p.PauseGameClock(true);
+  for (int i = 0; i < 500; ++i) {
+    p.WaitRetrace();
+    (void)p.ReadKey();
+    (void)p.ClockSeconds();
+  }
+  EXPECT_EQ(p.GameClockNs(), before);
+  p.PauseGameClock(false);
+  p.WaitRetrace();
+  EXPECT_EQ(p.GameClockNs(), before + HeadlessPlatform::kFrameNs);
+}
+
 }  // namespace
 }  // namespace pointclick

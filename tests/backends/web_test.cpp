@@ -2,6 +2,8 @@
 // 70 Hz pacing on the display's animation frames, and the canvas presenter.
 // The page itself is tested in a real browser (tests/browser).
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <sys/wait.h>
 
 #include <array>
@@ -250,6 +252,31 @@ TEST(CanvasPresenterTest, ShowsRgbaPixelsOnlyWhenThePictureOrPaletteChanged) {
   display[319] = 1;
   EXPECT_TRUE(presenter.PresentIfChanged(display, palette)) << "a changed pixel is shown";
   EXPECT_EQ(presenter.picturesPresented(), 3u);
+}
+
+TEST(CanvasPresenterTest, LaysThePortsLayerOverThePicture) {
+  std::vector<std::uint32_t> last;
+  CanvasPresenter presenter([&](const std::uint32_t* rgba) { last.assign(rgba, rgba + kScreenBytes); });
+  std::vector<std::uint8_t> display(kAreaBytes, 1);
+  std::array<PaletteEntry, 256> palette{};
+  palette[1] = {63, 0, 0};
+  ASSERT_TRUE(presenter.PresentIfChanged(display, palette));
+  auto layer = std::make_unique<OverlayPixels>();
+  (*layer)[10] = 0xFF0000FFu;  // opaque blue
+  (*layer)[11] = 0x800000FFu;  // half blue
+  presenter.SetOverlay(layer.get());
+  EXPECT_TRUE(presenter.PresentIfChanged(display, palette)) << "a new layer is a change";
+  const auto rgba = [&](std::size_t i) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&last[i]);
+    return std::vector<int>{b[0], b[1], b[2], b[3]};
+  };
+  EXPECT_EQ(rgba(10), (std::vector<int>{0, 0, 255, 255}));
+  EXPECT_EQ(rgba(11), (std::vector<int>{127, 0, 128, 255}));
+  EXPECT_EQ(rgba(12), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_FALSE(presenter.PresentIfChanged(display, palette));
+  presenter.SetOverlay(nullptr);
+  EXPECT_TRUE(presenter.PresentIfChanged(display, palette)) << "so is its going";
+  EXPECT_EQ(rgba(10), (std::vector<int>{255, 0, 0, 255}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "core/errors.h"
 #include "support/platform/shared/frame_conversion.h"
+#include "support/platform/shared/random_numbers.h"
 #include "support/platform/window/window_platform.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
@@ -268,6 +269,90 @@ TEST_F(WindowTest, KeysAndPointerReachTheEngine) {
   EXPECT_EQ(m.y, 25);
   EXPECT_EQ(m.buttons, 1);
   EXPECT_EQ(p.ReadMouse().buttons, 0);
+}
+
+SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = sym;
+  ev.key.keysym.mod = mod;
+  return ev;
+}
+
+TEST_F(WindowTest, ThePortsKeysAndCapturedInputNeverReachTheEngine) {
+  WindowPlatform p(Scaled(2));
+  for (SDL_Event ev : {KeyDown(SDLK_F5, KMOD_LCTRL), KeyDown(SDLK_s, KMOD_RCTRL), KeyDown(SDLK_l, KMOD_LCTRL)}) {
+    SDL_PushEvent(&ev);
+  }
+  std::vector<PortKey> keys;
+  while (auto e = p.ReadPortEvent()) keys.push_back(e->key);
+  EXPECT_EQ(keys, (std::vector<PortKey>{PortKey::kMenu, PortKey::kQuickSave, PortKey::kQuickLoad}));
+  EXPECT_EQ(p.ReadKey(), std::nullopt);
+
+  p.CapturePortInput(true);
+  SDL_Event ev = KeyDown(SDLK_ESCAPE);
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_TEXTINPUT;
+  std::strcpy(ev.text.text, "g");
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_MOUSEMOTION;
+  ev.motion.x = 101;
+  ev.motion.y = 51;
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_MOUSEBUTTONDOWN;
+  ev.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&ev);
+  std::vector<PortEvent> events;
+  while (auto e = p.ReadPortEvent()) events.push_back(*e);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].key, PortKey::kEscape);
+  EXPECT_EQ(events[1].text, 'g');
+  EXPECT_EQ(events[3].kind, PortEvent::Kind::kButtonDown);
+  EXPECT_EQ(events[3].x, 50) << "in screen pixels";
+  EXPECT_EQ(events[3].y, 25);
+  EXPECT_EQ(p.ReadKey(), std::nullopt);
+  EXPECT_EQ(p.ReadMouse().buttons, 0);
+}
+
+TEST_F(WindowTest, ThePortsLayerLiesOverThePictureAfterThePalette) {
+  WindowPlatform p(Scaled(1));
+  p.SetDisplayMode();
+  p.WritePaletteEntry(0, 63, 0, 0);
+  OverlayPixels layer{};
+  layer[5] = 0xFF00FF00u;
+  p.ShowOverlay(layer);
+  int w = 0, h = 0;
+  EXPECT_EQ(p.ReadRenderedPixels(w, h)[5], 0xFF00FF00u);
+  p.HideOverlay();
+  EXPECT_EQ(p.ReadRenderedPixels(w, h)[5], Argb(63, 0, 0));
+}
+
+TEST_F(WindowTest, TheGameClockPausesAndGoesOnFromARestoredReading) {
+  WindowPlatform p(Scaled(1));
+  p.PauseGameClock(true);
+  const float paused = p.ClockSeconds();
+  const std::int64_t ns = p.GameClockNs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(p.ClockSeconds(), paused);
+  EXPECT_EQ(p.GameClockNs(), ns);
+  p.PauseGameClock(false);
+
+  PlatformState s = p.SaveState();
+  s.clockNs = 43200LL * 1000000000;  // noon
+  s.display[7] = 9;
+  s.palette[9] = {1, 2, 3};
+  RandomNumbers random;
+  random.Seed(12.5f);
+  (void)random.Next();
+  s.random = random.State();
+  p.RestoreState(s);
+  EXPECT_NEAR(p.ClockSeconds(), 43200.0f, 0.1f);
+  EXPECT_EQ(p.DisplayMemory()[7], 9);
+  EXPECT_EQ(p.ReadPaletteEntry(9), (PaletteEntry{1, 2, 3}));
+  EXPECT_EQ(p.Random(), random.Next()) << "the random numbers go on as saved";
 }
 
 TEST_F(WindowTest, ClosingTheWindowRequestsTheQuitOnce) {
