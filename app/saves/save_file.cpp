@@ -226,7 +226,7 @@ std::vector<std::uint8_t> MakeThumbnail(std::span<const std::uint8_t> rgb) {
     for (std::size_t x = 0; x < kThumbnailWidth; ++x) {
       for (std::size_t c = 0; c < 3; ++c) {
         const std::size_t top = ((2 * y) * kWidth + 2 * x) * 3 + c, bottom = top + kWidth * 3;
-        const unsigned sum = rgb[top] + rgb[top + 3] + rgb[bottom] + rgb[bottom + 3];
+        const unsigned sum = static_cast<unsigned>(rgb[top] + rgb[top + 3] + rgb[bottom] + rgb[bottom + 3]);
         out[(y * kThumbnailWidth + x) * 3 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
       }
     }

@@ -100,10 +100,10 @@ TEST(SnapshotTest, RestoresEveryFieldIntoAnEngineOfAnotherPatternAndRunsOnAlike)
 TEST(SnapshotTest, TakingOneChangesNothing) {
   Running a;
   const json before = Dump(a.engine(), a.game.platform);
-  const std::uint64_t polls = a.game.platform.NowNs();
+  const std::int64_t clock = a.game.platform.NowNs();
   TakeSnapshot(a.engine());
   EXPECT_EQ(Dump(a.engine(), a.game.platform), before);
-  EXPECT_EQ(a.game.platform.NowNs(), polls) << "no poll, no time";
+  EXPECT_EQ(a.game.platform.NowNs(), clock) << "no poll, no time";
 }
 
 TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {

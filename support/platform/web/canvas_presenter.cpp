@@ -29,6 +29,7 @@ void CanvasPresenter::SetOverlay(const OverlayPixels* overlay) {
     overlay_.reset();
     return;
   }
+  if (overlay_ && *overlay_ == *overlay) return;
   if (!overlay_) overlay_ = std::make_unique<OverlayPixels>();
   *overlay_ = *overlay;
   overlayChanged_ = true;

@@ -528,6 +528,8 @@ void WindowPlatform::PauseGameClock(bool paused) {
 // --- The port's layer and input ---
 
 void WindowPlatform::ShowOverlay(const OverlayPixels& pixels) {
+  // The port redraws its layer every frame; an unchanged one costs no picture.
+  if (overlay_ && *overlay_ == pixels) return;
   if (!overlay_) overlay_ = std::make_unique<OverlayPixels>();
   *overlay_ = pixels;
   needPresent_ = true;
