@@ -28,6 +28,8 @@ static_assert(std::endian::native == std::endian::little);
 constexpr std::array<std::uint8_t, 8> kMagic{'P', 'C', 'L', 'K', 'S', 'A', 'V', 'E'};
 constexpr std::size_t kFixedBytes = 20;  // magic, version, body length
 constexpr std::size_t kChecksumBytes = 8;
+// The snapshot is compressed in pieces of this size, at the same time.
+constexpr std::size_t kSnapshotPieceBytes = 256 * 1024;
 
 class Out {
  public:
@@ -103,10 +105,14 @@ std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save) {
   const std::vector<std::uint8_t> thumbnail = Deflate(save.thumbnail);
   body.Number(static_cast<std::uint32_t>(thumbnail.size()));
   body.Raw(thumbnail);
-  const std::vector<std::uint8_t> snapshot = Deflate(save.snapshot);
+  const std::vector<std::vector<std::uint8_t>> pieces = DeflatePieces(save.snapshot, kSnapshotPieceBytes);
   body.Number(static_cast<std::uint64_t>(save.snapshot.size()));
-  body.Number(static_cast<std::uint64_t>(snapshot.size()));
-  body.Raw(snapshot);
+  body.Number(static_cast<std::uint32_t>(pieces.size()));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    body.Number(static_cast<std::uint32_t>(std::min(kSnapshotPieceBytes, save.snapshot.size() - i * kSnapshotPieceBytes)));
+    body.Number(static_cast<std::uint32_t>(pieces[i].size()));
+    body.Raw(pieces[i]);
+  }
 
   Out file;
   file.Raw(kMagic);
@@ -160,14 +166,24 @@ SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot) 
   const auto thumbnail = body.Take(body.Number<std::uint32_t>());
   if (!Inflate(thumbnail, kThumbnailBytes, save.thumbnail)) Damaged("its thumbnail cannot be unpacked");
   const auto snapshotSize = body.Number<std::uint64_t>();
-  const auto snapshot = body.Take(static_cast<std::size_t>(body.Number<std::uint64_t>()));
-  if (!body.AtEnd()) Damaged("its parts do not fill it");
   // A snapshot is about a megabyte; anything far larger is no snapshot.
   constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
   if (snapshotSize > kMaxSnapshotBytes) Damaged("its saved state claims " + std::to_string(snapshotSize) + " bytes");
-  if (withSnapshot && !Inflate(snapshot, static_cast<std::size_t>(snapshotSize), save.snapshot)) {
-    Damaged("its saved state cannot be unpacked");
+  const auto pieces = body.Number<std::uint32_t>();
+  std::uint64_t unpacked = 0;
+  if (withSnapshot) save.snapshot.reserve(static_cast<std::size_t>(snapshotSize));
+  std::vector<std::uint8_t> piece;
+  for (std::uint32_t i = 0; i < pieces; ++i) {
+    const auto size = body.Number<std::uint32_t>();
+    const auto packed = body.Take(body.Number<std::uint32_t>());
+    unpacked += size;
+    if (unpacked > snapshotSize) Damaged("its saved state's pieces exceed its size");
+    if (!withSnapshot) continue;
+    if (!Inflate(packed, size, piece)) Damaged("its saved state cannot be unpacked");
+    save.snapshot.insert(save.snapshot.end(), piece.begin(), piece.end());
   }
+  if (unpacked != snapshotSize) Damaged("its saved state's pieces do not make up its size");
+  if (!body.AtEnd()) Damaged("its parts do not fill it");
   return save;
 }
 

@@ -12,8 +12,9 @@
 //                 seconds since 1970), the play time (8-byte double,
 //                 seconds), the game's content hash (8 bytes), the
 //                 thumbnail (160 x 100 RGB, compressed: 4-byte length and
-//                 bytes), the snapshot (8-byte size, 8-byte compressed
-//                 length and the compressed bytes)
+//                 bytes), the snapshot (8-byte size and 4-byte count of its
+//                 pieces, each compressed on its own: 4-byte size, 4-byte
+//                 compressed length and the compressed bytes)
 //   20 + B  8     FNV-1a 64 over every byte before it
 // Numbers are little-endian.
 #pragma once

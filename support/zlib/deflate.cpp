@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace pointclick {
 
@@ -16,6 +19,24 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
   }
   out.resize(size);
   return out;
+}
+
+std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes, std::size_t pieceBytes) {
+  const std::size_t count = pieceBytes == 0 ? 0 : (bytes.size() + pieceBytes - 1) / pieceBytes;
+  std::vector<std::vector<std::uint8_t>> pieces(count);
+  // A save is taken while the player waits: the pieces share the cores.
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      pieces[i] = Deflate(bytes.subspan(i * pieceBytes, std::min(pieceBytes, bytes.size() - i * pieceBytes)));
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers && count > 1; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return pieces;
 }
 
 bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out) {

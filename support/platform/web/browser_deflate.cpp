@@ -3,6 +3,8 @@
 // natively, so that a save moves between the page and the program.
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "support/zlib/deflate.h"
 
 namespace pointclick {
@@ -41,6 +43,14 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
   std::vector<std::uint8_t> out;
   if (!Transform(bytes, true, out)) out.clear();
   return out;
+}
+
+std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes, std::size_t pieceBytes) {
+  std::vector<std::vector<std::uint8_t>> pieces;
+  for (std::size_t at = 0; pieceBytes > 0 && at < bytes.size(); at += pieceBytes) {
+    pieces.push_back(Deflate(bytes.subspan(at, std::min(pieceBytes, bytes.size() - at))));
+  }
+  return pieces;
 }
 
 bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out) {
