@@ -37,7 +37,8 @@ int RunEngine(Engine& e, const RunHooks& hooks = {});
 // save that does not load is one line on stderr and status 1. `ready` runs
 // once the save is in: an input script made there is timed from the restored
 // clock.
-int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load, const std::function<void()>& ready);
+int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
+                       const std::function<void()>& ready);
 
 // The whole program; returns the exit status (2 for a bad command line).
 int RunProgram(int argc, char** argv, const char* version);

@@ -53,7 +53,8 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
   }
 }
 
-int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load, const std::function<void()>& ready) {
+int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
+                       const std::function<void()>& ready) {
   RunHooks hooks;
   if (!load.empty()) {
     if (const auto error = saves.Load(ParseSaveTarget(load))) {

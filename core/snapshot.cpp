@@ -238,7 +238,8 @@ void ReopenChannel(const GameDirectory& game, PendingChannel& channel, RestoreRe
   const auto path = name.empty() ? std::nullopt : game.Find(SplitName(name));
   std::ifstream in;
   if (path) in.open(*path, std::ios::binary);
-  if (!in.is_open()) throw SnapshotError("the saved game reads " + name + ", which the game directory does not hold");
+  if (!in.is_open())
+    throw SnapshotError("the saved game reads " + name + ", which the game directory does not hold");
   channel.data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (channel.data->size() != channel.size || Fnv1a64(*channel.data) != channel.hash) {
     report.changedFiles.push_back(name);

@@ -111,21 +111,20 @@ struct PlatformState {
   // whole ticks that ClockSeconds applies.
   std::int64_t clockNs = 0;
   IdlePollState idle;
-  std::string random;  // the random generator's state (RandomNumbers::State)
+  std::string random;      // the random generator's state (RandomNumbers::State)
   MouseDriverState mouse;  // what the next reading gives, pressed-between-readings bits included
   int rangeMinX = 0, rangeMaxX = 638, rangeMinY = 0, rangeMaxY = 199;
-  std::vector<KeyPress> keys;  // pending, in order
+  std::vector<KeyPress> keys;         // pending, in order
   std::uint64_t framesPresented = 0;  // WaitRetrace returns so far
 };
 
 constexpr auto FieldList(std::type_identity<PlatformState>) {
   using R = PlatformState;
-  return std::tuple{POINTCLICK_FIELD(R, display),   POINTCLICK_FIELD(R, palette),
-                    POINTCLICK_FIELD(R, clockNs),   POINTCLICK_FIELD(R, idle),
-                    POINTCLICK_FIELD(R, random),    POINTCLICK_FIELD(R, mouse),
-                    POINTCLICK_FIELD(R, rangeMinX), POINTCLICK_FIELD(R, rangeMaxX),
-                    POINTCLICK_FIELD(R, rangeMinY), POINTCLICK_FIELD(R, rangeMaxY),
-                    POINTCLICK_FIELD(R, keys),      POINTCLICK_FIELD(R, framesPresented)};
+  return std::tuple{
+      POINTCLICK_FIELD(R, display),   POINTCLICK_FIELD(R, palette),   POINTCLICK_FIELD(R, clockNs),
+      POINTCLICK_FIELD(R, idle),      POINTCLICK_FIELD(R, random),    POINTCLICK_FIELD(R, mouse),
+      POINTCLICK_FIELD(R, rangeMinX), POINTCLICK_FIELD(R, rangeMaxX), POINTCLICK_FIELD(R, rangeMinY),
+      POINTCLICK_FIELD(R, rangeMaxY), POINTCLICK_FIELD(R, keys),      POINTCLICK_FIELD(R, framesPresented)};
 }
 static_assert(ListsEveryMember<PlatformState>());
 
@@ -137,9 +136,9 @@ using OverlayPixels = std::array<std::uint32_t, kOverlayPixels>;
 // Input that only the port sees (its menu, its keys): the engine never gets it.
 enum class PortKey : std::uint8_t {
   kNone,
-  kMenu,        // Ctrl+F5
-  kQuickSave,   // Ctrl+S
-  kQuickLoad,   // Ctrl+L
+  kMenu,       // Ctrl+F5
+  kQuickSave,  // Ctrl+S
+  kQuickLoad,  // Ctrl+L
   kEscape,
   kEnter,
   kBackspace,

@@ -262,7 +262,8 @@ void GameSaves::QuickSave() {
       return;
     }
   }
-  const auto error = slot ? Save({slot, {}}, DefaultDescription()) : std::optional<std::string>("no folder for saves");
+  const auto error =
+      slot ? Save({slot, {}}, DefaultDescription()) : std::optional<std::string>("no folder for saves");
   if (error) ReportError(*error);
   ShowMessage(error ? "Not saved" : "Saved");
 }

@@ -109,7 +109,8 @@ std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save) {
   body.Number(static_cast<std::uint64_t>(save.snapshot.size()));
   body.Number(static_cast<std::uint32_t>(pieces.size()));
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    body.Number(static_cast<std::uint32_t>(std::min(kSnapshotPieceBytes, save.snapshot.size() - i * kSnapshotPieceBytes)));
+    body.Number(static_cast<std::uint32_t>(
+        std::min(kSnapshotPieceBytes, save.snapshot.size() - i * kSnapshotPieceBytes)));
     body.Number(static_cast<std::uint32_t>(pieces[i].size()));
     body.Raw(pieces[i]);
   }
@@ -168,7 +169,8 @@ SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot) 
   const auto snapshotSize = body.Number<std::uint64_t>();
   // A snapshot is about a megabyte; anything far larger is no snapshot.
   constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
-  if (snapshotSize > kMaxSnapshotBytes) Damaged("its saved state claims " + std::to_string(snapshotSize) + " bytes");
+  if (snapshotSize > kMaxSnapshotBytes)
+    Damaged("its saved state claims " + std::to_string(snapshotSize) + " bytes");
   const auto pieces = body.Number<std::uint32_t>();
   std::uint64_t unpacked = 0;
   if (withSnapshot) save.snapshot.reserve(static_cast<std::size_t>(snapshotSize));
@@ -194,12 +196,14 @@ SaveFile ReadSaveFile(const fs::path& path, bool withSnapshot) {
   if (status.type() == fs::file_type::directory) throw SaveFileError("is a directory, not a save file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   if (in.bad()) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
   return DecodeSaveFile(bytes, withSnapshot);
 }
 
-void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes, const WriteFaults& faults) {
+void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                         const WriteFaults& faults) {
   const auto fail = [&](const std::string& why) -> void {
     throw SaveFileError("cannot write " + path.string() + ": " + why);
   };

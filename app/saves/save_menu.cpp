@@ -175,8 +175,8 @@ void SaveMenu::Draw(OverlayCanvas& canvas) const {
       const SaveHeader& h = s.save->header;
       canvas.Picture(kThumbnail.x, kThumbnail.y, kThumbnailWidth, kThumbnailHeight, s.save->thumbnail);
       DrawText(canvas, kThumbnail.x, kDetailsY, FitText(h.description, kThumbnail.w), t::kText);
-      DrawText(canvas, kThumbnail.x, kDetailsY + kTextLineHeight, FitText("Level " + h.levelName, kThumbnail.w),
-               t::kText);
+      DrawText(canvas, kThumbnail.x, kDetailsY + kTextLineHeight,
+               FitText("Level " + h.levelName, kThumbnail.w), t::kText);
       DrawText(canvas, kThumbnail.x, kDetailsY + 2 * kTextLineHeight,
                FitText(FormatSaveDate(h.savedAt) + "  " + PlayTime(h.playSeconds), kThumbnail.w), t::kDim);
     } else {

@@ -20,15 +20,16 @@ GameIdentity IdentifyGame(const fs::path& gameDir) {
   const fs::path root = fs::weakly_canonical(gameDir, ec);
   GameIdentity identity;
   for (const char c : (ec ? gameDir : root).filename().string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
     identity.id += plain ? c : '_';
   }
   if (identity.id.empty() || identity.id == "." || identity.id == "..") identity.id = "game";
 
   std::vector<std::pair<std::string, fs::path>> files;
   for (fs::recursive_directory_iterator it(gameDir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec)) files.emplace_back(fs::relative(it->path(), gameDir, ec).generic_string(), it->path());
+    if (it->is_regular_file(ec))
+      files.emplace_back(fs::relative(it->path(), gameDir, ec).generic_string(), it->path());
   }
   std::sort(files.begin(), files.end());
   std::uint64_t hash = kFnvOffsetBasis;
@@ -69,7 +70,9 @@ std::string SlotFileName(int slot) {
   return name.str();
 }
 
-std::string SlotLabel(int slot) { return slot == kAutosaveSlot ? "Autosave" : "Slot " + std::to_string(slot); }
+std::string SlotLabel(int slot) {
+  return slot == kAutosaveSlot ? "Autosave" : "Slot " + std::to_string(slot);
+}
 
 SaveTarget ParseSaveTarget(const std::string& text) {
   if (text == "auto" || text == "autosave") return {kAutosaveSlot, {}};
@@ -123,13 +126,16 @@ int RunSavesCommand(const std::string& gameDir, const std::optional<fs::path>& s
     if (!s.present) continue;
     ++shown;
     std::ostringstream line;
-    line << std::left << std::setw(9) << (s.slot == kAutosaveSlot ? std::string("auto") : std::to_string(s.slot));
+    line << std::left << std::setw(9)
+         << (s.slot == kAutosaveSlot ? std::string("auto") : std::to_string(s.slot));
     if (s.save) {
       const SaveHeader& h = s.save->header;
       line << std::setw(32) << h.description << " Level " << std::setw(4) << h.levelName << ' '
            << FormatSaveDate(h.savedAt);
-      if (h.game.id != game.id) line << "  (another game: " << h.game.id << ")";
-      else if (h.game.contentHash != game.contentHash) line << "  (saved from other files of this game)";
+      if (h.game.id != game.id)
+        line << "  (another game: " << h.game.id << ")";
+      else if (h.game.contentHash != game.contentHash)
+        line << "  (saved from other files of this game)";
     } else {
       line << "(" << s.path.filename().string() << " " << s.error << ")";
     }

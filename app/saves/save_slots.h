@@ -46,7 +46,7 @@ std::optional<std::filesystem::path> TargetPath(const SaveTarget& target,
 struct SlotSummary {
   int slot = 0;
   std::filesystem::path path;
-  bool present = false;         // a file is there
+  bool present = false;          // a file is there
   std::optional<SaveFile> save;  // header and thumbnail, when it reads
   std::string error;             // why it does not
 };

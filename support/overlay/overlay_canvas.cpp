@@ -147,7 +147,8 @@ void OverlayCanvas::Picture(int x, int y, int w, int h, std::span<const std::uin
   if (w <= 0 || h <= 0 || rgb.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) return;
   for (int py = 0; py < h; ++py) {
     for (int px = 0; px < w; ++px) {
-      const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 3;
+      const std::size_t at =
+          (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 3;
       Pixel(x + px, y + py, OverlayColour(rgb[at], rgb[at + 1], rgb[at + 2]));
     }
   }

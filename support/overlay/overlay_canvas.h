@@ -20,7 +20,8 @@ struct OverlayRect {
   bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-constexpr std::uint32_t OverlayColour(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a = 255) {
+constexpr std::uint32_t OverlayColour(std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                                      std::uint32_t a = 255) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 

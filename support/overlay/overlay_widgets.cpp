@@ -24,7 +24,9 @@ void OverlayList::Draw(OverlayCanvas& canvas, bool focused) const {
     const auto index = static_cast<std::size_t>(i);
     const bool dim = index < dimmed.size() && dimmed[index];
     DrawText(canvas, row.x + 3, row.y + (rowHeight - 7) / 2, FitText(rows[index], row.w - 6),
-             i == selected ? t::kAccent : dim ? t::kDim : t::kText);
+             i == selected ? t::kAccent
+             : dim         ? t::kDim
+                           : t::kText);
   }
 }
 
@@ -93,7 +95,8 @@ void OverlayTextField::Draw(OverlayCanvas& canvas, bool focused) const {
   canvas.Outline(rect, focused ? t::kAccent : t::kFrame);
   // The end of a long text stays in view, with the caret.
   const int room = std::max(1, (rect.w - 6) / kGlyphAdvance);
-  const std::size_t first = caret > static_cast<std::size_t>(room - 1) ? caret - static_cast<std::size_t>(room - 1) : 0;
+  const std::size_t first =
+      caret > static_cast<std::size_t>(room - 1) ? caret - static_cast<std::size_t>(room - 1) : 0;
   const std::string shown = text.substr(first, static_cast<std::size_t>(room));
   const int y = rect.y + (rect.h - 7) / 2;
   DrawText(canvas, rect.x + 3, y, shown, suggested ? t::kDim : t::kText);

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes, std::size_t pieceBytes) {
+std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,
+                                                     std::size_t pieceBytes) {
   const std::size_t count = pieceBytes == 0 ? 0 : (bytes.size() + pieceBytes - 1) / pieceBytes;
   std::vector<std::vector<std::uint8_t>> pieces(count);
   // A save is taken while the player waits: the pieces share the cores.
@@ -31,7 +32,8 @@ std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_
       pieces[i] = Deflate(bytes.subspan(i * pieceBytes, std::min(pieceBytes, bytes.size() - i * pieceBytes)));
     }
   };
-  const std::size_t helpers = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
+  const std::size_t helpers =
+      std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < helpers && count > 1; ++t) threads.emplace_back(work);
   work();

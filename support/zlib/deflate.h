@@ -13,7 +13,8 @@ namespace pointclick {
 std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes);
 // The bytes cut into pieces of `pieceBytes` (the last one may be shorter),
 // each compressed as Deflate does, natively all at once on several cores.
-std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes, std::size_t pieceBytes);
+std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,
+                                                     std::size_t pieceBytes);
 // Decompresses into exactly `size` bytes; false when the data is damaged or
 // does not give exactly that many bytes.
 bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out);

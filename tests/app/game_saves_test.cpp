@@ -30,7 +30,8 @@ PortEvent Click(int x, int y) { return {Kind::kButtonDown, PortKey::kNone, 0, x,
 
 // The e2e game under way, its saves in a folder of their own.
 struct Playing {
-  explicit Playing(int autosaveMinutes = 0) : game(testing::E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
+  explicit Playing(int autosaveMinutes = 0)
+      : game(testing::E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
     for (int i = 0; i < 20; ++i) Pass();
   }
   SavesOptions Options(int autosaveMinutes) const {
@@ -134,15 +135,18 @@ TEST(GameSavesTest, TheMenuShowsTheSelectedSlotsThumbnail) {
   save.header.description = "On the quay";
   save.header.levelName = "2";
   save.thumbnail.resize(kThumbnailBytes);
-  for (std::size_t i = 0; i < save.thumbnail.size(); ++i) save.thumbnail[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < save.thumbnail.size(); ++i)
+    save.thumbnail[i] = static_cast<std::uint8_t>(i * 7);
   const SlotSummary slot{4, "slot-04.pcsave", true, save, ""};
   SaveMenu menu({slot}, SaveMenu::Mode::kLoad, 4, "");
   OverlayCanvas canvas;
   menu.Draw(canvas);
   for (int y = 0; y < kThumbnailHeight; y += 9) {
     for (int x = 0; x < kThumbnailWidth; x += 13) {
-      const std::size_t at = (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
-      const std::uint32_t want = OverlayColour(save.thumbnail[at], save.thumbnail[at + 1], save.thumbnail[at + 2]);
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
+      const std::uint32_t want =
+          OverlayColour(save.thumbnail[at], save.thumbnail[at + 1], save.thumbnail[at + 2]);
       ASSERT_EQ(canvas.pixels()[static_cast<std::size_t>((29 + y) * kScreenWidth + 152 + x)], want)
           << x << ", " << y;
     }
@@ -240,9 +244,10 @@ TEST(GameSavesTest, AutosaveWhenALevelIsLoadedAndTheCommandLine) {
 
   // Started from the autosave slot, the run skips the title.
   std::ofstream(dir.path() / "look.txt") << "state look.json\n";
-  ASSERT_EQ(RunProgram(dir.path(), "game --headless --save-dir '" + saves.string() + "' --load auto --input look.txt",
-                       &out),
-            0)
+  ASSERT_EQ(
+      RunProgram(dir.path(),
+                 "game --headless --save-dir '" + saves.string() + "' --load auto --input look.txt", &out),
+      0)
       << out;
   std::ifstream look(dir.path() / "look.json");
   const auto state = nlohmann::json::parse(look, nullptr, false);

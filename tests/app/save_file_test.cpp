@@ -26,8 +26,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
 }
 
 void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The e2e game under way, with its saves in a folder of their own.
@@ -67,8 +67,9 @@ TEST(SaveFileTest, AFileHoldsWhatWasSavedAndRestoresTheWholeState) {
   for (const auto& [x, y] : {std::pair{10, 10}, std::pair{80, 40}, std::pair{159, 99}}) {
     const std::size_t at = (static_cast<std::size_t>(2 * y) * 320 + static_cast<std::size_t>(2 * x)) * 3;
     const int mean = (rgb[at] + rgb[at + 3] + rgb[at + 960] + rgb[at + 963] + 2) / 4;
-    EXPECT_EQ(save.thumbnail[(static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3],
-              mean);
+    EXPECT_EQ(
+        save.thumbnail[(static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3],
+        mean);
   }
   EXPECT_LT(fs::file_size(file), 300u * 1024);
 
@@ -104,12 +105,14 @@ TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
       {"empty", {}, ": is empty"},
       {"cut in the magic", {bytes.begin(), bytes.begin() + 5}, ": is truncated (5 bytes)"},
       {"cut in the header", {bytes.begin(), bytes.begin() + 60}, ": is truncated (60 of "},
-      {"cut in the snapshot", {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)},
+      {"cut in the snapshot",
+       {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)},
        ": is truncated ("},
       {"without its checksum", {bytes.begin(), bytes.end() - 8}, ": is truncated ("},
       {"a flipped byte", flipped, ": is damaged (its checksum does not match its contents)"},
       {"wrong magic", magic, ": is not a pointclick save file"},
-      {"a newer version", newer, ": was saved by a newer pointclick (save format 2; this one reads format 1)"},
+      {"a newer version", newer,
+       ": was saved by a newer pointclick (save format 2; this one reads format 1)"},
       {"another game", EncodeSaveFile(other), ": was saved from another game (harbour), not "},
   };
   const std::vector<std::uint8_t> before = TakeSnapshot(*s.game.engine);
@@ -142,7 +145,8 @@ TEST(SaveFileTest, ASaveOfAChangedGameLoadsWithAWarning) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(s.saves.Load({std::nullopt, file}), std::nullopt);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "warning: " + file.string() + " was saved from other files of this game; it may not play on as it did\n");
+            "warning: " + file.string() +
+                " was saved from other files of this game; it may not play on as it did\n");
 }
 
 TEST(SaveFileTest, AWriteThatFailsAtAnyPointLeavesTheSaveThatWasThere) {
@@ -159,7 +163,8 @@ TEST(SaveFileTest, AWriteThatFailsAtAnyPointLeavesTheSaveThatWasThere) {
   faults.push_back({std::nullopt, false, true});
   for (const WriteFaults& f : faults) {
     SCOPED_TRACE(f.failAfterBytes ? "after byte " + std::to_string(*f.failAfterBytes)
-                                  : f.failFlush ? "flush" : "rename");
+                 : f.failFlush    ? "flush"
+                                  : "rename");
     EXPECT_THROW(WriteFileAtomically(file, next, f), SaveFileError);
     EXPECT_EQ(ReadBytes(file), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
@@ -174,8 +179,9 @@ TEST(SaveFileTest, AWriteThatFailsAtAnyPointLeavesTheSaveThatWasThere) {
     WriteFileAtomically(dir.path() / "slot-02.pcsave", next);
     ADD_FAILURE() << "written over a directory";
   } catch (const SaveFileError& err) {
-    EXPECT_EQ(std::string(err.what()).rfind("cannot write " + (dir.path() / "slot-02.pcsave").string() + ": ", 0),
-              0u)
+    EXPECT_EQ(
+        std::string(err.what()).rfind("cannot write " + (dir.path() / "slot-02.pcsave").string() + ": ", 0),
+        0u)
         << err.what();
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "slot-02.pcsave"));

@@ -198,7 +198,7 @@ TEST(InputScriptPlayerTest, SameScriptGivesIdenticalScreenshotsAndTiming) {
 // The keys a loop of passes sees, frame by frame; the program carries out a
 // pending save when `carryOutAt` frames have been presented.
 std::vector<Observation> KeysWithASave(const std::string& script, std::uint64_t carryOutAt,
-                                      std::string* error = nullptr) {
+                                       std::string* error = nullptr) {
   HeadlessPlatform p;
   InputScriptPlayer player(p, ParseInputScript(script, "t"), std::nullopt);
   player.portCommandsFollowed = true;
@@ -209,7 +209,8 @@ std::vector<Observation> KeysWithASave(const std::string& script, std::uint64_t 
         seen.push_back({p.FramesPresented(), "saved " + player.PendingPortCommand()->file});
         player.PortCommandDone();
       }
-      if (auto key = p.ReadKey()) seen.push_back({p.FramesPresented(), std::string("key ") + char(key->code)});
+      if (auto key = p.ReadKey())
+        seen.push_back({p.FramesPresented(), std::string("key ") + char(key->code)});
       p.WaitRetrace();
     }
   } catch (const QuitRequested&) {

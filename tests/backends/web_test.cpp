@@ -2,8 +2,6 @@
 // 70 Hz pacing on the display's animation frames, and the canvas presenter.
 // The page itself is tested in a real browser (tests/browser).
 #include <gtest/gtest.h>
-
-#include <memory>
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 

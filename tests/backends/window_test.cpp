@@ -281,7 +281,8 @@ SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
 
 TEST_F(WindowTest, ThePortsKeysAndCapturedInputNeverReachTheEngine) {
   WindowPlatform p(Scaled(2));
-  for (SDL_Event ev : {KeyDown(SDLK_F5, KMOD_LCTRL), KeyDown(SDLK_s, KMOD_RCTRL), KeyDown(SDLK_l, KMOD_LCTRL)}) {
+  for (SDL_Event ev :
+       {KeyDown(SDLK_F5, KMOD_LCTRL), KeyDown(SDLK_s, KMOD_RCTRL), KeyDown(SDLK_l, KMOD_LCTRL)}) {
     SDL_PushEvent(&ev);
   }
   std::vector<PortKey> keys;

@@ -115,8 +115,10 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
     const char* message;
   };
   std::vector<Case> cases;
-  for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{9}, good.size() / 3, good.size() - 1}) {
-    cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(at)),
+  for (const std::size_t at :
+       {std::size_t{0}, std::size_t{5}, std::size_t{9}, good.size() / 3, good.size() - 1}) {
+    cases.push_back({"truncated",
+                     std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(at)),
                      "ends too early"});
   }
   std::vector<std::uint8_t> otherLayout = good;

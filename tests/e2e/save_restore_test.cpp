@@ -44,8 +44,8 @@ std::string ReadFile(const fs::path& p) {
 }
 
 int RunProgram(const fs::path& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.string() + "' && '" + testing::ProgramPath() + "' " + args +
-                              " > run.log 2>&1";
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + testing::ProgramPath() + "' " + args + " > run.log 2>&1";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -110,7 +110,8 @@ class SaveRestore : public ::testing::Test {
 
     const fs::path full = temp_->path() / "full";
     testing::WriteTestGame(full, FullInventoryGame());
-    games_[Game::kFullInventory] = {full, Lines(std::string(kFullInventoryScript) + "state end.json\nscreenshot end.png\n")};
+    games_[Game::kFullInventory] = {
+        full, Lines(std::string(kFullInventoryScript) + "state end.json\nscreenshot end.png\n")};
   }
   static void TearDownTestSuite() { temp_.reset(); }
 
@@ -170,7 +171,8 @@ std::vector<std::string> Outputs(const std::vector<std::string>& lines) {
     const InputScript parsed = ParseInputScript(line, "line");
     if (parsed.commands.empty()) continue;
     const InputCommand& c = parsed.commands[0];
-    if (c.kind == InputCommandKind::kState || c.kind == InputCommandKind::kScreenshot) files.push_back(c.file);
+    if (c.kind == InputCommandKind::kState || c.kind == InputCommandKind::kScreenshot)
+      files.push_back(c.file);
   }
   return files;
 }
@@ -206,7 +208,8 @@ const Moment kMoments[] = {
      [](const Engine& e) { return e.state.paletteEffectCount > 0 && e.state.paletteFadedOut == kOffF; }},
     {"DemoDuringAPaletteEffect", Game::kDemo, 2300,
      [](const Engine& e) { return e.state.levelNumber == 0 && e.state.paletteEffectCount > 0; }},
-    {"DemoWhileALineIsSpoken", Game::kDemo, 3360, [](const Engine& e) { return e.state.speechShowing == kOn; }},
+    {"DemoWhileALineIsSpoken", Game::kDemo, 3360,
+     [](const Engine& e) { return e.state.speechShowing == kOn; }},
     // Taken at the next main-loop pass: when the block has ended.
     {"DemoAskedForDuringASayBlock", Game::kDemo, 2920,
      [](const Engine& e) { return e.state.speechShowing != kOn; }},
@@ -239,9 +242,10 @@ TEST_P(SaveRestoreAt, TheRestoredRunPlaysOnAsTheUninterruptedOne) {
   Write(whole.path() / "all.txt", all);
   Write(restored.path() / "rest.txt", rest);
 
-  ASSERT_EQ(RunProgram(whole.path(), "'" + game.dir.string() + "' --input all.txt"), 0) << ReadFile(whole.path() / "run.log");
+  ASSERT_EQ(RunProgram(whole.path(), "'" + game.dir.string() + "' --input all.txt"), 0)
+      << ReadFile(whole.path() / "run.log");
   ASSERT_EQ(RunProgram(restored.path(), "'" + game.dir.string() + "' --headless --load '" + save.string() +
-                                     "' --input rest.txt"),
+                                            "' --input rest.txt"),
             0)
       << ReadFile(restored.path() / "run.log");
   EXPECT_EQ(ReadFile(restored.path() / "run.log"), "");

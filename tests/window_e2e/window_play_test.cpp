@@ -112,9 +112,9 @@ class WindowSession : public ::testing::Test {
       return;
     }
     driver_ = std::make_unique<testing::WindowDriver>(x.display(), dir_, kScale);
-    pid_t game =
-        testing::Spawn({testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--record", "rec.txt"}, dir_,
-              dir_ / "window.out", dir_ / "window.err", x.display());
+    pid_t game = testing::Spawn(
+        {testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--record", "rec.txt"}, dir_,
+        dir_ / "window.out", dir_ / "window.err", x.display());
     Drive();
     exitStatus_ = testing::WaitExit(game, Seconds(10));
     if (!exitStatus_) testing::Stop(game);

@@ -103,11 +103,13 @@ class WindowSaves : public ::testing::Test {
     constexpr Point kStart{150, 62};
     d.Move(kStart);
     d.Key("Escape");  // cuts the logo short
-    if (!Step("the title", d.WaitFor(ReadPicture(dir_ / "ref_title.png"), {kStart}, Seconds(20), "title.png"))) {
+    if (!Step("the title",
+              d.WaitFor(ReadPicture(dir_ / "ref_title.png"), {kStart}, Seconds(20), "title.png"))) {
       return;
     }
     d.Click(kStart);
-    if (!Step("the room", d.WaitFor(ReadPicture(dir_ / "ref_room.png"), {kStart}, Seconds(8), "room.png"))) return;
+    if (!Step("the room", d.WaitFor(ReadPicture(dir_ / "ref_room.png"), {kStart}, Seconds(8), "room.png")))
+      return;
     d.Click(kWalkedTo);
     if (!Step("the walk", d.WaitFor(walked, {kWalkedTo}, Seconds(20), "walked.png"))) return;
 
@@ -136,8 +138,8 @@ class WindowSaves : public ::testing::Test {
     d.Move(kPickedAt);
     d.Key("p");
     d.Click(kPickedAt);
-    if (!Step("played on", d.WaitFor(ReadPicture(dir_ / "ref_picked.png"), {kPickedAt}, Seconds(20),
-                                     "picked.png"))) {
+    if (!Step("played on",
+              d.WaitFor(ReadPicture(dir_ / "ref_picked.png"), {kPickedAt}, Seconds(20), "picked.png"))) {
       return;
     }
     d.Key("ctrl+F5");
@@ -177,7 +179,8 @@ TEST_F(WindowSaves, SaveIntoSlotThreePlayOnAndLoadItBack) {
   for (int y = 0; y < kThumbnailHeight; ++y) {
     for (int x = 0; x < kThumbnailWidth; ++x) {
       if (std::abs(2 * x - kWalkedTo.x) <= 8 && std::abs(2 * y - kWalkedTo.y) <= 8) continue;
-      const std::size_t at = (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
       if (save.thumbnail[at] != want[at] || save.thumbnail[at + 1] != want[at + 1] ||
           save.thumbnail[at + 2] != want[at + 2]) {
         ++differing;

@@ -225,10 +225,11 @@ void InputScriptPlayer::OnPoll(HeadlessPlatform& p) {
   // After the quit request the quit path runs on without further input.
   if (quitRaised_) return;
   if (pending_ != nullptr && p.NowNs() - pendingDue_ > kPortCommandPatienceNs) {
-    throw InputScriptError(script_->fileName, pending_->line,
-                           std::string(pending_->kind == InputCommandKind::kSave ? "save" : "load") +
-                               " was not carried out: no main-loop pass came in 5 minutes (the title menu and "
-                               "the pause screen wait for input that the script holds back until then)");
+    throw InputScriptError(
+        script_->fileName, pending_->line,
+        std::string(pending_->kind == InputCommandKind::kSave ? "save" : "load") +
+            " was not carried out: no main-loop pass came in 5 minutes (the title menu and "
+            "the pause screen wait for input that the script holds back until then)");
   }
   while (pending_ == nullptr && next_ < events_.size() && events_[next_].due <= p.NowNs()) {
     const Event& event = events_[next_++];

@@ -47,7 +47,19 @@ class InputScriptError : public std::runtime_error {
   InputScriptError(const std::string& file, int line, const std::string& message);
 };
 
-enum class InputCommandKind { kWait, kMove, kDown, kUp, kClick, kKey, kScreenshot, kState, kSave, kLoad, kQuit };
+enum class InputCommandKind {
+  kWait,
+  kMove,
+  kDown,
+  kUp,
+  kClick,
+  kKey,
+  kScreenshot,
+  kState,
+  kSave,
+  kLoad,
+  kQuit
+};
 
 inline constexpr int kClickHoldFrames = 3;
 // A save or load waits this long (virtual time) for a main-loop pass before

@@ -17,14 +17,15 @@ EM_ASYNC_JS(int, JsTransform, (const std::uint8_t* bytes, int size, int compress
   const input = new Blob([HEAPU8.slice(bytes, bytes + size)]);
   const stream = compress ? new CompressionStream('deflate') : new DecompressionStream('deflate');
   try {
-    Module.pointclickTransformed = new Uint8Array(await new Response(input.stream().pipeThrough(stream)).arrayBuffer());
+    Module.pointclickTransformed =
+        new Uint8Array(await new Response(input.stream().pipeThrough(stream)).arrayBuffer());
     return Module.pointclickTransformed.length;
   } catch (e) {
     Module.pointclickTransformed = null;
     return -1;
   }
 });
-EM_JS(void, JsTakeTransformed, (std::uint8_t* out), {
+EM_JS(void, JsTakeTransformed, (std::uint8_t * out), {
   HEAPU8.set(Module.pointclickTransformed, out);
   Module.pointclickTransformed = null;
 });
@@ -45,7 +46,8 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes, std::size_t pieceBytes) {
+std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,
+                                                     std::size_t pieceBytes) {
   std::vector<std::vector<std::uint8_t>> pieces;
   for (std::size_t at = 0; pieceBytes > 0 && at < bytes.size(); at += pieceBytes) {
     pieces.push_back(Deflate(bytes.subspan(at, std::min(pieceBytes, bytes.size() - at))));

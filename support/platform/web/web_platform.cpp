@@ -198,7 +198,9 @@ void WebPlatform::RestoreState(const PlatformState& s) {
   frames_ = s.framesPresented;
 }
 
-std::int64_t WebPlatform::GameClockNs() { return static_cast<std::int64_t>(std::llround(GameSeconds() * 1e9)); }
+std::int64_t WebPlatform::GameClockNs() {
+  return static_cast<std::int64_t>(std::llround(GameSeconds() * 1e9));
+}
 
 void WebPlatform::PauseGameClock(bool paused) {
   const double now = browser::NowMs();

@@ -168,24 +168,24 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         if (first && k.sym == SDLK_s) SaveAltScreenshot();
       } else if (ctrlKeyDown_) {
         // The port's keys, whether or not it captures the input.
-        const PortKey key = k.sym == SDLK_F5 ? PortKey::kMenu
+        const PortKey key = k.sym == SDLK_F5  ? PortKey::kMenu
                             : k.sym == SDLK_s ? PortKey::kQuickSave
                             : k.sym == SDLK_l ? PortKey::kQuickLoad
                                               : PortKey::kNone;
         if (first && key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (portCaptured_) {
-        const PortKey key = k.sym == SDLK_ESCAPE                              ? PortKey::kEscape
+        const PortKey key = k.sym == SDLK_ESCAPE                             ? PortKey::kEscape
                             : k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER ? PortKey::kEnter
-                            : k.sym == SDLK_BACKSPACE                         ? PortKey::kBackspace
-                            : k.sym == SDLK_DELETE                            ? PortKey::kDelete
-                            : k.sym == SDLK_UP                                ? PortKey::kUp
-                            : k.sym == SDLK_DOWN                              ? PortKey::kDown
-                            : k.sym == SDLK_LEFT                              ? PortKey::kLeft
-                            : k.sym == SDLK_RIGHT                             ? PortKey::kRight
-                            : k.sym == SDLK_HOME                              ? PortKey::kHome
-                            : k.sym == SDLK_END                               ? PortKey::kEnd
-                            : k.sym == SDLK_TAB                               ? PortKey::kTab
-                                                                              : PortKey::kNone;
+                            : k.sym == SDLK_BACKSPACE                        ? PortKey::kBackspace
+                            : k.sym == SDLK_DELETE                           ? PortKey::kDelete
+                            : k.sym == SDLK_UP                               ? PortKey::kUp
+                            : k.sym == SDLK_DOWN                             ? PortKey::kDown
+                            : k.sym == SDLK_LEFT                             ? PortKey::kLeft
+                            : k.sym == SDLK_RIGHT                            ? PortKey::kRight
+                            : k.sym == SDLK_HOME                             ? PortKey::kHome
+                            : k.sym == SDLK_END                              ? PortKey::kEnd
+                            : k.sym == SDLK_TAB                              ? PortKey::kTab
+                                                                             : PortKey::kNone;
         if (key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (k.sym == SDLK_ESCAPE) {
         keys_.push_back({kKeyEsc, 0});
@@ -511,7 +511,9 @@ void WindowPlatform::RestoreState(const PlatformState& s) {
   needPresent_ = true;
 }
 
-std::int64_t WindowPlatform::GameClockNs() { return static_cast<std::int64_t>(std::llround(GameSeconds() * 1e9)); }
+std::int64_t WindowPlatform::GameClockNs() {
+  return static_cast<std::int64_t>(std::llround(GameSeconds() * 1e9));
+}
 
 void WindowPlatform::PauseGameClock(bool paused) {
   const Clock::time_point now = Clock::now();

@@ -136,7 +136,7 @@ class WindowPlatform : public Platform {
   Clock::time_point start_;
   double startSeconds_ = 0;
   std::optional<Clock::time_point> pausedAt_;
-  Clock::time_point runStart_;  // the recorder's time base, wall time
+  Clock::time_point runStart_;     // the recorder's time base, wall time
   Clock::duration pausedTotal_{};  // paused time since runStart_
   Clock::time_point nextRetrace_;
   Clock::time_point lastPump_{};
