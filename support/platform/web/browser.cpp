@@ -20,7 +20,7 @@ EM_JS(int, JsReadKey, (), { return Module.pointclick.readKey(); });
 EM_JS(void, JsReadPointer, (double* out), { Module.pointclick.readPointer(out >> 3); });
 EM_JS(void, JsFinished, (int status), { Module.pointclick.finished(status); });
 EM_JS(int, JsReadPortEvent, (double* out), { return Module.pointclick.readPortEvent(out >> 3); });
-EM_JS(void, JsSetPortCapture, (int captured), { Module.pointclick.setPortCapture(captured != = 0); });
+EM_JS(void, JsSetPortCapture, (int captured), { Module.pointclick.setPortCapture(captured != 0); });
 EM_ASYNC_JS(void, JsPersistFiles, (), { await Module.pointclick.persistFiles(); });
 
 }  // namespace
