@@ -208,8 +208,10 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
   messagePasses_ = 0;
   const MenuOpen open(platform);
   std::vector<SlotSummary> slots = ListSlots(*folder);
+  // The slot last used, else the first empty one; the autosave slot is the
+  // game's, not one to save into.
   int slot = lastSlot_.value_or(1);
-  if (!lastSlot_) {
+  if (!lastSlot_ || *lastSlot_ == kAutosaveSlot) {
     for (const SlotSummary& s : slots) {
       if (s.slot != kAutosaveSlot && !s.present) {
         slot = s.slot;
@@ -251,6 +253,7 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
 void GameSaves::QuickSave() {
   const auto folder = Folder();
   std::optional<int> slot = lastSlot_;
+  if (slot == kAutosaveSlot) slot.reset();
   if (folder && !slot) {
     for (int n = 1; n <= kSaveSlots && !slot; ++n) {
       std::error_code ec;

@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/main_loop.h"
 #include "core/snapshot.h"
+#include "tests/app/saves_fixture.h"
 #include "tests/fixtures/e2e_game.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
@@ -28,36 +29,7 @@ using Kind = PortEvent::Kind;
 PortEvent Key(PortKey key) { return {Kind::kKey, key, 0, 0, 0, 0}; }
 PortEvent Click(int x, int y) { return {Kind::kButtonDown, PortKey::kNone, 0, x, y, 1}; }
 
-// The e2e game under way, its saves in a folder of their own.
-struct Playing {
-  explicit Playing(int autosaveMinutes = 0)
-      : game(testing::E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
-    for (int i = 0; i < 20; ++i) Pass();
-  }
-  SavesOptions Options(int autosaveMinutes) const {
-    SavesOptions o;
-    o.saveDir = folder.path();
-    o.autosaveMinutes = autosaveMinutes;
-    return o;
-  }
-  // One pass of the program's loop.
-  void Pass() {
-    saves.BetweenPasses();
-    MainLoopPass(*game.engine);
-  }
-  void Push(const std::vector<PortEvent>& events) {
-    for (const PortEvent& e : events) game.platform.PushPortEvent(e);
-  }
-  void Type(const std::string& text) {
-    for (const char c : text) game.platform.PushPortEvent({Kind::kText, PortKey::kNone, c, 0, 0, 0});
-  }
-  std::vector<std::uint8_t> Snapshot() { return TakeSnapshot(*game.engine); }
-  fs::path Slot(int n) const { return folder.path() / SlotFileName(n); }
-
-  testing::TempDir folder;
-  testing::StartedGame game;
-  GameSaves saves;
-};
+using Playing = testing::SavingGame;
 
 // Where a slot's row of the menu is (rows: the autosave, then 1..10).
 int RowY(int slot) { return 28 + 1 + slot * 12 + 6; }
@@ -176,6 +148,14 @@ TEST(GameSavesTest, QuickKeysSaveIntoTheLastSlotAndLoadItWithAMessageOnTheSenten
   p.saves.BetweenPasses();
   EXPECT_EQ(p.Snapshot(), atSave);
   ASSERT_NE(p.game.platform.Overlay(), nullptr) << "Loaded";
+
+  // After loading the autosave, a quick save goes to a slot of the player's.
+  ASSERT_EQ(p.saves.Save({kAutosaveSlot, {}}, "auto"), std::nullopt);
+  ASSERT_EQ(p.saves.Load({kAutosaveSlot, {}}), std::nullopt);
+  p.Push({Key(PortKey::kQuickSave)});
+  p.saves.BetweenPasses();
+  EXPECT_TRUE(fs::exists(p.Slot(2))) << "slot 1 is taken";
+  EXPECT_EQ(ReadSaveFile(p.Slot(kAutosaveSlot), false).header.description, "auto");
 }
 
 TEST(GameSavesTest, AutosaveAfterFiveMinutesOfPlay) {

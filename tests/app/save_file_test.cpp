@@ -12,7 +12,7 @@
 #include "app/saves/save_slots.h"
 #include "core/snapshot.h"
 #include "support/fnv_hash.h"
-#include "tests/fixtures/e2e_game.h"
+#include "tests/app/saves_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
@@ -30,22 +30,13 @@ void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The e2e game under way, with its saves in a folder of their own.
-struct Saving {
-  Saving() : game(testing::E2eGame()), saves(*game.engine, Options(folder.path())) {
-    for (int i = 0; i < 30; ++i) game.Pass(200, 120);
-    game.Pass(250, 120, 1);
-    for (int i = 0; i < 10; ++i) game.Pass(250, 120);
+// The game with the Ego on a walk.
+struct Saving : testing::SavingGame {
+  Saving() {
+    for (int i = 0; i < 10; ++i) Pass(200, 120);
+    Pass(250, 120, 1);
+    for (int i = 0; i < 10; ++i) Pass(250, 120);
   }
-  static SavesOptions Options(const fs::path& dir) {
-    SavesOptions o;
-    o.saveDir = dir;
-    o.engineVersion = "9.8.7";
-    return o;
-  }
-  testing::TempDir folder;
-  testing::StartedGame game;
-  GameSaves saves;
 };
 
 TEST(SaveFileTest, AFileHoldsWhatWasSavedAndRestoresTheWholeState) {
@@ -73,7 +64,7 @@ TEST(SaveFileTest, AFileHoldsWhatWasSavedAndRestoresTheWholeState) {
   }
   EXPECT_LT(fs::file_size(file), 300u * 1024);
 
-  for (int i = 0; i < 50; ++i) s.game.Pass(60, 110, i == 0 ? 1 : 0);
+  for (int i = 0; i < 50; ++i) s.Pass(60, 110, i == 0 ? 1 : 0);
   ASSERT_NE(TakeSnapshot(*s.game.engine), snapshot);
   ASSERT_EQ(s.saves.Load({3, {}}), std::nullopt);
   EXPECT_EQ(TakeSnapshot(*s.game.engine), snapshot);
@@ -84,7 +75,7 @@ TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
   const fs::path good = s.folder.path() / "good.pcsave";
   ASSERT_EQ(s.saves.Save({std::nullopt, good}, "good"), std::nullopt);
   const std::vector<std::uint8_t> bytes = ReadBytes(good);
-  for (int i = 0; i < 20; ++i) s.game.Pass(100, 120);
+  for (int i = 0; i < 20; ++i) s.Pass(100, 120);
 
   // A save of another game: its name and files differ.
   SaveFile other = ReadSaveFile(good);
