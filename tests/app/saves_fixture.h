@@ -16,7 +16,8 @@
 namespace pointclick::testing {
 
 struct SavingGame {
-  explicit SavingGame(int autosaveMinutes = 0) : game(E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
+  explicit SavingGame(int autosaveMinutes = 0)
+      : game(E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
     for (int i = 0; i < 20; ++i) Pass();
   }
   SavesOptions Options(int autosaveMinutes) const {
@@ -37,7 +38,8 @@ struct SavingGame {
     for (const PortEvent& e : events) game.platform.PushPortEvent(e);
   }
   void Type(const std::string& text) {
-    for (const char c : text) game.platform.PushPortEvent({PortEvent::Kind::kText, PortKey::kNone, c, 0, 0, 0});
+    for (const char c : text)
+      game.platform.PushPortEvent({PortEvent::Kind::kText, PortKey::kNone, c, 0, 0, 0});
   }
   std::vector<std::uint8_t> Snapshot() { return TakeSnapshot(*game.engine); }
   std::filesystem::path Slot(int n) const { return folder.path() / SlotFileName(n); }

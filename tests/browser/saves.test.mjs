@@ -33,8 +33,10 @@ function splitWalkthrough(frame) {
       if (words[0] === 'click') at += 4;
     }
   }
-  const quit = rest.lastIndexOf('quit');
-  rest.splice(quit, 0, 'screenshot end.png', 'state end.json');
+  // The walkthrough ends on the pause screen's Quit: the last pictures before it.
+  const pause = rest.lastIndexOf('key f5');
+  assert.ok(pause >= 0, 'the walkthrough ends with the pause screen');
+  rest.splice(pause, rest.length - pause, 'screenshot end.png', 'state end.json');
   return { head: [...head, 'save 3'].join('\n'), rest: rest.join('\n') };
 }
 

@@ -96,24 +96,37 @@ class SaveRestore : public ::testing::Test {
     temp_ = std::make_unique<testing::TempDir>();
     const fs::path e2e = temp_->path() / "e2e";
     testing::WriteTestGame(e2e, testing::E2eGame());
-    std::string play = ReadFile(testing::TestDataDir() / "e2e" / "play.txt");
     // Before the quit button of the pause screen.
-    play.insert(play.rfind("click 150 160"), "state end.json\nscreenshot end.png\n");
-    games_[Game::kE2e] = {e2e, Lines(play)};
+    games_[Game::kE2e] = {
+        e2e, Lines(EndedBefore(ReadFile(testing::TestDataDir() / "e2e" / "play.txt"), "key f5"))};
 
     const fs::path demo = temp_->path() / "demo";
     const fs::path source = testing::TestDataDir().parent_path().parent_path() / "games" / "demo";
-    demoBuilt_ = RunProgram(temp_->path(), "build '" + source.string() + "' '" + demo.string() + "'") == 0;
-    std::string walk = ReadFile(testing::TestDataDir() / "demo" / "walkthrough.txt");
-    walk.insert(walk.rfind("quit"), "screenshot end.png\nstate end.json\n");
-    games_[Game::kDemo] = {demo, Lines(walk)};
+    if (RunProgram(temp_->path(), "build '" + source.string() + "' '" + demo.string() + "'") != 0) {
+      setupError_ += "the demo game did not build\n";
+    }
+    // Before the pause screen that ends it.
+    games_[Game::kDemo] = {
+        demo, Lines(EndedBefore(ReadFile(testing::TestDataDir() / "demo" / "walkthrough.txt"), "key f5"))};
 
     const fs::path full = temp_->path() / "full";
     testing::WriteTestGame(full, FullInventoryGame());
-    games_[Game::kFullInventory] = {
-        full, Lines(std::string(kFullInventoryScript) + "state end.json\nscreenshot end.png\n")};
+    games_[Game::kFullInventory] = {full, Lines(std::string(kFullInventoryScript) + kEnd)};
   }
   static void TearDownTestSuite() { temp_.reset(); }
+
+  static constexpr const char* kEnd = "state end.json\nscreenshot end.png\n";
+
+  // The script with its last `marker` line and what follows replaced by a
+  // final state dump and screenshot.
+  static std::string EndedBefore(const std::string& script, const std::string& marker) {
+    const std::size_t at = script.rfind("\n" + marker);
+    if (at == std::string::npos) {
+      setupError_ += "no \"" + marker + "\" in a script\n";
+      return script;
+    }
+    return script.substr(0, at + 1) + kEnd;
+  }
 
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -124,7 +137,7 @@ class SaveRestore : public ::testing::Test {
 
   static inline std::unique_ptr<testing::TempDir> temp_;
   static inline std::map<Game, Played> games_;
-  static inline bool demoBuilt_ = false;
+  static inline std::string setupError_;
 };
 
 // The script split at `frame` frames from its start (a wait is cut in two):
@@ -215,7 +228,7 @@ const Moment kMoments[] = {
      [](const Engine& e) { return e.state.speechShowing != kOn; }},
     {"DemoWithAHalfBuiltGive", Game::kDemo, 3745,
      [](const Engine& e) { return e.state.awaitingSecondObject == kOn && e.state.selectedItem != 0; }},
-    {"DemoWalkingWhileScrolling", Game::kDemo, 4800,
+    {"DemoWalkingWhileScrolling", Game::kDemo, 4825,
      [](const Engine& e) { return e.state.walking == kOn && e.state.scrolling == kOn; }},
     {"DemoWithADialogueOpen", Game::kDemo, 7530, [](const Engine& e) { return e.state.dialogueMode == kOn; }},
     {"DemoDuringAOneShotAnimation", Game::kDemo, 11100,
@@ -230,7 +243,7 @@ class SaveRestoreAt : public SaveRestore, public ::testing::WithParamInterface<M
 
 TEST_P(SaveRestoreAt, TheRestoredRunPlaysOnAsTheUninterruptedOne) {
   const Moment& m = GetParam();
-  if (m.game == Game::kDemo && !demoBuilt_) GTEST_SKIP() << "the demo game did not build";
+  ASSERT_EQ(setupError_, "");
   const Played& game = games_.at(m.game);
   testing::TempDir whole, restored;
   std::vector<std::string> head, rest;
