@@ -173,16 +173,9 @@ TEST(GameSavesTest, AutosaveAfterFiveMinutesOfPlay) {
 }
 
 int RunProgram(const fs::path& dir, const std::string& args, std::string* out = nullptr) {
-  const std::string command =
-      "cd '" + dir.string() + "' && '" + testing::ProgramPath() + "' " + args + " > run.log 2>&1";
-  const int raw = std::system(command.c_str());
-  if (out != nullptr) {
-    std::ifstream in(dir / "run.log");
-    std::stringstream s;
-    s << in.rdbuf();
-    *out = s.str();
-  }
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const int status = testing::RunProgramIn(dir, args);
+  if (out != nullptr) *out = testing::ReadFile(dir / "run.log");
+  return status;
 }
 
 // The test game's script up to a frame: the title, then the walk to the door

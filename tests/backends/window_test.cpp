@@ -236,6 +236,21 @@ TEST_F(WindowTest, PresentsOnlyWhenDisplayOrPaletteChanged) {
   EXPECT_EQ(p.PicturesPresented(), still + 2) << "a palette write shows while the engine waits for the clock";
 }
 
+// The pointer moved to window pixel (x, y), then the left button's events.
+void PushPointer(int x, int y, std::initializer_list<Uint32> buttonEvents) {
+  SDL_Event ev{};
+  ev.type = SDL_MOUSEMOTION;
+  ev.motion.x = x;
+  ev.motion.y = y;
+  SDL_PushEvent(&ev);
+  for (const Uint32 type : buttonEvents) {
+    ev = {};
+    ev.type = type;
+    ev.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&ev);
+  }
+}
+
 TEST_F(WindowTest, KeysAndPointerReachTheEngine) {
   WindowPlatform p(Scaled(2));
   SDL_Event ev{};
@@ -253,17 +268,7 @@ TEST_F(WindowTest, KeysAndPointerReachTheEngine) {
   EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{'L', 0}, {27, 0}, {0, 63}}));
 
   // A click shorter than one poll still reads as pressed once.
-  ev = {};
-  ev.type = SDL_MOUSEMOTION;
-  ev.motion.x = 101;
-  ev.motion.y = 51;
-  SDL_PushEvent(&ev);
-  ev = {};
-  ev.type = SDL_MOUSEBUTTONDOWN;
-  ev.button.button = SDL_BUTTON_LEFT;
-  SDL_PushEvent(&ev);
-  ev.type = SDL_MOUSEBUTTONUP;
-  SDL_PushEvent(&ev);
+  PushPointer(101, 51, {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP});
   MouseDriverState m = p.ReadMouse();
   EXPECT_EQ(m.x, 101) << "half-pixel driver units at scale 2";
   EXPECT_EQ(m.y, 25);
@@ -297,15 +302,7 @@ TEST_F(WindowTest, ThePortsKeysAndCapturedInputNeverReachTheEngine) {
   ev.type = SDL_TEXTINPUT;
   std::strcpy(ev.text.text, "g");
   SDL_PushEvent(&ev);
-  ev = {};
-  ev.type = SDL_MOUSEMOTION;
-  ev.motion.x = 101;
-  ev.motion.y = 51;
-  SDL_PushEvent(&ev);
-  ev = {};
-  ev.type = SDL_MOUSEBUTTONDOWN;
-  ev.button.button = SDL_BUTTON_LEFT;
-  SDL_PushEvent(&ev);
+  PushPointer(101, 51, {SDL_MOUSEBUTTONDOWN});
   std::vector<PortEvent> events;
   while (auto e = p.ReadPortEvent()) events.push_back(*e);
   ASSERT_EQ(events.size(), 4u);

@@ -36,19 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using authoring::Item;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadFile;
 
-int RunProgram(const fs::path& dir, const std::string& args) {
-  const std::string command =
-      "cd '" + dir.string() + "' && '" + testing::ProgramPath() + "' " + args + " > run.log 2>&1";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+int RunProgram(const fs::path& dir, const std::string& args) { return testing::RunProgramIn(dir, args); }
 
 // The e2e game with twelve items, all given at the start so that the
 // inventory scrolls, and the guard animating endlessly.

@@ -44,38 +44,13 @@ constexpr int kScale = 2;
 
 // --- The headless reference ------------------------------------------------
 
-// The same actions as the window session, with generous waits so that each
-// screenshot shows a still moment.
-constexpr const char* kReferenceScript = R"(key esc
-move 150 62
-wait 1500
-screenshot ref_title.png
-click 150 62
-wait 600
-screenshot ref_room.png
-click 300 120
-wait 400
-screenshot ref_walked.png
-key p
-click 70 100
-wait 300
-screenshot ref_picked.png
-key f5
-wait 10
-screenshot ref_pause.png
-click 150 160
-)";
-
-struct Moment {
-  const char* name;
-  const char* reference;
-  Point pointer;
-};
-const Moment kTitle{"title menu", "ref_title.png", {150, 62}};
-const Moment kRoom{"room after the start", "ref_room.png", {150, 62}};
-const Moment kWalked{"room after the walk", "ref_walked.png", {300, 120}};
-const Moment kPicked{"room after Pick up box", "ref_picked.png", {70, 100}};
-const Moment kPause{"pause screen", "ref_pause.png", {70, 100}};
+using testing::kPause;
+using testing::kPicked;
+using testing::kReferenceScript;
+using testing::kRoom;
+using testing::kTitle;
+using testing::kWalked;
+using testing::Moment;
 
 int RunHeadless(const fs::path& dir, const std::string& args) {
   const std::string command = "cd " + Quote(dir.string()) + " && " + Quote(testing::ProgramPath()) + " . " +

@@ -33,24 +33,13 @@ using testing::Seconds;
 
 constexpr int kScale = 2;
 
-// The still moments of the session, from a headless run.
-constexpr const char* kReferenceScript = R"(key esc
-move 150 62
-wait 1500
-screenshot ref_title.png
-click 150 62
-wait 600
-screenshot ref_room.png
-click 300 120
-wait 400
-screenshot ref_walked.png
-key p
-click 70 100
-wait 300
-screenshot ref_picked.png
-)";
-constexpr Point kWalkedTo{300, 120};
-constexpr Point kPickedAt{70, 100};
+using testing::kPicked;
+using testing::kReferenceScript;
+using testing::kRoom;
+using testing::kTitle;
+using testing::kWalked;
+constexpr Point kWalkedTo = kWalked.pointer;
+constexpr Point kPickedAt = kPicked.pointer;
 // A blank part of the menu's list, and the Quit button.
 constexpr Point kInTheList{140, 60};
 constexpr Point kQuitButton{204, 15};
@@ -99,16 +88,16 @@ class WindowSaves : public ::testing::Test {
 
   static void Drive(testing::WindowDriver& d) {
     if (!Step("the window", d.Find("pointclick") ? "" : "no window named pointclick appeared")) return;
-    const Picture walked = ReadPicture(dir_ / "ref_walked.png");
-    constexpr Point kStart{150, 62};
-    d.Move(kStart);
+    const Picture walked = ReadPicture(dir_ / kWalked.reference);
+    const Point start = kTitle.pointer;
+    d.Move(start);
     d.Key("Escape");  // cuts the logo short
     if (!Step("the title",
-              d.WaitFor(ReadPicture(dir_ / "ref_title.png"), {kStart}, Seconds(20), "title.png"))) {
+              d.WaitFor(ReadPicture(dir_ / kTitle.reference), {start}, Seconds(20), "title.png"))) {
       return;
     }
-    d.Click(kStart);
-    if (!Step("the room", d.WaitFor(ReadPicture(dir_ / "ref_room.png"), {kStart}, Seconds(8), "room.png")))
+    d.Click(start);
+    if (!Step("the room", d.WaitFor(ReadPicture(dir_ / kRoom.reference), {start}, Seconds(8), "room.png")))
       return;
     d.Click(kWalkedTo);
     if (!Step("the walk", d.WaitFor(walked, {kWalkedTo}, Seconds(20), "walked.png"))) return;
@@ -139,7 +128,7 @@ class WindowSaves : public ::testing::Test {
     d.Key("p");
     d.Click(kPickedAt);
     if (!Step("played on",
-              d.WaitFor(ReadPicture(dir_ / "ref_picked.png"), {kPickedAt}, Seconds(20), "picked.png"))) {
+              d.WaitFor(ReadPicture(dir_ / kPicked.reference), {kPickedAt}, Seconds(20), "picked.png"))) {
       return;
     }
     d.Key("ctrl+F5");
@@ -172,7 +161,7 @@ TEST_F(WindowSaves, SaveIntoSlotThreePlayOnAndLoadItBack) {
   const SaveFile save = ReadSaveFile(dir_ / "saves" / "slot-03.pcsave");
   EXPECT_EQ(save.header.description, "At the box");
   // The thumbnail is the scene, halved (but near the pointer).
-  const Picture walked = ReadPicture(dir_ / "ref_walked.png");
+  const Picture walked = ReadPicture(dir_ / kWalked.reference);
   ASSERT_EQ(walked.error, "");
   const std::vector<std::uint8_t> want = MakeThumbnail(walked.rgb);
   int differing = 0;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "core/errors.h"
+#include "support/platform/shared/saved_state.h"
 #include "support/png/png_file.h"
 
 namespace pointclick {
@@ -76,20 +77,20 @@ MouseDriverState HeadlessPlatform::ReadMouse() {
 }
 
 void HeadlessPlatform::SetMouseRangeX(int min, int max) {
-  rangeMinX_ = min;
-  rangeMaxX_ = max;
-  mouseX_ = std::clamp(mouseX_, rangeMinX_, std::max(rangeMinX_, rangeMaxX_));
+  range_.minX = min;
+  range_.maxX = max;
+  mouseX_ = std::clamp(mouseX_, range_.minX, std::max(range_.minX, range_.maxX));
 }
 
 void HeadlessPlatform::SetMouseRangeY(int min, int max) {
-  rangeMinY_ = min;
-  rangeMaxY_ = max;
-  mouseY_ = std::clamp(mouseY_, rangeMinY_, std::max(rangeMinY_, rangeMaxY_));
+  range_.minY = min;
+  range_.maxY = max;
+  mouseY_ = std::clamp(mouseY_, range_.minY, std::max(range_.minY, range_.maxY));
 }
 
 void HeadlessPlatform::SetMousePosition(int x, int y) {
-  mouseX_ = std::clamp(x, rangeMinX_, std::max(rangeMinX_, rangeMaxX_));
-  mouseY_ = std::clamp(y, rangeMinY_, std::max(rangeMinY_, rangeMaxY_));
+  mouseX_ = std::clamp(x, range_.minX, std::max(range_.minX, range_.maxX));
+  mouseY_ = std::clamp(y, range_.minY, std::max(range_.minY, range_.maxY));
 }
 
 void HeadlessPlatform::MovePointer(int screenX, int screenY) { SetMousePosition(2 * screenX, screenY); }
@@ -113,32 +114,17 @@ void HeadlessPlatform::SeedRandom(float seed) { random_.Seed(seed); }
 double HeadlessPlatform::Random() { return random_.Next(); }
 
 PlatformState HeadlessPlatform::SaveState() {
-  PlatformState s;
-  s.display = video_.display;
-  s.palette = video_.palette;
+  PlatformState s = SaveSharedState(video_, idle_, random_, range_);
   s.clockNs = nowNs_;
-  s.idle = idle_.State();
-  s.random = random_.State();
   s.mouse = {mouseX_, mouseY_, buttons_};
-  s.rangeMinX = rangeMinX_;
-  s.rangeMaxX = rangeMaxX_;
-  s.rangeMinY = rangeMinY_;
-  s.rangeMaxY = rangeMaxY_;
   s.keys.assign(keys_.begin(), keys_.end());
   s.framesPresented = frames_;
   return s;
 }
 
 void HeadlessPlatform::RestoreState(const PlatformState& s) {
-  video_.display = s.display;
-  video_.palette = s.palette;
+  RestoreSharedState(s, video_, idle_, random_, range_);
   nowNs_ = s.clockNs;
-  idle_.SetState(s.idle);
-  random_.SetState(s.random);
-  rangeMinX_ = s.rangeMinX;
-  rangeMaxX_ = s.rangeMaxX;
-  rangeMinY_ = s.rangeMinY;
-  rangeMaxY_ = s.rangeMaxY;
   mouseX_ = s.mouse.x;
   mouseY_ = s.mouse.y;
   buttons_ = s.mouse.buttons;

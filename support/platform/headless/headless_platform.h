@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/platform.h"
+#include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
 #include "support/platform/shared/random_numbers.h"
 #include "support/platform/shared/video_memory.h"
@@ -102,7 +103,7 @@ class HeadlessPlatform : public Platform {
   VideoMemory video_;
   std::deque<KeyPress> keys_;
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
-  int rangeMinX_ = 0, rangeMaxX_ = 638, rangeMinY_ = 0, rangeMaxY_ = 199;
+  DriverRange range_;
   std::int64_t nowNs_ = kStartNs;
   std::uint64_t frames_ = 0;
   IdlePolls idle_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "support/platform/shared/saved_state.h"
 #include "support/platform/web/browser.h"
 
 namespace pointclick {
@@ -164,31 +165,19 @@ double WebPlatform::Random() { return random_.Next(); }
 // --- Saved games ---
 
 PlatformState WebPlatform::SaveState() {
-  PlatformState s;
-  s.display = video_.display;
-  s.palette = video_.palette;
+  PlatformState s = SaveSharedState(video_, idle_, random_, range_);
   s.clockNs = GameClockNs();
-  s.idle = idle_.State();
-  s.random = random_.State();
   s.mouse = lastReading_;
-  s.rangeMinX = range_.minX;
-  s.rangeMaxX = range_.maxX;
-  s.rangeMinY = range_.minY;
-  s.rangeMaxY = range_.maxY;
   s.keys.assign(restoredKeys_.begin(), restoredKeys_.end());
   s.framesPresented = frames_;
   return s;
 }
 
 void WebPlatform::RestoreState(const PlatformState& s) {
-  video_.display = s.display;
-  video_.palette = s.palette;
+  RestoreSharedState(s, video_, idle_, random_, range_);
   startMs_ = pausedAtMs_.value_or(browser::NowMs());
   startSeconds_ = static_cast<double>(s.clockNs) / 1e9;
   pacer_ = FramePacer(browser::NowMs());
-  idle_.SetState(s.idle);
-  random_.SetState(s.random);
-  range_ = {s.rangeMinX, s.rangeMaxX, s.rangeMinY, s.rangeMaxY};
   // A page cannot move the system pointer: the saved position holds until
   // the player moves it; the buttons are the player's.
   setX_ = s.mouse.x;

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "support/platform/shared/key_names.h"
+#include "support/platform/shared/saved_state.h"
 #include "support/png/png_file.h"
 
 namespace pointclick {
@@ -473,33 +474,21 @@ double WindowPlatform::Random() { return random_.Next(); }
 // --- Saved games ---
 
 PlatformState WindowPlatform::SaveState() {
-  PlatformState s;
-  s.display = video_.display;
-  s.palette = video_.palette;
+  PlatformState s = SaveSharedState(video_, idle_, random_, range_);
   s.clockNs = GameClockNs();
-  s.idle = idle_.State();
-  s.random = random_.State();
   s.mouse = driver_;
   s.mouse.buttons = buttons_;
-  s.rangeMinX = range_.minX;
-  s.rangeMaxX = range_.maxX;
-  s.rangeMinY = range_.minY;
-  s.rangeMaxY = range_.maxY;
   s.keys.assign(keys_.begin(), keys_.end());
   s.framesPresented = frames_;
   return s;
 }
 
 void WindowPlatform::RestoreState(const PlatformState& s) {
-  video_.display = s.display;
-  video_.palette = s.palette;
+  RestoreSharedState(s, video_, idle_, random_, range_);
   // The clock goes on from the saved reading.
   start_ = pausedAt_.value_or(Clock::now());
   startSeconds_ = static_cast<double>(s.clockNs) / 1e9;
   nextRetrace_ = Clock::now() + kFrame;
-  idle_.SetState(s.idle);
-  random_.SetState(s.random);
-  range_ = {s.rangeMinX, s.rangeMaxX, s.rangeMinY, s.rangeMaxY};
   // The pointer goes where it was; the buttons stay as the player holds them.
   driver_.x = s.mouse.x;
   driver_.y = s.mouse.y;
