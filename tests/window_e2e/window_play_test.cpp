@@ -64,12 +64,8 @@ int RunHeadless(const fs::path& dir, const std::string& args) {
 class WindowSession : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (!testing::HaveTool(tool)) {
-        skip_ = std::string(tool) + " is not installed";
-        return;
-      }
-    }
+    skip_ = testing::MissingWindowTools();
+    if (!skip_.empty()) return;
     if (const char* out = std::getenv("POINTCLICK_E2E_OUT")) {
       dir_ = fs::path(out);
       fs::create_directories(dir_);

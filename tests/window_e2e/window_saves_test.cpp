@@ -47,12 +47,8 @@ constexpr Point kQuitButton{204, 15};
 class WindowSaves : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (!testing::HaveTool(tool)) {
-        skip_ = std::string(tool) + " is not installed";
-        return;
-      }
-    }
+    skip_ = testing::MissingWindowTools();
+    if (!skip_.empty()) return;
     temp_ = std::make_unique<testing::TempDir>();
     dir_ = temp_->path();
     testing::WriteTestGame(dir_, testing::E2eGame());

@@ -14,7 +14,7 @@ namespace pointclick {
 
 PlatformState SaveSharedState(const VideoMemory& video, const IdlePolls& idle, const RandomNumbers& random,
                               const DriverRange& range);
-void RestoreSharedState(const PlatformState& state, VideoMemory& video, IdlePolls& idle, RandomNumbers& random,
-                        DriverRange& range);
+void RestoreSharedState(const PlatformState& state, VideoMemory& video, IdlePolls& idle,
+                        RandomNumbers& random, DriverRange& range);
 
 }  // namespace pointclick
