@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/saves/save_file.h"
@@ -82,6 +81,25 @@ class WindowSaves : public ::testing::Test {
     return outcome.empty();
   }
 
+  // Polls until the menu's list lies over the picture (a loaded machine
+  // may take a while to show it).
+  static bool MenuShown(const testing::WindowDriver& d) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      const Picture p = d.Capture();
+      const std::size_t at =
+          (static_cast<std::size_t>(kInTheList.y * kScale) * static_cast<std::size_t>(p.width) +
+           static_cast<std::size_t>(kInTheList.x * kScale)) *
+          3;
+      const std::uint32_t field = overlay_theme::kField;
+      if (p.rgb.size() > at + 2 && p.rgb[at] == ((field >> 16) & 255) && p.rgb[at + 1] == ((field >> 8) & 255) &&
+          p.rgb[at + 2] == (field & 255)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   static void Drive(testing::WindowDriver& d) {
     if (!Step("the window", d.Find("pointclick") ? "" : "no window named pointclick appeared")) return;
     const Picture walked = ReadPicture(dir_ / kWalked.reference);
@@ -99,18 +117,7 @@ class WindowSaves : public ::testing::Test {
     if (!Step("the walk", d.WaitFor(walked, {kWalkedTo}, Seconds(20), "walked.png"))) return;
 
     d.Key("ctrl+F5");
-    // The list of the menu lies over the picture.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (menuShown_ = false; !menuShown_ && std::chrono::steady_clock::now() < end;) {
-      const Picture p = d.Capture();
-      const std::size_t at =
-          (static_cast<std::size_t>(kInTheList.y * kScale) * static_cast<std::size_t>(p.width) +
-           static_cast<std::size_t>(kInTheList.x * kScale)) *
-          3;
-      const std::uint32_t field = overlay_theme::kField;
-      menuShown_ = p.rgb.size() > at + 2 && p.rgb[at] == ((field >> 16) & 255) &&
-                   p.rgb[at + 1] == ((field >> 8) & 255) && p.rgb[at + 2] == (field & 255);
-    }
+    menuShown_ = MenuShown(d);
     if (!Step("the menu", menuShown_ ? "" : "no menu over the picture")) return;
     d.Move(kInTheList);
     d.Key("Down Down");
@@ -128,15 +135,14 @@ class WindowSaves : public ::testing::Test {
       return;
     }
     d.Key("ctrl+F5");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!Step("the menu again", MenuShown(d) ? "" : "no menu over the picture")) return;
     d.Key("Tab Return");  // to loading; slot 3 is the one last used
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The picture of the moment of saving, the cursor back where it was then.
-    loaded_ = testing::Mismatch(d.Capture(), walked, kScale, {kWalkedTo});
-    Step("loaded", loaded_);
+    loaded_ = d.WaitFor(walked, {kWalkedTo}, Seconds(5), "loaded.png");
+    if (!Step("loaded", loaded_)) return;
 
     d.Key("ctrl+F5");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!Step("the menu to quit", MenuShown(d) ? "" : "no menu over the picture")) return;
     d.Click(kQuitButton);
   }
 
