@@ -39,7 +39,7 @@ template <class F>
 struct FieldMember;
 template <class R, class T>
 struct FieldMember<Field<R, T>> {
-  using type = T;
+  using Type = T;
 };
 
 // Engine members a snapshot leaves out (see snapshot.h).
@@ -57,7 +57,7 @@ void DescribeRecord(std::string& out) {
   std::apply(
       [&](const auto&... field) {
         ((out += field.name, out += ':',
-          Describe<typename FieldMember<std::remove_cvref_t<decltype(field)>>::type>(out), out += ','),
+          Describe<typename FieldMember<std::remove_cvref_t<decltype(field)>>::Type>(out), out += ','),
          ...);
       },
       FieldList(std::type_identity<Record>{}));
@@ -297,7 +297,7 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
   std::apply(
       [&](const auto&... field) {
         const auto move = [&](const auto& f) {
-          using T = typename FieldMember<std::remove_cvref_t<decltype(f)>>::type;
+          using T = typename FieldMember<std::remove_cvref_t<decltype(f)>>::Type;
           if constexpr (!kLeftOut<T>) e.*f.member = std::move(scratch.get()->*f.member);
         };
         (move(field), ...);

@@ -81,7 +81,7 @@ void GameSaves::Restarted() {
 }
 
 std::optional<fs::path> GameSaves::PathOf(const SaveTarget& target, std::string& error) {
-  const auto path = TargetPath(target, target.slot ? Folder() : std::nullopt);
+  auto path = TargetPath(target, target.slot ? Folder() : std::nullopt);
   if (!path) error = "no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir";
   return path;
 }

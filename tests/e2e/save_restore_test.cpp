@@ -188,6 +188,8 @@ struct Moment {
   std::function<bool(const Engine&)> holds;
 };
 
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+
 bool AnySlot(const Engine& e, const std::function<bool(const ScriptSlot&)>& test) {
   for (const ScriptSlot& s : e.scripts.slots) {
     if (s.animating == kOn && test(s)) return true;
