@@ -92,8 +92,8 @@ class WindowSaves : public ::testing::Test {
            static_cast<std::size_t>(kInTheList.x * kScale)) *
           3;
       const std::uint32_t field = overlay_theme::kField;
-      if (p.rgb.size() > at + 2 && p.rgb[at] == ((field >> 16) & 255) && p.rgb[at + 1] == ((field >> 8) & 255) &&
-          p.rgb[at + 2] == (field & 255)) {
+      if (p.rgb.size() > at + 2 && p.rgb[at] == ((field >> 16) & 255) &&
+          p.rgb[at + 1] == ((field >> 8) & 255) && p.rgb[at + 2] == (field & 255)) {
         return true;
       }
     }
