@@ -50,7 +50,8 @@ test('real-time play: title, Start, walking and the pause screen', async () => {
   const { page, problems } = await openPage(browser);
   try {
     await page.goto(`${server.url}index.html`);
-    assert.equal(await waitForPicture(page, title, 20000), '', 'the title menu appears as the native run draws it');
+    // The title sequence alone takes 15.5 s; a loaded machine may draw it later, so wait long.
+    assert.equal(await waitForPicture(page, title, 60000), '', 'the title menu appears as the native run draws it');
     const scale = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width / 320);
     assert.equal(scale, Math.floor(scale), 'the canvas is scaled by a whole factor');
 
