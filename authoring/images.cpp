@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "core/palette.h"
 #include "resources/full_screen_image.h"
+#include "resources/game_paths.h"
 #include "support/platform.h"
 
 namespace pointclick::authoring {
@@ -83,7 +83,7 @@ bool ParseBs2(const std::vector<std::uint8_t>& bytes, FullScreenImage& out, std:
 
 bool ImportBs2(const std::filesystem::path& png, const std::filesystem::path& bs2, std::string& error) {
   IndexedPicture picture;
-  if (!ReadIndexedPng(png, picture, error)) return false;
+  if (!ReadIndexedPng(png, picture, error, kMaxPicturePixels)) return false;
   FullScreenImage image;
   if (!FullScreenFromPicture(picture, image, error)) {
     error = png.string() + ": " + error;
@@ -100,15 +100,13 @@ bool ImportBs2(const std::filesystem::path& png, const std::filesystem::path& bs
 }
 
 bool ExportBs2(const std::filesystem::path& bs2, const std::filesystem::path& png, std::string& error) {
-  std::ifstream in(bs2, std::ios::binary);
-  if (!in) {
+  const auto bytes = ReadFileBytes(bs2);
+  if (!bytes) {
     error = "cannot open " + bs2.string();
     return false;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
   FullScreenImage image;
-  if (!ParseBs2(bytes, image, error)) {
+  if (!ParseBs2(*bytes, image, error)) {
     error = bs2.string() + ": " + error;
     return false;
   }

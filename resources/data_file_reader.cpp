@@ -1,11 +1,9 @@
 #include "resources/data_file_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "core/errors.h"
@@ -112,26 +110,9 @@ void DataFileReader::Open(const GameDirectory& dir, const std::vector<std::strin
   name_ = GameDirectory::DisplayName(components);
   auto path = dir.Find(components);
   if (!path) throw GameDataError(name_, 0, 0, "File not found");
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw GameDataError(name_, 0, 0, "File not found");
-  // One read of the size a regular file reports; whatever is left after it
-  // (a file that grew, or one with no size) is taken byte by byte.
-  data_.clear();
-  std::error_code ec;
-  const std::uintmax_t size =
-      std::filesystem::is_regular_file(*path, ec) ? std::filesystem::file_size(*path, ec) : 0;
-  if (!ec && size > 0) {
-    data_.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(data_.data()), static_cast<std::streamsize>(size));
-    data_.resize(static_cast<std::size_t>(in.gcount()));
-    in.clear();
-  }
-  if (in.peek() != std::ifstream::traits_type::eof()) {
-    data_.insert(data_.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  pos_ = 0;
-  itemStart_ = 0;
-  open_ = true;
+  auto bytes = ReadFileBytes(*path);
+  if (!bytes) throw GameDataError(name_, 0, 0, "File not found");
+  OpenBytes(name_, std::move(*bytes));
 }
 
 void DataFileReader::OpenBytes(std::string displayName, std::vector<std::uint8_t> bytes) {
@@ -155,21 +136,30 @@ void DataFileReader::FailNotOpen() const {
       "File not open: read after the file was closed at position " + std::to_string(pos_ + 1));
 }
 
-void DataFileReader::LineAndColumn(std::size_t offset, int& line, int& col) const {
-  line = 1;
+LineIndex::LineIndex(std::span<const std::uint8_t> data) : size_(data.size()) {
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == kCR) ends_.push_back({i, i + 1 < data.size() && data[i + 1] == kLF});
+  }
+}
+
+void LineIndex::Place(std::size_t offset, int& line, int& col) const {
+  // Every CR before the place ends a line; the LF after it belongs to that
+  // line end when it too lies before the place.
+  const std::size_t end = std::min(offset, size_);
+  const auto after = std::lower_bound(ends_.begin(), ends_.end(), end,
+                                      [](const LineEnd& e, std::size_t o) { return e.cr < o; });
+  line = 1 + static_cast<int>(after - ends_.begin());
   std::size_t lineStart = 0;
-  const std::size_t end = std::min(offset, data_.size());
-  for (std::size_t i = 0; i < end; ++i) {
-    if (data_[i] == kCR) {
-      ++line;
-      lineStart = i + 1;
-      if (i + 1 < end && data_[i + 1] == kLF) {
-        ++i;
-        lineStart = i + 1;
-      }
-    }
+  if (after != ends_.begin()) {
+    const LineEnd& last = *(after - 1);
+    lineStart = last.cr + 1;
+    if (last.lf && lineStart < end) ++lineStart;
   }
   col = static_cast<int>(offset - lineStart) + 1;
+}
+
+void DataFileReader::LineAndColumn(std::size_t offset, int& line, int& col) const {
+  LineIndex(data_).Place(offset, line, col);
 }
 
 void DataFileReader::FailAt(std::size_t offset, const std::string& message) const {

@@ -103,6 +103,24 @@ class DataFileReader {
   bool open_ = false;
 };
 
+// The line ends of a data file, found once, for the line and column of many
+// places (DataFileReader::LineAndColumn finds them for each place it is
+// asked for). A line ends at a CR and an LF right after it.
+class LineIndex {
+ public:
+  explicit LineIndex(std::span<const std::uint8_t> data);
+  // Line and column (1-based) of a byte offset.
+  void Place(std::size_t offset, int& line, int& col) const;
+
+ private:
+  struct LineEnd {
+    std::size_t cr;
+    bool lf;  // an LF follows the CR
+  };
+  std::vector<LineEnd> ends_;
+  std::size_t size_;
+};
+
 // Whether text is decimal number text: optional sign, digits, optional point
 // and fraction, optional exponent (at least one digit in all).
 bool IsDecimalNumber(std::string_view text);

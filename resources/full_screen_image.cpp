@@ -5,8 +5,6 @@
 #include "resources/full_screen_image.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/engine.h"
@@ -21,10 +19,9 @@ void LoadFullScreenImage(Engine& e, const std::string& name) {
   const std::string shown = GameDirectory::DisplayName(components);
   const auto path = e.game.Find(components);
   if (!path) throw GameDataError(shown, 0, 0, "File not found");
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw GameDataError(shown, 0, 0, "File not found");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const auto read = ReadFileBytes(*path);
+  if (!read) throw GameDataError(shown, 0, 0, "File not found");
+  const std::vector<std::uint8_t>& bytes = *read;
 
   if (bytes.size() < kBs2HeaderBytes) {
     throw GameDataError(shown, 0, 0, "Input past end of file (the 7-byte header is incomplete)");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace pointclick {
@@ -65,6 +67,24 @@ std::optional<fs::path> GameDirectory::Find(const std::vector<std::string>& comp
   // A symbolic link anywhere on the way may lead out of the game directory.
   if (!Inside(root_.empty() ? fs::path(".") : root_, current)) return std::nullopt;
   return current;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  std::error_code ec;
+  const std::uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+  if (!ec && size > 0) {
+    data.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    in.clear();
+  }
+  if (in.peek() != std::ifstream::traits_type::eof()) {
+    data.insert(data.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return data;
 }
 
 GameFolder ExamineGameFolder(const fs::path& dir) {

@@ -6,6 +6,7 @@
 // Nothing is ever opened outside the game directory.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,11 @@ class GameDirectory {
  private:
   std::filesystem::path root_;
 };
+
+// The bytes of a file (a path Find returned): one read of the size a
+// regular file reports, then whatever is left after it (a file that grew, or
+// one with no size) byte by byte. Nothing when the file cannot be opened.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 
 // How surely a folder is a game directory, by the names of its entries in
 // any case: the one rule for every caller, each asking for the grade it needs

@@ -72,6 +72,8 @@ class CheckedReader {
   bool EmptyItem() const;
   std::string file_;
   std::vector<std::uint8_t> bytes_;
+  // Places are asked for at many items: the line ends are found once.
+  LineIndex lines_{{}};
   DataFileReader reader_;
   Findings& findings_;
   bool found_ = false;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "authoring/check/check_internal.h"
 #include "authoring/writers/game_writers.h"
@@ -30,16 +28,17 @@ CheckedReader::CheckedReader(const GameDirectory& dir, const std::vector<std::st
     : file_(GameDirectory::DisplayName(path)), findings_(findings) {
   auto p = dir.Find(path);
   if (!p) return;
-  std::ifstream in(*p, std::ios::binary);
-  if (!in) return;
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto bytes = ReadFileBytes(*p);
+  if (!bytes) return;
+  bytes_ = std::move(*bytes);
+  lines_ = LineIndex(bytes_);
   found_ = true;
   reader_.OpenBytes(file_, bytes_);
 }
 
 Where CheckedReader::Here() const {
   Where w;
-  reader_.LineAndColumn(reader_.LastItemOffset(), w.line, w.col);
+  lines_.Place(reader_.LastItemOffset(), w.line, w.col);
   return w;
 }
 
@@ -123,12 +122,12 @@ void CheckImages(const GameInfo& game, Findings& findings) {
       findings.Error(shown, 0, 0, "File not found (the engine loads this picture at start-up)");
       continue;
     }
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) {
+    const auto read = ReadFileBytes(*p);
+    if (!read) {
       findings.Error(shown, 0, 0, "File not found (the file can not be opened)");
       continue;
     }
-    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t>& b = *read;
     if (b.size() < kBs2HeaderBytes || b[0] != kBs2Mark) {
       findings.Error(shown, 0, 0,
                      "not a picture file: the first byte must be 0xFD, then a " +
