@@ -47,6 +47,8 @@ class LevelReader {
   void Dialogues(const toml::table& t);
   void Scripts(const toml::table& t);
   static std::string VerbKey(std::string_view s);
+  // Targets are 16-bit numbers: object numbers, actor ids and item numbers.
+  static bool IsTargetNumber(double v);
   bool VerbTargetExists(double v) const;
   bool ItemTargetExists(double v) const;
   // The response items shared by both files: condition, text and script.
@@ -61,7 +63,12 @@ class LevelReader {
   std::vector<int> actorKinds_;
   std::set<int> objectNumbers_;
   std::vector<std::vector<int>> frameCounts_;
-  std::vector<std::pair<const toml::node*, int>> dialogueScripts_;
+  // The scripts the dialogues start, with their place: the dialogue file's
+  // nodes are gone by the time the scripts are compiled.
+  struct NamedScript {
+    int line = 0, col = 0, script = 0;
+  };
+  std::vector<NamedScript> dialogueScripts_;
   std::string dialogueFile_;
   int scriptCount_ = 0;
   int errorsAtStart_ = m_.findings().ErrorCount();

@@ -60,7 +60,11 @@ void LevelReader::Dialogues(const toml::table& t) {
         auto next = d.Int(*ch, "next", kInt16Min, kInt16Max, -1);
         auto script = d.Int(*ch, "script", 0, kMaxScripts, 0);
         if (next && *next != -1) nexts.emplace_back(ch->get("next"), static_cast<int>(*next));
-        if (script && *script) dialogueScripts_.emplace_back(ch->get("script"), static_cast<int>(*script));
+        if (script && *script) {
+          const toml::source_region& at = ch->get("script")->source();
+          dialogueScripts_.push_back({static_cast<int>(at.begin.line), static_cast<int>(at.begin.column),
+                                      static_cast<int>(*script)});
+        }
         r.actorA = static_cast<float>(actorA.value_or(1));
         r.actorB = static_cast<float>(actorB.value_or(2));
         r.next = static_cast<float>(next.value_or(-1));
@@ -104,19 +108,21 @@ void LevelReader::Scripts(const toml::table& t) {
                         "the script file would be " + std::to_string(written.size()) +
                             " bytes; script positions are 16-bit, so at most " + std::to_string(kInt16Max));
   }
-  for (auto [at, n] : dialogueScripts_) {
-    if (n > scriptCount_) {
-      m_.findings().Error(dialogueFile_, LineOf(at), at ? static_cast<int>(at->source().begin.column) : 0,
-                          "there is no script " + std::to_string(n));
+  for (const NamedScript& named : dialogueScripts_) {
+    if (named.script > scriptCount_) {
+      m_.findings().Error(dialogueFile_, named.line, named.col,
+                          "there is no script " + std::to_string(named.script));
     }
   }
 }
 
 std::string LevelReader::VerbKey(std::string_view s) { return DefaultSymbol(s); }
 
+bool LevelReader::IsTargetNumber(double v) { return v >= kInt16Min && v <= kInt16Max && v == std::floor(v); }
+
 bool LevelReader::VerbTargetExists(double v) const {
+  if (!IsTargetNumber(v)) return false;
   const int n = static_cast<int>(v);
-  if (v != n) return false;
   if (objectNumbers_.contains(n)) return true;
   for (const auto& a : out_.level.actors) {
     if (a.id == n) return true;
@@ -125,8 +131,8 @@ bool LevelReader::VerbTargetExists(double v) const {
 }
 
 bool LevelReader::ItemTargetExists(double v) const {
+  if (!IsTargetNumber(v)) return false;
   const int n = static_cast<int>(v);
-  if (v != n) return false;
   if (n > kFirstItemNumber && n <= kFirstItemNumber + game_.itemCount) return true;
   if (n >= 1 && n <= static_cast<int>(out_.level.objects.size())) return true;
   for (const auto& a : out_.level.actors) {

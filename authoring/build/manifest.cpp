@@ -1,24 +1,24 @@
 #include "authoring/build/manifest.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <utility>
 
 #include "authoring/images.h"
 #include "core/numeric.h"
+#include "resources/game_paths.h"
 
 namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
 
 namespace {
+// A folder opens like a file, but reading it fails: it is a file that cannot
+// be read (a name such as "" or "levels/0" resolves to one).
 std::string ReadAll(const fs::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  const auto bytes = fs::is_directory(p, ec) ? std::nullopt : ReadFileBytes(p);
+  ok = bytes.has_value();
+  return ok ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string TypeName(const toml::node& n) {
@@ -211,7 +211,7 @@ std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::s
   IndexedPicture pic;
   std::string error;
   const fs::path p = Resolve(relative);
-  if (!ReadIndexedPng(p, pic, error)) {
+  if (!ReadIndexedPng(p, pic, error, kMaxPicturePixels)) {
     Error(at, Shown(p) + ": " + error);
     return std::nullopt;
   }

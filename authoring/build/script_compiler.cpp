@@ -1,5 +1,7 @@
 #include "authoring/build/script_compiler.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -194,7 +196,13 @@ class Compiler {
       }
       v = *r;
     } else if (!t.quoted && IsDecimalNumber(t.text)) {
-      v = std::stod(t.text);
+      const char* begin = t.text.data() + (t.text[0] == '+' ? 1 : 0);
+      const auto [end, ec] = std::from_chars(begin, t.text.data() + t.text.size(), v);
+      if (ec != std::errc() || end != t.text.data() + t.text.size()) {
+        Error(t.line, t.col,
+              "the " + std::string(item.name) + " " + t.text + " is too large or too small to be a number");
+        return std::nullopt;
+      }
     } else {
       Error(t.line, t.col, "the " + std::string(item.name) + " must be a number, found \"" + t.text + "\"");
       return std::nullopt;
@@ -223,7 +231,8 @@ class Compiler {
         ok = range(0, kMaxBinVar, "BinVar");
         break;
       case ItemRole::kObject:
-        if (!scope_.objectNumbers.contains(static_cast<int>(v))) {
+        // Object numbers are 16-bit; a number outside that range names none.
+        if (!(v >= kInt16Min && v <= kInt16Max) || !scope_.objectNumbers.contains(static_cast<int>(v))) {
           Error(t.line, t.col, "no room object of the Level has the number " + t.text);
           ok = false;
         }
@@ -263,7 +272,8 @@ class Compiler {
         }
         break;
       case ItemRole::kScript:
-        pendingScripts_.emplace_back(t, static_cast<int>(std::nearbyint(v)));
+        // Any number outside 0..25 names no script; -1 and 26 stand for them all.
+        pendingScripts_.emplace_back(t, static_cast<int>(std::clamp(std::nearbyint(v), -1.0, kMaxScripts + 1.0)));
         break;
       default:
         break;

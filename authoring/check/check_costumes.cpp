@@ -66,8 +66,9 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& level, Findings& findings
                             std::to_string(c) + " is " + ShownNumber(size) + " bytes; frames are at most " +
                             std::to_string(kMaxCostumeFrameBytes));
           }
-          frames.push_back(Frame{static_cast<long long>(offset), static_cast<long long>(size), at, c, s, f});
-          sum += static_cast<long long>(size);
+          // Reported above when out of range; held within an int, they convert.
+          frames.push_back(Frame{AsInt(offset), AsInt(size), at, c, s, f});
+          sum += AsInt(size);
         }
       }
       level.frames.push_back(std::move(counts));

@@ -23,7 +23,8 @@ void ErrorFn(png_structp png, png_const_charp msg) {
 void WarnFn(png_structp, png_const_charp) {}
 }  // namespace
 
-bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error) {
+bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
+                    std::int64_t maxPixels) {
   FilePtr f(std::fopen(path.string().c_str(), "rb"));
   if (!f) {
     error = "cannot open " + path.string();
@@ -51,6 +52,18 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
   if (colourType != PNG_COLOR_TYPE_PALETTE) {
     png_destroy_read_struct(&png, &info, nullptr);
     error = path.string() + ": not an indexed (palette) PNG";
+    return false;
+  }
+  const std::int64_t pixels =
+      std::int64_t{png_get_image_width(png, info)} * std::int64_t{png_get_image_height(png, info)};
+  if (pixels > maxPixels) {
+    error = path.string() + ": the picture is " + std::to_string(png_get_image_width(png, info)) + " x " +
+            std::to_string(png_get_image_height(png, info)) +
+            (maxPixels == kMaxPicturePixels
+                 ? "; the largest a game uses is " + std::to_string(kMaxRoomWidth) + " x " +
+                       std::to_string(kSceneRows) + " (" + std::to_string(kMaxPicturePixels) + " pixels)"
+                 : "; at most " + std::to_string(maxPixels) + " pixels are read");
+    png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
   if (bitDepth < 8) png_set_packing(png);

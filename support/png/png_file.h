@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "resources/room.h"
+#include "support/store_layout.h"
+
 namespace pointclick {
+
+// Pictures are refused before their pixels are allocated when their header
+// claims more pixels than the reader takes: a game's source pictures no more
+// than its largest, a room of three panes, 960 x 144 (every other picture is
+// smaller); any other no more than 4096 x 4096.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{kMaxRoomWidth} * kSceneRows;
+inline constexpr std::int64_t kMaxAnyPicturePixels = std::int64_t{4096} * 4096;
 
 struct Rgb8 {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -23,9 +33,10 @@ struct IndexedPicture {
 };
 
 // Reads an indexed (palette) PNG with 1, 2, 4 or 8 bits per pixel. Returns
-// false with a message in `error` for a missing file, a broken PNG or a
-// picture that is not indexed.
-bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error);
+// false with a message in `error` for a missing file, a broken PNG, a
+// picture that is not indexed or one of more than `maxPixels`.
+bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
+                    std::int64_t maxPixels = kMaxAnyPicturePixels);
 
 // Writes an 8-bit indexed PNG. Returns false with a message on failure.
 bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error);
