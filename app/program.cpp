@@ -77,7 +77,7 @@ int RunHeadless(const RunOptions& o) {
   Engine e(platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
   platform.stateDumper = [&e, &platform] {
-    return DumpStateJson(e, platform.FramesPresented(), platform.PeekClock()).dump(2);
+    return DumpStateText(e, platform.FramesPresented(), platform.PeekClock());
   };
   // Headless runs are for tests and authors: no autosave unless asked for.
   std::optional<InputScriptPlayer> player;

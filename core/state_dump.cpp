@@ -126,4 +126,8 @@ json DumpStateJson(Engine& e, std::uint64_t frame, float clock) {
   return j;
 }
 
+std::string DumpStateText(Engine& e, std::uint64_t frame, float clock) {
+  return DumpStateJson(e, frame, clock).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace pointclick

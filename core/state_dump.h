@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pointclick {
 
@@ -34,5 +35,11 @@ struct Engine;
 // as {"bytes": length, "fnv1a": hash} rather than byte by byte: the pictures
 // in them are compared by screenshots.
 nlohmann::json DumpStateJson(Engine& e, std::uint64_t frame, float clock);
+
+// The dump as the input script's "state" command writes it: JSON text,
+// indented. A text of a game file that is no UTF-8 (a name in an 8-bit code
+// page) shows U+FFFD for each byte that does not fit: JSON text is UTF-8,
+// and the dump would otherwise stop at it.
+std::string DumpStateText(Engine& e, std::uint64_t frame, float clock);
 
 }  // namespace pointclick

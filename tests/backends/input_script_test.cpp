@@ -46,6 +46,12 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
       {.text = "screenshot", .error = "error: play.txt:1: usage: screenshot FILE"},
       {.text = "save", .error = "error: play.txt:1: usage: save FILE|SLOT"},
       {.text = "load a b", .error = "error: play.txt:1: usage: load FILE|SLOT"},
+      // Words are shown with their control characters made visible: one line.
+      {.text = "jump\x01 3", .error = "error: play.txt:1: unknown command \"jump?\""},
+      // The waits add up past a day at the click of line 3.
+      {.text = "wait 3024000\nwait 3023998\nclick 1 1",
+       .error =
+           "error: play.txt:3: the script runs past a day of virtual time (6048000 frames at 70 a second)"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << "script: " << c.text;
 }

@@ -180,7 +180,9 @@ TEST(StateDumpTest, StateCommandWritesTheDumperText) {
   testing::TempDir dir;
   HeadlessPlatform p;
   Engine e(p);
-  p.stateDumper = [&] { return DumpStateJson(e, p.FramesPresented(), p.PeekClock()).dump(2); };
+  // A line of a game written in an 8-bit code page: its byte 0xE4 is no UTF-8.
+  e.state.speechText = "K\xE4se";
+  p.stateDumper = [&] { return DumpStateText(e, p.FramesPresented(), p.PeekClock()); };
   const auto file = dir.path() / "s.json";
   InputScriptPlayer player(p, ParseInputScript("wait 3\nstate " + file.string() + "\nwait 1\n", "t"),
                            std::nullopt);
@@ -192,6 +194,7 @@ TEST(StateDumpTest, StateCommandWritesTheDumperText) {
   const json j = json::parse(in);
   EXPECT_EQ(j["frame"], 3);
   EXPECT_GE(j["clock"].get<double>(), 36000.0) << "the headless clock starts at 10:00";
+  EXPECT_EQ(j["engine"]["speechText"], "K\uFFFDse") << "the odd byte shown as U+FFFD";
 }
 
 // The comparison of whole dumps names the first differing path in key order

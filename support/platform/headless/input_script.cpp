@@ -104,13 +104,16 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
 
 }  // namespace
 
+// Words of the script are quoted in messages: control characters in them
+// are shown, so that the message stays one line.
 InputScriptError::InputScriptError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(ErrorText(file, line, message)) {}
+    : std::runtime_error(Printable(ErrorText(file, line, message))) {}
 
 InputScript ParseInputScript(std::string_view text, const std::string& fileName) {
   InputScript script;
   script.fileName = fileName;
   int lineNumber = 0;
+  std::int64_t frames = 0;  // the time line so far
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -128,6 +131,14 @@ InputScript ParseInputScript(std::string_view text, const std::string& fileName)
     }
     if (words.empty()) continue;
     script.commands.push_back(ParseLine(words, fileName, lineNumber));
+    const InputCommand& c = script.commands.back();
+    if (c.kind == InputCommandKind::kWait) frames += c.frames;
+    if (c.kind == InputCommandKind::kClick) frames += kClickHoldFrames + kClickReleaseFrames;
+    if (frames > kMaxScriptFrames) {
+      throw InputScriptError(fileName, lineNumber,
+                             "the script runs past a day of virtual time (" +
+                                 std::to_string(kMaxScriptFrames) + " frames at 70 a second)");
+    }
   }
   return script;
 }

@@ -67,6 +67,10 @@ inline constexpr int kClickHoldFrames = 3;
 // back (the title menu, the pause screen) would otherwise wait for ever.
 inline constexpr std::int64_t kPortCommandPatienceNs = 5LL * 60 * 1000000000;
 inline constexpr int kClickReleaseFrames = 1;
+// A script's time line ends within a day of virtual time (the clock the
+// engine reads counts the seconds of a day); a script that runs longer is
+// an error at the line that passes the day.
+inline constexpr std::int64_t kMaxScriptFrames = 24LL * 60 * 60 * 70;
 
 struct InputCommand {
   InputCommandKind kind = InputCommandKind::kWait;

@@ -85,7 +85,7 @@ int Replay(const std::string& scriptName, const std::string& load) {
   HeadlessPlatform platform;
   Engine e(platform, GameDirectory(kGameDir));
   platform.stateDumper = [&e, &platform] {
-    return DumpStateJson(e, platform.FramesPresented(), platform.PeekClock()).dump(2);
+    return DumpStateText(e, platform.FramesPresented(), platform.PeekClock());
   };
   std::optional<InputScriptPlayer> player;
   CanvasPresenter presenter([](const std::uint32_t* rgba) { browser::PutImage(rgba); });
