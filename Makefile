@@ -1,5 +1,5 @@
 # The two set-up commands. Both install the Debian packages they need.
-.PHONY: test play web bench format lint
+.PHONY: test play web bench format lint fuzz fuzz-seeds
 test:
 	scripts/test.sh
 play:
@@ -12,3 +12,8 @@ format:
 	scripts/format.sh
 lint:
 	scripts/lint.sh
+# Coverage-guided fuzzing (clang): FUZZ_SECONDS per target, FUZZ_CORES at a time.
+fuzz:
+	scripts/fuzz.sh
+fuzz-seeds:
+	scripts/fuzz-seeds.sh

@@ -25,6 +25,11 @@ if $web; then
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  # make fuzz: clang with libFuzzer and the sanitizer runtimes; llvm-cov for
+  # the coverage report.
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
