@@ -273,7 +273,8 @@ class Compiler {
         break;
       case ItemRole::kScript:
         // Any number outside 0..25 names no script; -1 and 26 stand for them all.
-        pendingScripts_.emplace_back(t, static_cast<int>(std::clamp(std::nearbyint(v), -1.0, kMaxScripts + 1.0)));
+        pendingScripts_.emplace_back(
+            t, static_cast<int>(std::clamp(std::nearbyint(v), -1.0, kMaxScripts + 1.0)));
         break;
       default:
         break;

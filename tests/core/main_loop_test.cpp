@@ -16,6 +16,8 @@ namespace {
 
 using authoring::GameFiles;
 using authoring::Item;
+using testing::Cmd;
+using testing::Commands;
 
 // BinVars the test scripts set.
 constexpr float kLookedAtBox = 7;      // script 2, Look at the box
@@ -31,17 +33,6 @@ constexpr int kFirstCellX = 178, kSecondCellX = 218, kCellY = 165;
 constexpr int kBoxX = 260, kBoxY = 110;
 constexpr int kFloorX = 100, kFloorY = 120;
 constexpr int kPanelGapX = 150, kPanelGapY = 150;  // in the panel, in no rectangle
-
-std::vector<Item> Script(std::initializer_list<std::vector<Item>> commands) {
-  std::vector<Item> out;
-  for (const auto& c : commands) out.insert(out.end(), c.begin(), c.end());
-  return out;
-}
-std::vector<Item> Cmd(const std::string& keyword, std::initializer_list<double> numbers = {}) {
-  std::vector<Item> items{Item::Text(keyword)};
-  for (double n : numbers) items.push_back(Item::Number(n));
-  return items;
-}
 
 // The minimal game with a room object "box" (number 5) whose Look at runs
 // script 2, an inventory of "key" and "rope" whose Use runs script 4, and
@@ -67,9 +58,9 @@ GameFiles LoopGame() {
        {Cmd("Add To Inventory", {4001}), Cmd("Add To Inventory", {4002}), Cmd("End Script")}) {
     script1.insert(script1.end(), c.begin(), c.end());
   }
-  lv.scripts.scripts[1] = Script({Cmd("Change BinVar", {kLookedAtBox, 1}), Cmd("End Script")});
-  lv.scripts.scripts[2] = Script({Cmd("INC BV", {kEscPresses}), Cmd("End Script")});
-  lv.scripts.scripts.push_back(Script({Cmd("Change BinVar", {kUsedKeyWithRope, 1}), Cmd("End Script")}));
+  lv.scripts.scripts[1] = Commands({Cmd("Change BinVar", {kLookedAtBox, 1}), Cmd("End Script")});
+  lv.scripts.scripts[2] = Commands({Cmd("INC BV", {kEscPresses}), Cmd("End Script")});
+  lv.scripts.scripts.push_back(Commands({Cmd("Change BinVar", {kUsedKeyWithRope, 1}), Cmd("End Script")}));
 
   // Verb sections start at verb 2: Look at (5) is index 3.
   lv.verbs.sections[3].entries = {authoring::VerbEntry{5, 0, 0, "", 2, 0}, authoring::VerbEntry{}};

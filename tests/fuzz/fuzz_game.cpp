@@ -21,6 +21,8 @@ namespace pointclick::fuzz {
 namespace fs = std::filesystem;
 using authoring::Bitmap;
 using authoring::Item;
+using testing::Cmd;
+using testing::Commands;
 
 namespace {
 
@@ -51,18 +53,6 @@ authoring::Costume Character(std::uint8_t body, std::uint8_t head) {
   for (int f = 0; f < 16; ++f) c.sets[2].push_back(Figure(8, 6, f, head));
   for (int f = 0; f < 8; ++f) c.sets[3].push_back(Figure(8, 6, f, head));
   return c;
-}
-
-std::vector<Item> Script(std::initializer_list<std::vector<Item>> commands) {
-  std::vector<Item> out;
-  for (const auto& c : commands) out.insert(out.end(), c.begin(), c.end());
-  return out;
-}
-
-std::vector<Item> Cmd(const std::string& keyword, std::initializer_list<double> numbers = {}) {
-  std::vector<Item> items{Item::Text(keyword)};
-  for (double n : numbers) items.push_back(Item::Number(n));
-  return items;
 }
 
 std::vector<Item> Say(double actor, const std::string& line) {
@@ -133,29 +123,29 @@ authoring::GameFiles FuzzGame() {
 
   lv.scripts.scripts = {
       // 1: the opening.
-      Script({Cmd("Set Current Poly", {1, 1}), Cmd("Load Costume", {1, 2, 3}), Cmd("Place Actor", {100, 130}),
-              Cmd("Choose Actor", {2}), Cmd("Load Costume", {2, 2, 3}), Cmd("Place Actor", {101, 130}),
-              Cmd("Set Direction", {2, 1}), Cmd("Choose Actor", {3}), Cmd("Load Costume", {3, 1, 1}),
-              Cmd("Place Actor", {260, 120}), Cmd("Change BinVar", {20, 1}), Cmd("Change BinVar", {21, 1}),
-              Cmd("Add To Inventory", {4001}), Cmd("Add To Inventory", {4002}), Cmd("Choose Actor", {1}),
-              Cmd("End Script")}),
+      Commands({Cmd("Set Current Poly", {1, 1}), Cmd("Load Costume", {1, 2, 3}),
+                Cmd("Place Actor", {100, 130}), Cmd("Choose Actor", {2}), Cmd("Load Costume", {2, 2, 3}),
+                Cmd("Place Actor", {101, 130}), Cmd("Set Direction", {2, 1}), Cmd("Choose Actor", {3}),
+                Cmd("Load Costume", {3, 1, 1}), Cmd("Place Actor", {260, 120}), Cmd("Change BinVar", {20, 1}),
+                Cmd("Change BinVar", {21, 1}), Cmd("Add To Inventory", {4001}),
+                Cmd("Add To Inventory", {4002}), Cmd("Choose Actor", {1}), Cmd("End Script")}),
       // 2: the guard walks and turns; the cat runs its frames.
-      Script({Cmd("Actor Walk To", {2, 120, 125}), Cmd("Set Head Direction", {2, 0}),
-              Cmd("Ego Face Actor", {2}), Cmd("Choose Actor", {3}), Cmd("Set Frames", {3, 1, 1, 4}),
-              Cmd("Do Animation", {1}), Cmd("Actor Face Ego", {2}), Cmd("End Script")}),
+      Commands({Cmd("Actor Walk To", {2, 120, 125}), Cmd("Set Head Direction", {2, 0}),
+                Cmd("Ego Face Actor", {2}), Cmd("Choose Actor", {3}), Cmd("Set Frames", {3, 1, 1, 4}),
+                Cmd("Do Animation", {1}), Cmd("Actor Face Ego", {2}), Cmd("End Script")}),
       // 3: Esc reads the Level's files again.
-      Script({Cmd("Load Level", {0})}),
+      Commands({Cmd("Load Level", {0})}),
       // 4: the box is taken.
-      Script({Cmd("IF BV Equals", {20, 1}), Cmd("Change BinVar", {20, 2}), Cmd("INC BV", {22}),
-              Cmd("Set ZIndex", {1, 3}), Cmd("End Script")}),
+      Commands({Cmd("IF BV Equals", {20, 1}), Cmd("Change BinVar", {20, 2}), Cmd("INC BV", {22}),
+                Cmd("Set ZIndex", {1, 3}), Cmd("End Script")}),
       // 5: key and rope together.
-      Script({Cmd("Wait", {0.1}), Cmd("IF BV Greater", {22, 0}), Cmd("Load Script", {0, 2}),
-              Cmd("Walk To Object", {1, 5}), Cmd("End Script")}),
+      Commands({Cmd("Wait", {0.1}), Cmd("IF BV Greater", {22, 0}), Cmd("Load Script", {0, 2}),
+                Cmd("Walk To Object", {1, 5}), Cmd("End Script")}),
       // 6: the door.
-      Script({Cmd("Change BinVar", {21, 2}), Cmd("Set TopX", {0}), Cmd("Ego Face Camera"),
-              Cmd("Update Palette"), Cmd("End Script")}),
+      Commands({Cmd("Change BinVar", {21, 2}), Cmd("Set TopX", {0}), Cmd("Ego Face Camera"),
+                Cmd("Update Palette"), Cmd("End Script")}),
       // 7: the guard's last word in the dialogue.
-      Script({Say(2, "Off you go."), Cmd("End Dialogue"), Cmd("End Script")}),
+      Commands({Say(2, "Off you go."), Cmd("End Dialogue"), Cmd("End Script")}),
   };
 
   // Verb sections 0..7 hold verbs 2..9 (Open .. Pull), 8 Walk to.

@@ -38,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using authoring::GameFiles;
 using authoring::Item;
+using testing::Cmd;
 
 // A run still going after this long counts as hung. The sanitizer build
 // runs the program many times slower (every standard-library index is
@@ -188,12 +189,6 @@ std::function<void(const fs::path&)> Remove(std::string file) {
 }
 
 // --- in-memory game edits -------------------------------------------------
-
-std::vector<Item> Cmd(const std::string& keyword, std::initializer_list<double> numbers = {}) {
-  std::vector<Item> items{Item::Text(keyword)};
-  for (double n : numbers) items.push_back(Item::Number(n));
-  return items;
-}
 
 std::vector<Item>& Opening(GameFiles& g) { return g.levels.at(0).scripts.scripts.at(0); }
 
