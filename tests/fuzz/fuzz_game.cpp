@@ -209,7 +209,7 @@ struct Checkpoint::Tables {
   decltype(ValuesOf(kEngineFields)) values;
 };
 
-Checkpoint::Checkpoint(const Engine& e, const HeadlessPlatform& p) : platform_(p) {
+Checkpoint::Checkpoint(const Engine& e, HeadlessPlatform& p) : platform_(p.SaveState()) {
   auto tables = std::make_shared<Tables>();
   CopyOut(e, tables->values, kFieldIndices);
   tables_ = std::move(tables);
@@ -217,7 +217,12 @@ Checkpoint::Checkpoint(const Engine& e, const HeadlessPlatform& p) : platform_(p
 
 void Checkpoint::Restore(Engine& e, HeadlessPlatform& p) const {
   CopyIn(e, tables_->values, kFieldIndices);
-  p = platform_;
+  // What the saved state leaves out (printed lines, the port's layer, events
+  // and captured input, the paused clock) as a new platform has it.
+  auto dumper = std::move(p.stateDumper);
+  p = HeadlessPlatform();
+  p.stateDumper = std::move(dumper);
+  p.RestoreState(platform_);
 }
 
 // --- sessions ----------------------------------------------------------------

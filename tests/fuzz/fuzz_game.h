@@ -59,13 +59,13 @@ enum class RunEnd { kLimit, kQuit, kDataError, kStartUpFailed, kInputError };
 // exactly as it did from that moment.
 class Checkpoint {
  public:
-  Checkpoint(const Engine& e, const HeadlessPlatform& p);
+  Checkpoint(const Engine& e, HeadlessPlatform& p);
   void Restore(Engine& e, HeadlessPlatform& p) const;
 
  private:
   struct Tables;
   std::shared_ptr<const Tables> tables_;
-  HeadlessPlatform platform_;
+  PlatformState platform_;
 };
 
 class GameSession {
