@@ -19,7 +19,6 @@ root=$PWD
 out=$root/build/fuzz
 seconds=${FUZZ_SECONDS:-60}
 cores=${FUZZ_CORES:-1}
-timeout=${FUZZ_TIMEOUT:-10}
 
 scripts/deps.sh --fuzz
 
@@ -36,6 +35,8 @@ mapfile -t all < <(cut -d' ' -f1 "$out/build/fuzz-targets.txt")
 targets=("${all[@]}")
 if [[ -n "${FUZZ_TARGETS:-}" ]]; then read -r -a targets <<<"$FUZZ_TARGETS"; fi
 dictionary_of() { awk -v t="$1" '$1 == t { print $2 }' "$out/build/fuzz-targets.txt"; }
+# The seconds a run may take (FUZZ_TIMEOUT, or the target's own).
+timeout_of() { echo "${FUZZ_TIMEOUT:-$(awk -v t="$1" '$1 == t { print $3 }' "$out/build/fuzz-targets.txt")}"; }
 
 mkdir -p "$out/logs" "$out/findings"
 # One target: fuzz, then minimise what it found and say how to replay it.
@@ -44,7 +45,8 @@ run_target() {
   mkdir -p "$corpus" "$findings"
   cp -n "$root/tests/fuzz/corpus/$t/"* "$corpus/" 2>/dev/null || true
   cp -n "$root/tests/fuzz/regressions/$t/"* "$corpus/" 2>/dev/null || true
-  local start=$SECONDS status=0
+  local start=$SECONDS status=0 timeout
+  timeout=$(timeout_of "$t")
   (cd "$out" && "$bin/fuzz_$t" "$corpus" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
     -dict="$root/tests/fuzz/dictionaries/$(dictionary_of "$t").dict" -artifact_prefix="$findings/" \
     -print_final_stats=1 >"$log" 2>&1) || status=$?
@@ -52,7 +54,7 @@ run_target() {
   local execs speed cov
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
+  cov=$(grep -aoE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   local found=0
   for f in "$findings"/crash-* "$findings"/timeout-* "$findings"/leak-* "$findings"/oom-*; do
     [[ -e "$f" && "$f" != *.min ]] || continue
