@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "app/export_web.h"
+#include "app/options/player_options.h"
+#include "app/options/player_port.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
 #include "authoring/commands.h"
@@ -42,7 +44,25 @@ struct RunOptions {
   std::optional<std::string> saveDir;
   std::optional<int> autosave;
   std::string version;
+  OptionLayer flags;  // the player's options given on the command line
 };
+
+// The port's pieces of the player's options around a run.
+PortSettings SettingsFor(PlayerOptions options, const std::string& gameId) {
+  PortSettings s;
+  s.options = std::move(options);
+  s.gameId = gameId;
+  return s;
+}
+
+// Saves and the player's port wired to each other.
+void Connect(SavesOptions& saves, std::optional<PlayerPort>& port) {
+  saves.openOptions = [&port] { port->RunOptionsPage(); };
+  saves.otherPortEvent = [&port](const PortEvent& event) { port->OnPortEvent(event); };
+  saves.afterWrite = [&port] {
+    if (port) port->MarkSaved();
+  };
+}
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
   SavesOptions s;
@@ -79,22 +99,51 @@ int RunHeadless(const RunOptions& o) {
   platform.stateDumper = [&e, &platform] {
     return DumpStateText(e, platform.FramesPresented(), platform.PeekClock());
   };
-  // Headless runs are for tests and authors: no autosave unless asked for.
+  // Headless runs are for tests and authors: no autosave unless asked for,
+  // no config file, and no question before quitting unless asked for.
+  const PlayerOptions options = ResolveOptions(PlayerOptions{.confirmQuit = false}, {&o.flags});
+  platform.EnableIntroSkip(options.skipIntro);
   std::optional<InputScriptPlayer> player;
-  GameSaves saves(e, SavesOptionsFor(o, 0));
-  const int status = RunEngineWithSaves(e, saves, o.load, [&] {
-    player.emplace(platform, std::move(script), o.frames);
-    saves.FollowScript(*player);
-  });
+  std::optional<PlayerPort> port;
+  SavesOptions savesOptions = SavesOptionsFor(o, 0);
+  Connect(savesOptions, port);
+  GameSaves saves(e, savesOptions);
+  port.emplace(e, saves, SettingsFor(options, saves.Identity().id));
+  RunHooks hooks;
+  hooks.betweenPasses = [&port] { port->BetweenPasses(); };
+  const int status = RunEngineWithSaves(
+      e, saves, o.load,
+      [&] {
+        player.emplace(platform, std::move(script), o.frames);
+        saves.FollowScript(*player);
+      },
+      hooks);
   return Finish(status, o, platform);
 }
 
 #ifdef POINTCLICK_HAVE_WINDOW
 int RunWindow(const RunOptions& o) {
+  // The config file's global part, then the game's section, then the flags.
+  const std::string gameId = IdentifyGame(o.gameDir).id;
+  OptionsFile file;
+  const auto configPath = OptionsFilePath();
+  if (configPath) {
+    std::vector<std::string> warnings;
+    file = ReadOptionsFile(*configPath, warnings);
+    for (const std::string& w : warnings) std::cerr << w << '\n';
+  }
+  const auto section = file.games.find(gameId);
+  const PlayerOptions options = ResolveOptions(
+      {}, {&file.global, section == file.games.end() ? nullptr : &section->second, &o.flags});
   WindowOptions w;
-  w.scale = o.scale;
-  w.fullscreen = o.fullscreen;
-  w.aspect43 = o.aspect;
+  w.scale = options.scale;
+  w.fullscreen = options.fullscreen;
+  w.aspect43 = options.aspect;
+  w.filter = options.filter == "sharp-bilinear" ? ScaleFilter::kSharpBilinear : ScaleFilter::kSharp;
+  w.skipIntro = options.skipIntro;
+  w.hotspotHint = options.hotspotHint;
+  w.title = gameId;
+  if (const auto pictures = PicturesFolder()) w.screenshotDir = *pictures / "pointclick";
   w.frameLimit = o.frames;
   w.recordPath = o.record;
   std::unique_ptr<WindowPlatform> platform;
@@ -106,8 +155,21 @@ int RunWindow(const RunOptions& o) {
   }
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
-  GameSaves saves(e, SavesOptionsFor(o, kDefaultAutosaveMinutes));
-  const int status = RunEngineWithSaves(e, saves, o.load, {});
+  std::optional<PlayerPort> port;
+  SavesOptions savesOptions = SavesOptionsFor(o, kDefaultAutosaveMinutes);
+  Connect(savesOptions, port);
+  GameSaves saves(e, savesOptions);
+  PortSettings settings = SettingsFor(options, gameId);
+  settings.configPath = configPath;
+  settings.autosave = savesOptions.autosaveMinutes > 0;
+  settings.screenshotNotice = [&platform] { return platform->TakeScreenshotNotice(); };
+  settings.setCloseAsks = [&platform](bool asks) { platform->SetCloseAsks(asks); };
+  port.emplace(e, saves, std::move(settings));
+  RunHooks hooks;
+  hooks.betweenPasses = [&port] { port->BetweenPasses(); };
+  hooks.onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); };
+  const int status = RunEngineWithSaves(e, saves, o.load, {}, hooks);
+  port.reset();
   return Finish(status, o, *platform);
 }
 #endif
@@ -147,6 +209,22 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_flag("--fullscreen", o.fullscreen, "start full screen (Alt+Enter toggles)");
   app.add_flag("--aspect-ratio", o.aspect, "show the picture as on a 4:3 monitor");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
+  // The player's options (also in the config file and the menu's Options page).
+  auto flag = [&o](const char* key) { return [&o, key](std::int64_t) { o.flags[key] = true; }; };
+  app.add_flag_function("--skip-lines", flag("skip-lines"), "a left click or . ends the spoken line");
+  app.add_option_function<double>(
+         "--text-speed", [&o](double f) { o.flags["text-speed"] = f; },
+         "a factor on the time spoken lines show (0.5..3)")
+      ->check(CLI::Range(static_cast<double>(kMinTextSpeed), static_cast<double>(kMaxTextSpeed)));
+  app.add_flag_function("--skip-intro", flag("skip-intro"), "a click or key during the intro goes to the menu");
+  app.add_flag_function("--hotspot-hint", flag("hotspot-hint"), "Space held shows what can be hovered");
+  app.add_flag_function("--confirm-quit", flag("confirm-quit"), "ask before quitting with unsaved progress");
+  app.add_flag_function(
+      "--no-confirm-quit", [&o](std::int64_t) { o.flags["confirm-quit"] = false; }, "quit without asking");
+  app.add_option_function<std::string>(
+         "--filter", [&o](const std::string& f) { o.flags["filter"] = f; },
+         "scaling: sharp (whole factors) or sharp-bilinear (fills the window)")
+      ->check(CLI::IsMember({"sharp", "sharp-bilinear"}));
   app.add_option("--load", o.load, "start from a save: a slot (1..10, auto) or a save file");
   app.add_option("--save-dir", o.saveDir, "keep saves in DIR (default: the XDG data folder)");
   app.add_option("--autosave", o.autosave, "autosave every N minutes of play and at each Level (0: never)")
@@ -209,6 +287,9 @@ int RunProgram(int argc, char** argv, const char* version) {
       return 2;
     }
   }
+  if (o.scale > 0) o.flags["scale"] = static_cast<double>(o.scale);
+  if (o.fullscreen) o.flags["fullscreen"] = true;
+  if (o.aspect) o.flags["aspect-ratio"] = true;
   const bool headless = o.headless || !o.input.empty();
   if (headless && !o.record.empty()) {
     std::cerr << "pointclick: --record records play in the window; it cannot be used with "

@@ -23,6 +23,8 @@ struct RunHooks {
   std::function<void()> betweenPasses;
   // The engine holds a restored save: no seeding, no start-up.
   bool restored = false;
+  // Told the one line of bad game data besides stderr (the window's box).
+  std::function<void(const std::string&)> onDataError;
 };
 
 // Seeds the random numbers from the clock, runs start-up and the main loop
@@ -38,7 +40,7 @@ int RunEngine(Engine& e, const RunHooks& hooks = {});
 // once the save is in: an input script made there is timed from the restored
 // clock.
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready);
+                       const std::function<void()>& ready, RunHooks hooks = {});
 
 // The whole program; returns the exit status (2 for a bad command line).
 int RunProgram(int argc, char** argv, const char* version);

@@ -45,7 +45,9 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const GameDataError& err) {
-    std::cerr << FormatDataError(err) << '\n';
+    const std::string line = FormatDataError(err);
+    std::cerr << line << '\n';
+    if (hooks.onDataError) hooks.onDataError(line);
     return 1;
   } catch (const InputScriptError& err) {
     std::cerr << err.what() << '\n';
@@ -54,8 +56,7 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
 }
 
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready) {
-  RunHooks hooks;
+                       const std::function<void()>& ready, RunHooks hooks) {
   if (!load.empty()) {
     if (const auto error = saves.Load(ParseSaveTarget(load))) {
       std::cerr << "error: " << *error << '\n';
@@ -64,7 +65,11 @@ int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
     hooks.restored = true;
   }
   if (ready) ready();
-  hooks.betweenPasses = [&saves] { saves.BetweenPasses(); };
+  // Further port features (the player's options) come after the saves.
+  hooks.betweenPasses = [&saves, more = std::move(hooks.betweenPasses)] {
+    saves.BetweenPasses();
+    if (more) more();
+  };
   return RunEngine(e, hooks);
 }
 

@@ -251,7 +251,7 @@ void PointerStep(Engine& e) {
 void FrameStep(Engine& e) {
   EngineState& s = e.state;
   if (s.speechShowing == kOn) {
-    if (Clock(e) - s.speechStart < s.speechDuration) {
+    if (!SpokenLineOver(e)) {
       // Redraws the actors and presents the frame itself; scripts wait.
       ShowSpeech(e, s.speechText, s.speechX, s.speechY, s.speechActor);
       return;

@@ -113,11 +113,19 @@ void PauseScreen(Engine& e) {
   OverlayScreen(SceneBuffer(e), Display(e));
   StoreWrite(store, Screen(Display(e)), store.pictureBlock, kPausedScreenOffset, kScreenBytes);
 
+  // The player's confirm-quit: a declined question asks again only after
+  // the button has been let go.
+  bool declined = false;
   for (;;) {
     ReadMouseIntoState(e);
     StoreRead(store, SceneBuffer(e), store.pictureBlock, kPausedScreenOffset, kScreenBytes);
     DrawCursorAtPointer(e);
-    if (e.state.mouseButtons == 1 && PointerIn(e, kQuitButton)) QuitProgram(e);
+    if (e.state.mouseButtons != 1) declined = false;
+    if (e.state.mouseButtons == 1 && PointerIn(e, kQuitButton) && !declined) {
+      const auto& confirm = e.platform.conveniences.confirmQuit;
+      if (!confirm || confirm()) QuitProgram(e);
+      declined = true;
+    }
     e.platform.WaitRetrace();
     CopyScreen(Display(e), SceneBuffer(e));
     const auto key = e.platform.ReadKey();

@@ -59,6 +59,9 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
   if (st.speechShowing == 0) {
     st.speechStart = Clock(e);
     st.speechDuration = 0.3f * static_cast<float>(spaces) + 0.5f;
+    // The player's text speed; at 1 the game's own time is kept untouched.
+    const float factor = e.platform.conveniences.textSpeed;
+    if (factor != 1.0f) st.speechDuration *= factor;
     st.speechShowing = -1;
     st.speechText = text;
     st.speechX = toInt16(x);
@@ -96,6 +99,12 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
     }
   }
   PresentFrame(e);
+}
+
+bool SpokenLineOver(Engine& e) {
+  EngineState& st = e.state;
+  if (e.platform.conveniences.skipLines && e.platform.TakeLineSkipInput()) st.speechDuration = 0;
+  return Clock(e) - st.speechStart >= st.speechDuration;
 }
 
 }  // namespace pointclick

@@ -12,4 +12,8 @@ inline constexpr int kEgoSpeechColour = 15;
 
 void ShowSpeech(Engine& e, const std::string& text, float x, float y, float actor);
 
+// Whether the line that shows has had its time. With the player's line skip
+// on, a click or '.' counts its timer as expired (the time is set to 0).
+bool SpokenLineOver(Engine& e);
+
 }  // namespace pointclick

@@ -75,7 +75,7 @@ void SpeakLine(Engine& e, const std::string& line, float actor) {
   }
   ShowSpeech(e, line, 0, 0, actor);
   EngineState& s = e.state;
-  while (Clock(e) - s.speechStart < s.speechDuration) {
+  while (!SpokenLineOver(e)) {
     ShowSpeech(e, s.speechText, s.speechX, s.speechY, s.speechActor);
   }
   StopTalking(e);

@@ -202,7 +202,7 @@ void Say(CommandRun& c) {
   Engine& e = c.e;
   StartSpeaking(e, c.ActorNumber(c.Num(0)), c.Str(1));
   for (;;) {
-    while (!(Clock(e) - e.state.speechStart >= e.state.speechDuration)) {
+    while (!SpokenLineOver(e)) {
       ShowSpeech(e, e.state.speechText, e.state.speechX, e.state.speechY, e.state.speechActor);
     }
     StopTalking(e);

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,6 +151,8 @@ enum class PortKey : std::uint8_t {
   kHome,
   kEnd,
   kTab,
+  kHint,   // held while the hotspot hint shows (Space, when the hint is on)
+  kClose,  // the window's close button, when the port asks before quitting
 };
 struct PortEvent {
   enum class Kind : std::uint8_t { kKey, kText, kPointer, kButtonDown, kButtonUp };
@@ -160,9 +163,23 @@ struct PortEvent {
   int button = 0;                // kButtonDown, kButtonUp: 1 left, 2 right
 };
 
+// The player's options that reach into the engine, set by the port. Each is
+// inert as it starts, so that a run without options plays as the game is
+// timed; the engine consults them at the few places they name.
+struct PlayerConveniences {
+  // A factor on the time every spoken line and dialogue line shows.
+  float textSpeed = 1.0f;
+  // A left click or '.' ends the spoken line that shows (TakeLineSkipInput).
+  bool skipLines = false;
+  // Asked when the pause screen's Quit is pressed: true quits. Empty: quit.
+  std::function<bool()> confirmQuit;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  PlayerConveniences conveniences;
 
   // --- Display ---
   // Sets the 320 x 200, 256-colour mode: display memory holds 0 everywhere.
@@ -284,6 +301,15 @@ class Platform {
   // (the port's own loop, the menu); no presented frame of the engine and no
   // game time. May raise QuitRequested (a window closed).
   virtual void PortFrame() {}
+  // Whether a port key is held now (kHint); never waits.
+  virtual bool PortKeyHeld(PortKey key) {
+    (void)key;
+    return false;
+  }
+  // With skipLines on: whether the player has asked to end the spoken line
+  // since the engine last read the mouse (a left-button press or a '.' key).
+  // The press or key is taken: the engine never sees it.
+  virtual bool TakeLineSkipInput() { return false; }
 };
 
 }  // namespace pointclick

@@ -182,6 +182,10 @@ void GameSaves::CarryOutScriptCommand() {
 
 void GameSaves::HandlePortEvent(const PortEvent& event) {
   if (event.kind != PortEvent::Kind::kKey) return;
+  if (event.key != PortKey::kMenu && event.key != PortKey::kQuickSave && event.key != PortKey::kQuickLoad) {
+    if (options_.otherPortEvent) options_.otherPortEvent(event);
+    return;
+  }
   switch (event.key) {
     case PortKey::kMenu:
       RunMenu(SaveMenu::Mode::kSave);
@@ -232,6 +236,9 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
           return;
         case SaveMenu::Action::kQuit:
           throw QuitRequested{};
+        case SaveMenu::Action::kOptions:
+          if (options_.openOptions) options_.openOptions();
+          continue;
         case SaveMenu::Action::kSave:
           error = Save({result.slot, {}}, result.description);
           break;

@@ -25,6 +25,9 @@ struct SavesOptions {
   std::string engineVersion;
   // Called after every file written (the page persists its saves folder).
   std::function<void()> afterWrite;
+  // The menu's Options page, and the port events the saves do not use.
+  std::function<void()> openOptions;
+  std::function<void(const PortEvent&)> otherPortEvent;
 };
 
 inline constexpr int kDefaultAutosaveMinutes = 5;

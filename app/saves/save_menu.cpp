@@ -47,8 +47,8 @@ SaveMenu::SaveMenu(std::vector<SlotSummary> slots, Mode mode, int slot, std::str
     list_.dimmed.push_back(!s.present);
   }
   field_.rect = {40, kBottomY, 200, 13};
-  const char* labels[] = {"Resume", "Save", "Load", "Quit"};
-  for (int i = 0; i < 4; ++i) buttons_.push_back({{10 + 56 * i, 8, 52, 14}, labels[i]});
+  const char* labels[] = {"Resume", "Save", "Load", "Quit", "Options"};
+  for (int i = 0; i < 5; ++i) buttons_.push_back({{10 + 56 * i, 8, 52, 14}, labels[i]});
   action_.rect = {246, kBottomY, 64, 13};
   int row = 0;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -119,8 +119,10 @@ SaveMenu::Result SaveMenu::Handle(const PortEvent& event) {
         case 2:
           SetMode(Mode::kLoad);
           return {};
-        default:
+        case 3:
           return {Action::kQuit, 0, {}};
+        default:
+          return {Action::kOptions, 0, {}};
       }
     }
     if (const auto row = list_.RowAt(event.x, event.y)) {
@@ -163,7 +165,6 @@ void SaveMenu::Draw(OverlayCanvas& canvas) const {
     const bool active = (i == 1 && mode_ == Mode::kSave) || (i == 2 && mode_ == Mode::kLoad);
     buttons_[i].Draw(canvas, active, false);
   }
-  DrawText(canvas, 238, 11, "Saved games", t::kDim);
   list_.Draw(canvas, true);
 
   const OverlayRect frame{kThumbnail.x - 1, kThumbnail.y - 1, kThumbnail.w + 2, kThumbnail.h + 2};

@@ -22,7 +22,7 @@ namespace pointclick {
 class SaveMenu {
  public:
   enum class Mode { kSave, kLoad };
-  enum class Action { kNone, kResume, kSave, kLoad, kQuit };
+  enum class Action { kNone, kResume, kSave, kLoad, kQuit, kOptions };
   struct Result {
     Action action = Action::kNone;
     int slot = 0;
@@ -52,7 +52,7 @@ class SaveMenu {
   std::string defaultDescription_;
   OverlayList list_;
   OverlayTextField field_;
-  std::vector<OverlayButton> buttons_;  // Resume, Save, Load, Quit
+  std::vector<OverlayButton> buttons_;  // Resume, Save, Load, Quit, Options
   OverlayButton action_;
   std::string message_;
   bool messageIsError_ = false;

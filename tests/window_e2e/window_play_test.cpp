@@ -109,8 +109,8 @@ class WindowSession : public ::testing::Test {
 
   static void Drive() {
     const testing::WindowDriver& d = *driver_;
-    if (!driver_->Find("pointclick")) {
-      reached_.push_back({"the window", "no window named pointclick appeared"});
+    if (!driver_->Find(testing::WindowTitleOf(dir_))) {
+      reached_.push_back({"the window", "no window named after the game appeared"});
       return;
     }
     // With no window manager the keys go to the window under the pointer.
@@ -128,6 +128,13 @@ class WindowSession : public ::testing::Test {
     // The screenshot line shows on standard output.
     for (int i = 0; i < 50 && ReadFile(dir_ / "window.out").empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The path shows briefly over the picture, then goes.
+    const std::string cleared = driver_->WaitFor(ReadPicture(dir_ / kPicked.reference), {kPicked.pointer},
+                                                 Seconds(8), kPicked.reference);
+    if (!cleared.empty()) {
+      reached_.push_back({"the screenshot's notice gone", cleared});
+      return;
     }
     d.Key("F5");
     if (!Reach(kPause, Seconds(5))) return;
@@ -169,9 +176,11 @@ class WindowSession : public ::testing::Test {
   }
 
   void SavedTheShownPictureOnAltS() {
-    EXPECT_EQ(ReadFile(dir_ / "window.out"), "screenshot saved as pointclick-00000.png\n");
-    EXPECT_FALSE(fs::exists(dir_ / "pointclick-00001.png"));
-    const Picture saved = ReadPicture(dir_ / "pointclick-00000.png");
+    // Into the player's pictures folder, not the working directory.
+    const fs::path shot = dir_ / "pictures" / "pointclick" / "pointclick-00000.png";
+    EXPECT_EQ(ReadFile(dir_ / "window.out"), "screenshot saved as " + shot.string() + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "pointclick-00000.png"));
+    const Picture saved = ReadPicture(shot);
     EXPECT_EQ(Mismatch(saved, ReadPicture(dir_ / kPicked.reference), 1, {kPicked.pointer}), "");
   }
 

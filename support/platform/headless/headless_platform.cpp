@@ -29,13 +29,17 @@ void HeadlessPlatform::IdlePoll(bool clock) {
   if (clock) {
     if (!idle_.WaitsForTick(PeekClock())) return;
     // A loop waiting for the clock to change: jump to the next tick.
-    const double tickNs = kClockTickSeconds * 1e9;
-    const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(nowNs_) / tickNs));
-    const auto next = static_cast<std::int64_t>(std::ceil(static_cast<double>(ticks + 1) * tickNs));
-    if (!clockPaused_) nowNs_ = std::max(next, nowNs_ + 1);
+    if (!clockPaused_) nowNs_ = NextTickNs();
   } else if (!clockPaused_) {
     nowNs_ += kIdlePollNs;
   }
+}
+
+std::int64_t HeadlessPlatform::NextTickNs() const {
+  const double tickNs = kClockTickSeconds * 1e9;
+  const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(nowNs_) / tickNs));
+  const auto next = static_cast<std::int64_t>(std::ceil(static_cast<double>(ticks + 1) * tickNs));
+  return std::max(next, nowNs_ + 1);
 }
 
 void HeadlessPlatform::AdvanceNs(std::int64_t ns) { nowNs_ += ns; }
@@ -54,6 +58,8 @@ void HeadlessPlatform::WaitRetrace() {
   if (!clockPaused_) nowNs_ += kFrameNs;
   ++frames_;
   idle_.FramePresented();
+  introSkip_.FramePresented();
+  lineSkip_.FramePresented();
   Poll();
 }
 
@@ -73,7 +79,32 @@ std::optional<KeyPress> HeadlessPlatform::ReadKey() {
 
 MouseDriverState HeadlessPlatform::ReadMouse() {
   Poll();
-  return {mouseX_, mouseY_, buttons_};
+  return {mouseX_, mouseY_, buttons_ & ~swallowed_};
+}
+
+void HeadlessPlatform::PressKey(KeyPress key) {
+  if (introSkip_.TakeInput()) return;
+  if (conveniences.skipLines && key.code == kLineSkipKey) {
+    lineSkip_.Request();
+    return;
+  }
+  keys_.push_back(key);
+}
+
+void HeadlessPlatform::SetButtons(int buttons) {
+  const int pressed = buttons & ~buttons_;
+  buttons_ = buttons;
+  swallowed_ &= buttons;
+  if (pressed != 0 && introSkip_.TakeInput()) swallowed_ |= pressed;
+  if ((pressed & 1) != 0 && conveniences.skipLines) lineSkip_.Request();
+}
+
+bool HeadlessPlatform::TakeLineSkipInput() {
+  Poll();
+  if (!lineSkip_.Take()) return false;
+  // The click that ended the line is not one for the engine.
+  swallowed_ |= buttons_ & 1;
+  return true;
 }
 
 void HeadlessPlatform::SetMouseRangeX(int min, int max) {
@@ -96,6 +127,7 @@ void HeadlessPlatform::SetMousePosition(int x, int y) {
 void HeadlessPlatform::MovePointer(int screenX, int screenY) { SetMousePosition(2 * screenX, screenY); }
 
 float HeadlessPlatform::ClockSeconds() {
+  if (introSkip_.Rushing() && !clockPaused_) nowNs_ = NextTickNs();
   IdlePoll(true);
   Poll();
   const float now = PeekClock();

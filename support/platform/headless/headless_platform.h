@@ -17,6 +17,7 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
+#include "support/platform/shared/player_skips.h"
 #include "support/platform/shared/random_numbers.h"
 #include "support/platform/shared/video_memory.h"
 
@@ -59,13 +60,16 @@ class HeadlessPlatform : public Platform {
   // No player sits at a headless run: a port frame with no port event left
   // to read ends the run as the end of an input script does.
   void PortFrame() override;
+  bool TakeLineSkipInput() override;
 
   // --- For tests and the input script ---
-  void PressKey(KeyPress key) { keys_.push_back(key); }
+  // A key of the player (the intro skip or the line skip may take it).
+  void PressKey(KeyPress key);
   // Moves the pointer to screen pixel (x, y), that is driver position (2x, y),
   // kept within the current range.
   void MovePointer(int screenX, int screenY);
-  void SetButtons(int buttons) { buttons_ = buttons; }
+  // The buttons as the player holds them (a skip may take a press).
+  void SetButtons(int buttons);
   int Buttons() const { return buttons_; }
   // Port events for the port's menu and keys, as a window would give them.
   void PushPortEvent(const PortEvent& event) { portEvents_.push_back(event); }
@@ -75,6 +79,13 @@ class HeadlessPlatform : public Platform {
   bool PortInputCaptured() const { return portCaptured_; }
   std::uint64_t PortFrames() const { return portFrames_; }
   bool GameClockPaused() const { return clockPaused_; }
+  // The player's intro skip (off unless enabled) and fast-forward factor.
+  // Fast-forward paces nothing here: the virtual clock already runs as fast
+  // as the engine goes, and every frame is the same 1/70 s of game time as
+  // at 1x, so a run plays the same whatever the factor.
+  void EnableIntroSkip(bool on) { introSkip_.Enable(on); }
+  void SetFastForward(int factor) { fastForward_ = factor; }
+  int FastForward() const { return fastForward_; }
   std::int64_t NowNs() const { return nowNs_; }
   void AdvanceNs(std::int64_t ns);
   std::uint64_t FramesPresented() const { return frames_; }
@@ -99,10 +110,16 @@ class HeadlessPlatform : public Platform {
  private:
   void Poll();
   void IdlePoll(bool clock);
+  // The virtual time of the next clock tick.
+  std::int64_t NextTickNs() const;
 
   VideoMemory video_;
   std::deque<KeyPress> keys_;
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
+  int swallowed_ = 0;  // presses a skip took, hidden from the engine until released
+  IntroSkip introSkip_;
+  LineSkipRequests lineSkip_;
+  int fastForward_ = 1;
   DriverRange range_;
   std::int64_t nowNs_ = kStartNs;
   std::uint64_t frames_ = 0;

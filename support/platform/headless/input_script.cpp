@@ -93,6 +93,16 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
     c.kind = name == "save" ? InputCommandKind::kSave : InputCommandKind::kLoad;
     expect(2, 2, name == "save" ? "save FILE|SLOT" : "load FILE|SLOT");
     c.file = w[1];
+  } else if (name == "fast-forward") {
+    c.kind = InputCommandKind::kFastForward;
+    const char* usage = "usage: fast-forward on [2..8] | off";
+    if (w.size() < 2 || w.size() > 3 || (w[1] != "on" && w[1] != "off") || (w[1] == "off" && w.size() == 3)) {
+      throw InputScriptError(file, line, usage);
+    }
+    c.frames = w[1] == "off" ? 1 : kMaxFastForward;
+    if (w.size() == 3 && (!ParseInt(w[2], c.frames) || c.frames < 2 || c.frames > kMaxFastForward)) {
+      throw InputScriptError(file, line, usage);
+    }
   } else if (name == "quit") {
     c.kind = InputCommandKind::kQuit;
     expect(1, 1, "quit");
@@ -174,6 +184,8 @@ std::string FormatInputCommand(const InputCommand& c) {
       return "save " + c.file;
     case InputCommandKind::kLoad:
       return "load " + c.file;
+    case InputCommandKind::kFastForward:
+      return c.frames <= 1 ? "fast-forward off" : "fast-forward on " + std::to_string(c.frames);
     case InputCommandKind::kQuit:
       return "quit";
   }
@@ -302,6 +314,9 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
       if (!portCommandsFollowed) throw InputScriptError(file, c.line, "no saved games in this run");
       pending_ = &c;
       pendingDue_ = event.due;
+      break;
+    case InputCommandKind::kFastForward:
+      p.SetFastForward(c.frames);
       break;
     case InputCommandKind::kQuit:
       Quit();

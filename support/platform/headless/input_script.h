@@ -10,6 +10,8 @@
 //   state FILE          the engine state as JSON
 //   save FILE|SLOT      a saved game, taken at the next main-loop pass
 //   load FILE|SLOT      the saved game restored at the next main-loop pass
+//   fast-forward on [F]|off   the player's fast-forward at F times (2..8,
+//                       default 8), as Tab held in the window
 //   quit                end the program through the quit path
 //
 // A line whose first non-blank character is '#' is a comment, and so is the
@@ -35,6 +37,7 @@
 
 #include "support/platform.h"
 #include "support/platform/shared/key_names.h"
+#include "support/platform/shared/player_skips.h"
 
 namespace pointclick {
 
@@ -58,6 +61,7 @@ enum class InputCommandKind {
   kState,
   kSave,
   kLoad,
+  kFastForward,
   kQuit
 };
 
@@ -75,7 +79,7 @@ inline constexpr std::int64_t kMaxScriptFrames = 24LL * 60 * 60 * 70;
 struct InputCommand {
   InputCommandKind kind = InputCommandKind::kWait;
   int line = 0;      // line in the script file, from 1
-  int frames = 0;    // wait
+  int frames = 0;    // wait; fast-forward: the factor (1: off)
   int x = 0, y = 0;  // move, click: screen pixel
   int button = 1;    // down, up, click: 1 left, 2 right
   KeyPress key;      // key

@@ -117,11 +117,11 @@ void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colo
   }
 }
 
-Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43) {
+Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43, bool wholeFactors) {
   const int logicalH = LogicalHeight(aspect43);
   double f =
       std::min(static_cast<double>(outputWidth) / kScreenWidth, static_cast<double>(outputHeight) / logicalH);
-  if (f >= 1.0) f = std::floor(f);  // whole factors keep every pixel the same size
+  if (f >= 1.0 && wholeFactors) f = std::floor(f);  // whole factors keep every pixel the same size
   Viewport v;
   v.w = std::max(1, static_cast<int>(std::lround(kScreenWidth * f)));
   v.h = std::max(1, static_cast<int>(std::lround(logicalH * f)));

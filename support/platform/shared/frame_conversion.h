@@ -43,7 +43,9 @@ struct Viewport {
   int x = 0, y = 0, w = kScreenWidth, h = kScreenHeight;
   bool operator==(const Viewport&) const = default;
 };
-Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43);
+// The picture's place in the output: the largest whole factor that fits
+// (below 1, whatever fits), or with wholeFactors off the largest size at all.
+Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43, bool wholeFactors = true);
 // The logical height of the picture: 200, or 240 when shown as on a 4:3 monitor.
 inline constexpr int LogicalHeight(bool aspect43) { return aspect43 ? 240 : kScreenHeight; }
 

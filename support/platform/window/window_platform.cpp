@@ -43,6 +43,9 @@ double LocalSecondsSinceMidnight() {
 
 constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+// Desktop pixels the default scale leaves for the window's frame.
+constexpr int kBorderRoom = 16;
+constexpr int kTitleRoom = 48;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
@@ -67,8 +70,8 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
   if (scale_ <= 0) {
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    // Leave room for the window's title bar.
-    scale_ = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 40) / logicalH));
+    // Leave room for the window's title bar and borders.
+    scale_ = std::max(1, std::min((usable.w - kBorderRoom) / kScreenWidth, (usable.h - kTitleRoom) / logicalH));
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -95,7 +98,9 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
   SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
   SDL_StartTextInput();
 
+  introSkip_.Enable(options.skipIntro);
   start_ = Clock::now();
+  fastSince_ = start_;
   runStart_ = start_;
   startSeconds_ = LocalSecondsSinceMidnight();
   nextRetrace_ = start_ + kFrame;
@@ -120,6 +125,7 @@ WindowPlatform::~WindowPlatform() {
     if (now > lastRecordFrame_) record_ << "wait " << (now - lastRecordFrame_) << '\n';
   }
   SDL_StopTextInput();
+  if (sharpTexture_ != nullptr) SDL_DestroyTexture(sharpTexture_);
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -146,7 +152,11 @@ void WindowPlatform::Service(bool force) {
 void WindowPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      gQuitSignal = 1;
+      if (closeAsks_) {
+        PushPortEvent({.key = PortKey::kClose});
+      } else {
+        gQuitSignal = 1;
+      }
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -163,6 +173,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       altKeyDown_ = (k.mod & KMOD_ALT) != 0;
       ctrlKeyDown_ = !altKeyDown_ && (k.mod & KMOD_CTRL) != 0;
       const bool first = event.key.repeat == 0;
+      swallowText_ = false;
       if (altKeyDown_) {
         // Alt combinations belong to the window, never to the game.
         if (first && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
@@ -188,6 +199,13 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
                             : k.sym == SDLK_TAB                              ? PortKey::kTab
                                                                              : PortKey::kNone;
         if (key != PortKey::kNone) PushPortEvent({.key = key});
+      } else if (first && introSkip_.TakeInput()) {
+        swallowText_ = true;
+      } else if (options_.hotspotHint && k.sym == SDLK_SPACE) {
+        hintHeld_ = true;
+        swallowText_ = true;
+      } else if (k.sym == SDLK_TAB) {
+        if (first) SetFastForward(kMaxFastForward);
       } else if (k.sym == SDLK_ESCAPE) {
         keys_.push_back({kKeyEsc, 0});
       } else if (k.sym == SDLK_F5) {
@@ -195,13 +213,19 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       }
       break;
     }
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_SPACE) hintHeld_ = false;
+      if (event.key.keysym.sym == SDLK_TAB) SetFastForward(1);
+      break;
     case SDL_TEXTINPUT: {
-      if (altKeyDown_ || ctrlKeyDown_) break;
+      if (altKeyDown_ || ctrlKeyDown_ || swallowText_) break;
       for (const char* c = event.text.text; *c != 0; ++c) {
         const auto ch = static_cast<unsigned char>(*c);
         if (ch < ' ' || ch > '~') continue;
         if (portCaptured_) {
           PushPortEvent({.kind = PortEvent::Kind::kText, .text = static_cast<char>(ch)});
+        } else if (conveniences.skipLines && ch == kLineSkipKey) {
+          lineSkip_.Request();
         } else {
           keys_.push_back({ch, 0});
         }
@@ -231,6 +255,9 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         PushPortEvent({.kind = kind, .button = bit});
         break;
       }
+      // A press that skips the intro is not the engine's.
+      if (event.type == SDL_MOUSEBUTTONDOWN && introSkip_.TakeInput()) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN && bit == 1 && conveniences.skipLines) lineSkip_.Request();
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
         pressedSinceRead_ |= bit;
@@ -289,16 +316,22 @@ void WindowPlatform::WaitRetrace() {
   Service(true);
   // Sleep to the next 70 Hz deadline; after a stall start afresh rather than
   // rushing through the missed frames.
+  // Fast-forward shortens the frame and the clock runs as much faster, so
+  // each frame is still 1/70 s of game time.
+  const auto frame = kFrame / fastForward_;
   const auto now = Clock::now();
   if (now < nextRetrace_) {
     std::this_thread::sleep_until(nextRetrace_);
-    nextRetrace_ += kFrame;
+    nextRetrace_ += frame;
   } else {
-    nextRetrace_ = now > nextRetrace_ + kFrame ? now + kFrame : nextRetrace_ + kFrame;
+    nextRetrace_ = now > nextRetrace_ + frame ? now + frame : nextRetrace_ + frame;
   }
   ++frames_;
   idle_.FramePresented();
-  PresentIfChanged(true);
+  introSkip_.FramePresented();
+  lineSkip_.FramePresented();
+  // Fast-forward thins presentation only: a picture every factor-th frame.
+  if (frames_ % static_cast<std::uint64_t>(fastForward_) == 0) PresentIfChanged(true);
   Service(true);
   if (options_.frameLimit && frames_ >= *options_.frameLimit && !quitRaised_) {
     quitRaised_ = true;
@@ -338,13 +371,31 @@ void WindowPlatform::Render() {
   SDL_RenderClear(renderer_);
   const Viewport v = CurrentViewport();
   const SDL_Rect dst{v.x, v.y, v.w, v.h};
+  if (options_.filter == ScaleFilter::kSharpBilinear) {
+    // Enlarged by the next whole factor with square pixels, then smoothed
+    // down: only the pixels' edges are blended.
+    const int factor = std::max(1, (v.w + kScreenWidth - 1) / kScreenWidth);
+    if (factor != sharpFactor_ || sharpTexture_ == nullptr) {
+      if (sharpTexture_ != nullptr) SDL_DestroyTexture(sharpTexture_);
+      sharpTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        kScreenWidth * factor, kScreenHeight * factor);
+      if (sharpTexture_ != nullptr) SDL_SetTextureScaleMode(sharpTexture_, SDL_ScaleModeLinear);
+      sharpFactor_ = factor;
+    }
+    if (sharpTexture_ != nullptr && SDL_SetRenderTarget(renderer_, sharpTexture_) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, sharpTexture_, nullptr, &dst);
+      return;
+    }
+  }
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
 }
 
 Viewport WindowPlatform::CurrentViewport() const {
   int ow = kScreenWidth, oh = kScreenHeight;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  return ComputeViewport(ow, oh, options_.aspect43);
+  return ComputeViewport(ow, oh, options_.aspect43, options_.filter == ScaleFilter::kSharp);
 }
 
 std::vector<std::uint32_t> WindowPlatform::ReadRenderedPixels(int& w, int& h) {
@@ -367,14 +418,17 @@ bool WindowPlatform::WriteScreenshot(const std::filesystem::path& path, std::str
 void WindowPlatform::SaveAltScreenshot() {
   // The picture as shown, under the first free name.
   const std::vector<std::uint8_t> rgb = pointclick::RenderRgb(shown_, shownPalette_);
+  std::error_code ec;
+  if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir, ec);
   for (int n = 0; n < 100000; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "pointclick-%05d.png", n);
-    std::error_code ec;
+    char file[32];
+    std::snprintf(file, sizeof file, "pointclick-%05d.png", n);
+    const std::filesystem::path name = options_.screenshotDir / file;
     if (std::filesystem::exists(name, ec)) continue;
     std::string error;
     if (WriteRgbPng(name, kScreenWidth, kScreenHeight, rgb, error)) {
-      std::cout << "screenshot saved as " << name << std::endl;
+      std::cout << "screenshot saved as " << name.string() << std::endl;
+      screenshotNotice_ = name;
     } else {
       std::cerr << "error: " << error << std::endl;
     }
@@ -451,6 +505,11 @@ void WindowPlatform::SetMousePosition(int x, int y) {
 
 float WindowPlatform::ClockSeconds() {
   Service(true);
+  if (introSkip_.Rushing() && !pausedAt_) {
+    // Skipping the intro: each reading is the next tick.
+    const double seconds = GameSeconds();
+    startSeconds_ += (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds - seconds + 1e-6;
+  }
   IdleSleep(true);
   const float now = ClockNow();
   idle_.ClockRead(now);
@@ -459,7 +518,20 @@ float WindowPlatform::ClockSeconds() {
 
 double WindowPlatform::GameSeconds() const {
   const Clock::time_point now = pausedAt_.value_or(Clock::now());
-  return startSeconds_ + std::chrono::duration<double>(now - start_).count();
+  return startSeconds_ + std::chrono::duration<double>(now - start_).count() + FastForwardGain(now);
+}
+
+double WindowPlatform::FastForwardGain(Clock::time_point now) const {
+  return fastGain_ + (fastForward_ - 1) * std::chrono::duration<double>(now - fastSince_).count();
+}
+
+void WindowPlatform::SetFastForward(int factor) {
+  if (factor == fastForward_) return;
+  const Clock::time_point now = pausedAt_.value_or(Clock::now());
+  fastGain_ = FastForwardGain(now);
+  fastSince_ = now;
+  fastForward_ = factor;
+  nextRetrace_ = Clock::now() + kFrame / factor;
 }
 
 float WindowPlatform::ClockNow() const {
@@ -488,6 +560,8 @@ void WindowPlatform::RestoreState(const PlatformState& s) {
   // The clock goes on from the saved reading.
   start_ = pausedAt_.value_or(Clock::now());
   startSeconds_ = static_cast<double>(s.clockNs) / 1e9;
+  fastSince_ = start_;
+  fastGain_ = 0;
   nextRetrace_ = Clock::now() + kFrame;
   // The pointer goes where it was; the buttons stay as the player holds them.
   driver_.x = s.mouse.x;
@@ -510,6 +584,7 @@ void WindowPlatform::PauseGameClock(bool paused) {
     pausedAt_ = now;
   } else if (!paused && pausedAt_) {
     start_ += now - *pausedAt_;
+    fastSince_ += now - *pausedAt_;
     pausedTotal_ += now - *pausedAt_;
     pausedAt_.reset();
     nextRetrace_ = now + kFrame;
@@ -549,6 +624,26 @@ std::optional<PortEvent> WindowPlatform::ReadPortEvent() {
   const PortEvent event = portEvents_.front();
   portEvents_.pop_front();
   return event;
+}
+
+bool WindowPlatform::TakeLineSkipInput() {
+  Service(true);
+  if (!lineSkip_.Take()) return false;
+  // The click that ended the line is not one for the engine.
+  pressedSinceRead_ &= ~1;
+  releasePending_ &= ~1;
+  buttons_ &= ~1;
+  return true;
+}
+
+std::optional<std::filesystem::path> WindowPlatform::TakeScreenshotNotice() {
+  auto notice = std::move(screenshotNotice_);
+  screenshotNotice_.reset();
+  return notice;
+}
+
+void WindowPlatform::ShowErrorBox(const std::string& title, const std::string& line) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), line.c_str(), nullptr);
 }
 
 void WindowPlatform::PortFrame() {

@@ -21,6 +21,7 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
+#include "support/platform/shared/player_skips.h"
 #include "support/platform/shared/random_numbers.h"
 #include "support/platform/shared/video_memory.h"
 
@@ -31,6 +32,12 @@ union SDL_Event;
 
 namespace pointclick {
 
+// How the picture is scaled to the window: whole factors with a black border
+// (sharp), or filling the window with pixels first enlarged by the whole
+// factor above and then smoothed down to size, which keeps them crisp at any
+// size (sharp bilinear).
+enum class ScaleFilter { kSharp, kSharpBilinear };
+
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits the desktop
   bool fullscreen = false;
@@ -38,6 +45,11 @@ struct WindowOptions {
   std::optional<std::uint64_t> frameLimit;  // quit after this many frames
   std::filesystem::path recordPath;         // write the player's input as an input script
   std::string title = "pointclick";
+  ScaleFilter filter = ScaleFilter::kSharp;
+  bool skipIntro = false;    // a key or click during the intro goes to the menu
+  bool hotspotHint = false;  // Space held is the port's (PortKey::kHint)
+  // Where Alt+S writes its pictures (the current directory when empty).
+  std::filesystem::path screenshotDir;
 };
 
 class WindowPlatform : public Platform {
@@ -72,6 +84,20 @@ class WindowPlatform : public Platform {
   std::optional<PortEvent> ReadPortEvent() override;
   void CapturePortInput(bool captured) override { portCaptured_ = captured; }
   void PortFrame() override;
+  bool PortKeyHeld(PortKey key) override { return key == PortKey::kHint && hintHeld_; }
+  bool TakeLineSkipInput() override;
+
+  // --- The player's options ---
+  // While set, closing the window is a PortKey::kClose event for the port
+  // to ask about, not the quit request (a signal still quits at once).
+  void SetCloseAsks(bool asks) { closeAsks_ = asks; }
+  // The file the last Alt+S wrote, once (the port shows it briefly).
+  std::optional<std::filesystem::path> TakeScreenshotNotice();
+  // The fast-forward factor now (1: the game's pace; Tab held: kFastForward).
+  int FastForward() const { return fastForward_; }
+  // Shows a message box with the line (a player started from a desktop sees
+  // no terminal); nothing when no box can be shown.
+  static void ShowErrorBox(const std::string& title, const std::string& line);
 
   // --- For the program and tests ---
   // The display through the palette as 320 x 200 x 3 bytes (8-bit components).
@@ -104,6 +130,9 @@ class WindowPlatform : public Platform {
   void Render();
   void SaveAltScreenshot();
   void ToggleFullscreen();
+  void SetFastForward(int factor);
+  // Extra game time that fast-forward has added, up to now.
+  double FastForwardGain(Clock::time_point now) const;
   // Writes line at the current frame, or at `earliest` if that is later.
   void Record(const std::string& line, std::uint64_t earliest = 0);
   std::uint64_t RecordFrame() const;
@@ -152,6 +181,19 @@ class WindowPlatform : public Platform {
   std::deque<PortEvent> portEvents_;
   bool portCaptured_ = false;
   bool ctrlKeyDown_ = false;  // the last key went down with Ctrl held
+
+  // The player's options.
+  IntroSkip introSkip_;
+  LineSkipRequests lineSkip_;
+  bool swallowText_ = false;  // the last key went down for the port: its text is not the game's
+  bool hintHeld_ = false;
+  bool closeAsks_ = false;
+  int fastForward_ = 1;
+  Clock::time_point fastSince_{};  // fast-forward's gain counts from here
+  double fastGain_ = 0;            // seconds of game time it gained before fastSince_
+  std::optional<std::filesystem::path> screenshotNotice_;
+  SDL_Texture* sharpTexture_ = nullptr;  // the whole-factor picture of sharp bilinear
+  int sharpFactor_ = 0;
 
   std::ofstream record_;
   std::uint64_t lastRecordFrame_ = 0;

@@ -1,0 +1,323 @@
+#include "app/options/player_port.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "app/saves/game_saves.h"
+#include "app/saves/save_slots.h"
+#include "core/engine.h"
+#include "core/errors.h"
+#include "resources/room.h"
+#include "script/actors.h"
+#include "script/interpreter.h"
+#include "support/overlay/overlay_widgets.h"
+
+namespace pointclick {
+
+namespace t = overlay_theme;
+
+namespace {
+
+// Play since the last save that counts as progress a quit would lose.
+constexpr std::int64_t kProgressNs = 1000000000LL;
+// The screenshot's path shows this many passes (2 s).
+constexpr int kNoticePasses = 140;
+constexpr float kTextSpeedStep = 0.25f;
+constexpr OverlayRect kPagePanel{40, 30, 240, 140};
+constexpr int kRowTop = 52;
+constexpr int kRowHeight = kTextLineHeight + 2;
+constexpr int kValueX = 190;
+constexpr std::uint32_t kMarker = OverlayColour(250, 204, 90, 220);
+
+// The rows of the page: the options a player changes while playing.
+enum Row { kSkipLines, kTextSpeed, kSkipIntro, kHint, kConfirmQuit, kFilter, kBack, kRows };
+constexpr const char* kRowLabels[kRows] = {"Skip lines (click, .)", "Text speed", "Skip intro",
+                                           "Hotspot hint (Space)",  "Confirm quit", "Scaling (restart)",
+                                           "Back"};
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+std::string ValueText(const PlayerOptions& o, int row) {
+  char speed[16];
+  std::snprintf(speed, sizeof speed, "%.2fx", static_cast<double>(o.textSpeed));
+  switch (row) {
+    case kSkipLines:
+      return OnOff(o.skipLines);
+    case kTextSpeed:
+      return speed;
+    case kSkipIntro:
+      return OnOff(o.skipIntro);
+    case kHint:
+      return OnOff(o.hotspotHint);
+    case kConfirmQuit:
+      return OnOff(o.confirmQuit);
+    case kFilter:
+      return o.filter;
+    default:
+      return "";
+  }
+}
+
+// Puts the platform back as the game has it when a page of the port closes.
+struct PortPage {
+  explicit PortPage(Platform& p) : platform(p) {
+    platform.PauseGameClock(true);
+    platform.CapturePortInput(true);
+  }
+  ~PortPage() {
+    platform.HideOverlay();
+    platform.CapturePortInput(false);
+    platform.PauseGameClock(false);
+  }
+  PortPage(const PortPage&) = delete;
+  PortPage& operator=(const PortPage&) = delete;
+  Platform& platform;
+};
+
+void Marker(OverlayCanvas& canvas, int x1, int y1, int x2, int y2) {
+  canvas.Outline({x1, y1, std::max(1, x2 - x1), std::max(1, y2 - y1)}, kMarker);
+  const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  canvas.Fill({cx - 1, cy - 1, 3, 3}, kMarker);
+}
+
+}  // namespace
+
+void DrawHotspotHint(OverlayCanvas& canvas, Engine& e) {
+  const int topX = static_cast<int>(e.state.TopX);
+  const int objectCount = std::min<int>(e.room.objectCount, kMaxRoomObjects);
+  for (int i = 1; i <= objectCount; ++i) {
+    const RoomObject& o = e.room.objects[static_cast<std::size_t>(i)];
+    if (o.stateBinVar != 0 && ReadBinVar(e, o.stateBinVar) == 0) continue;
+    const int x = o.x - topX;
+    Marker(canvas, x, o.y, x + o.width, o.y + o.height);
+    const std::string& name = e.room.objectNames[static_cast<std::size_t>(i)];
+    DrawText(canvas, x, std::max(0, o.y - kTextLineHeight), FitText(name, kScreenWidth), t::kAccent);
+  }
+  const int actorCount = std::min<int>(e.actorTable.actorCount, kMaxActors);
+  for (int a = 2; a <= actorCount; ++a) {
+    const Actor& act = e.actor(a);
+    if (act.kind == kPropKind) {
+      Marker(canvas, act.x - topX, act.y, act.x + act.width - topX, act.y + act.height);
+    } else {
+      const int half = act.width / 2;
+      Marker(canvas, act.x - topX - half, act.y - act.height, act.x + half - topX, act.y);
+    }
+  }
+}
+
+bool OptionsPage::Handle(const PortEvent& event) {
+  using Kind = PortEvent::Kind;
+  if (event.kind == Kind::kButtonDown && event.button == 1) {
+    const int row = (event.y - kRowTop) / kRowHeight;
+    if (event.y < kRowTop || row >= kRows || !kPagePanel.Contains(event.x, event.y)) return false;
+    selected_ = row;
+    if (row == kBack) return true;
+    Change(row, 1);
+    return false;
+  }
+  if (event.kind != Kind::kKey) return false;
+  switch (event.key) {
+    case PortKey::kEscape:
+    case PortKey::kMenu:
+      return true;
+    case PortKey::kUp:
+      selected_ = std::max(0, selected_ - 1);
+      break;
+    case PortKey::kDown:
+      selected_ = std::min(kRows - 1, selected_ + 1);
+      break;
+    case PortKey::kLeft:
+      Change(selected_, -1);
+      break;
+    case PortKey::kRight:
+      Change(selected_, 1);
+      break;
+    case PortKey::kEnter:
+      if (selected_ == kBack) return true;
+      Change(selected_, 1);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void OptionsPage::Change(int row, int step) {
+  PlayerOptions& o = options_;
+  switch (row) {
+    case kSkipLines:
+      o.skipLines = !o.skipLines;
+      break;
+    case kTextSpeed: {
+      // Round to the step so that repeated changes land on its multiples.
+      const float next = std::round(o.textSpeed / kTextSpeedStep + static_cast<float>(step)) * kTextSpeedStep;
+      o.textSpeed = std::clamp(next, kMinTextSpeed, kMaxTextSpeed);
+      break;
+    }
+    case kSkipIntro:
+      o.skipIntro = !o.skipIntro;
+      break;
+    case kHint:
+      o.hotspotHint = !o.hotspotHint;
+      break;
+    case kConfirmQuit:
+      o.confirmQuit = !o.confirmQuit;
+      break;
+    case kFilter:
+      o.filter = o.filter == "sharp" ? "sharp-bilinear" : "sharp";
+      break;
+    default:
+      break;
+  }
+}
+
+void OptionsPage::Draw(OverlayCanvas& canvas) const {
+  canvas.Fill({0, 0, kScreenWidth, kScreenHeight}, t::kShade);
+  canvas.Fill(kPagePanel, t::kPanel);
+  canvas.Outline(kPagePanel, t::kFrame);
+  DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + 8, "Options", t::kAccent);
+  for (int row = 0; row < kRows; ++row) {
+    const int y = kRowTop + row * kRowHeight;
+    if (row == selected_) canvas.Fill({kPagePanel.x + 4, y - 1, kPagePanel.w - 8, kRowHeight}, t::kSelected);
+    DrawText(canvas, kPagePanel.x + 8, y, kRowLabels[row], t::kText);
+    DrawText(canvas, kValueX, y, ValueText(options_, row), t::kAccent);
+  }
+  DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + kPagePanel.h - 12, "Left/Right change, Esc: back", t::kDim);
+}
+
+PlayerPort::PlayerPort(Engine& e, GameSaves& saves, PortSettings settings)
+    : e_(e), saves_(saves), settings_(std::move(settings)) {
+  savedAtNs_ = e_.platform.GameClockNs();
+  Apply();
+  e_.platform.conveniences.confirmQuit = [this] { return ConfirmQuit(); };
+}
+
+PlayerPort::~PlayerPort() {
+  e_.platform.conveniences = {};
+  if (settings_.setCloseAsks) settings_.setCloseAsks(false);
+}
+
+void PlayerPort::Apply() {
+  PlayerConveniences& c = e_.platform.conveniences;
+  c.skipLines = settings_.options.skipLines;
+  c.textSpeed = settings_.options.textSpeed;
+}
+
+void PlayerPort::MarkSaved() { savedAtNs_ = e_.platform.GameClockNs(); }
+
+void PlayerPort::BetweenPasses() {
+  // From the first pass on, the window's close button asks.
+  if (settings_.setCloseAsks) settings_.setCloseAsks(settings_.options.confirmQuit);
+  Platform& p = e_.platform;
+  if (settings_.screenshotNotice) {
+    if (const auto shot = settings_.screenshotNotice()) ShowNotice("Saved " + shot->string());
+  }
+  if (noticePasses_ > 0) {
+    if (--noticePasses_ == 0) p.HideOverlay();
+    return;
+  }
+  const bool hint = settings_.options.hotspotHint && p.PortKeyHeld(PortKey::kHint);
+  if (hint) {
+    OverlayCanvas canvas;
+    DrawHotspotHint(canvas, e_);
+    p.ShowOverlay(canvas.pixels());
+  } else if (hintShown_) {
+    p.HideOverlay();
+  }
+  hintShown_ = hint;
+}
+
+void PlayerPort::ShowNotice(const std::string& text) {
+  OverlayCanvas canvas;
+  const std::string shown = FitText(text, kScreenWidth - 8);
+  canvas.Fill({0, 0, kScreenWidth, kTextLineHeight + 2}, t::kPanel);
+  DrawText(canvas, 4, 1, shown, t::kAccent);
+  e_.platform.ShowOverlay(canvas.pixels());
+  noticePasses_ = kNoticePasses;
+}
+
+void PlayerPort::OnPortEvent(const PortEvent& event) {
+  if (event.kind == PortEvent::Kind::kKey && event.key == PortKey::kClose && ConfirmQuit()) {
+    throw QuitRequested{};
+  }
+}
+
+bool PlayerPort::ConfirmQuit() {
+  if (!settings_.options.confirmQuit) return true;
+  if (settings_.autosave) {
+    if (const auto error = saves_.Save({kAutosaveSlot, {}}, "Autosave at quit, Level " + e_.state.levelName)) {
+      std::cerr << "warning: no autosave: " << *error << '\n';
+      return Ask("Not saved. Quit? (y/n)");
+    }
+    return true;
+  }
+  if (e_.platform.GameClockNs() - savedAtNs_ < kProgressNs) return true;
+  return Ask("Quit? (y/n)");
+}
+
+bool PlayerPort::Ask(const std::string& question) {
+  Platform& p = e_.platform;
+  const PortPage page(p);
+  OverlayCanvas canvas;
+  const int w = TextWidth(question) + 16;
+  const OverlayRect box{(kScreenWidth - w) / 2, 90, w, kTextLineHeight + 10};
+  canvas.Fill({0, 0, kScreenWidth, kScreenHeight}, t::kShade);
+  canvas.Fill(box, t::kPanel);
+  canvas.Outline(box, t::kFrame);
+  DrawText(canvas, box.x + 8, box.y + 5, question, t::kText);
+  for (;;) {
+    while (const auto event = p.ReadPortEvent()) {
+      if (event->kind == PortEvent::Kind::kText) {
+        if (event->text == 'y' || event->text == 'Y') return true;
+        if (event->text == 'n' || event->text == 'N') return false;
+      }
+      if (event->kind == PortEvent::Kind::kKey && event->key == PortKey::kEscape) return false;
+      if (event->kind == PortEvent::Kind::kKey && event->key == PortKey::kClose) return true;
+    }
+    p.ShowOverlay(canvas.pixels());
+    p.PortFrame();
+  }
+}
+
+void PlayerPort::RunOptionsPage() {
+  // Run from the menu, whose input capture and paused clock hold meanwhile.
+  Platform& p = e_.platform;
+  OptionsPage options(settings_.options);
+  OverlayCanvas canvas;
+  for (;;) {
+    bool done = false;
+    while (const auto event = p.ReadPortEvent()) done = done || options.Handle(*event);
+    if (!(options.options() == settings_.options)) {
+      settings_.options = options.options();
+      Apply();
+      if (settings_.configPath) {
+        std::vector<std::string> warnings;
+        OptionsFile file = ReadOptionsFile(*settings_.configPath, warnings);
+        // The change holds for every game: the global value, and none for
+        // this game that would hide it.
+        const OptionLayer now = LayerOf(settings_.options);
+        OptionLayer& game = file.games[settings_.gameId];
+        for (const auto& [key, value] : now) {
+          if (key == "scale" || key == "fullscreen" || key == "aspect-ratio") continue;  // not on the page
+          file.global[key] = value;
+          game.erase(key);
+        }
+        if (game.empty()) file.games.erase(settings_.gameId);
+        try {
+          WriteOptionsFile(*settings_.configPath, file);
+        } catch (const SaveFileError& err) {
+          std::cerr << "error: " << err.what() << '\n';
+        }
+      }
+    }
+    if (done) return;
+    canvas.Clear();
+    options.Draw(canvas);
+    p.ShowOverlay(canvas.pixels());
+    p.PortFrame();
+  }
+}
+
+}  // namespace pointclick

@@ -1,0 +1,88 @@
+// The player's options at play, between two main-loop passes and at the few
+// places the engine asks: the hotspot hint, the question before quitting
+// (or the autosave instead), the Options page of the menu, and a notice of
+// the screenshot just taken. Everything is drawn on the port's layer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options/player_options.h"
+#include "support/overlay/overlay_canvas.h"
+#include "support/platform.h"
+
+namespace pointclick {
+
+struct Engine;
+class GameSaves;
+
+struct PortSettings {
+  PlayerOptions options;
+  // Where the Options page writes its changes (none: they last for the run).
+  std::optional<std::filesystem::path> configPath;
+  std::string gameId;
+  bool autosave = false;  // quitting autosaves rather than asks
+  // The window's: the screenshot just taken, and closing asks the port.
+  std::function<std::optional<std::filesystem::path>()> screenshotNotice;
+  std::function<void(bool)> setCloseAsks;
+};
+
+// The markers of the hoverable objects (with their names) and actors of the
+// scene, as the hint draws them.
+void DrawHotspotHint(OverlayCanvas& canvas, Engine& e);
+
+// The Options page: a row per option; Up and Down choose, Left and Right
+// (or a click on the value) change it, Esc goes back. Each change applies
+// at once (OptionsPage::options()).
+class OptionsPage {
+ public:
+  explicit OptionsPage(PlayerOptions options) : options_(std::move(options)) {}
+  // true when the page is done (Esc, the Back row).
+  bool Handle(const PortEvent& event);
+  void Draw(OverlayCanvas& canvas) const;
+  const PlayerOptions& options() const { return options_; }
+  int selected() const { return selected_; }
+
+ private:
+  void Change(int row, int step);
+  PlayerOptions options_;
+  int selected_ = 0;
+};
+
+class PlayerPort {
+ public:
+  PlayerPort(Engine& e, GameSaves& saves, PortSettings settings);
+  ~PlayerPort();
+  PlayerPort(const PlayerPort&) = delete;
+  PlayerPort& operator=(const PlayerPort&) = delete;
+
+  void BetweenPasses();
+  // Port events the saves leave: the window's close button.
+  void OnPortEvent(const PortEvent& event);
+  // The menu's Options page, run until the player goes back.
+  void RunOptionsPage();
+  // Whether to quit now: true at once without unsaved progress or with
+  // autosave (which saves first), else the answer to "Quit? (y/n)".
+  bool ConfirmQuit();
+  const PlayerOptions& options() const { return settings_.options; }
+  // A save was written: the progress so far is saved.
+  void MarkSaved();
+
+ private:
+  void Apply();
+  bool Ask(const std::string& question);
+  void ShowNotice(const std::string& text);
+
+  Engine& e_;
+  GameSaves& saves_;
+  PortSettings settings_;
+  bool hintShown_ = false;
+  int noticePasses_ = 0;
+  std::int64_t savedAtNs_ = 0;
+};
+
+}  // namespace pointclick
