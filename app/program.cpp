@@ -133,8 +133,8 @@ int RunWindow(const RunOptions& o) {
     for (const std::string& w : warnings) std::cerr << w << '\n';
   }
   const auto section = file.games.find(gameId);
-  const PlayerOptions options = ResolveOptions(
-      {}, {&file.global, section == file.games.end() ? nullptr : &section->second, &o.flags});
+  const PlayerOptions options =
+      ResolveOptions({}, {&file.global, section == file.games.end() ? nullptr : &section->second, &o.flags});
   WindowOptions w;
   w.scale = options.scale;
   w.fullscreen = options.fullscreen;
@@ -216,7 +216,8 @@ int RunProgram(int argc, char** argv, const char* version) {
          "--text-speed", [&o](double f) { o.flags["text-speed"] = f; },
          "a factor on the time spoken lines show (0.5..3)")
       ->check(CLI::Range(static_cast<double>(kMinTextSpeed), static_cast<double>(kMaxTextSpeed)));
-  app.add_flag_function("--skip-intro", flag("skip-intro"), "a click or key during the intro goes to the menu");
+  app.add_flag_function("--skip-intro", flag("skip-intro"),
+                        "a click or key during the intro goes to the menu");
   app.add_flag_function("--hotspot-hint", flag("hotspot-hint"), "Space held shows what can be hovered");
   app.add_flag_function("--confirm-quit", flag("confirm-quit"), "ask before quitting with unsaved progress");
   app.add_flag_function(

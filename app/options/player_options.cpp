@@ -1,12 +1,13 @@
 #include "app/options/player_options.h"
 
+#include <toml++/toml.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <toml++/toml.h>
 
 namespace pointclick {
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kKeys{"skip-lines",   "text-speed", "skip-intro",
+constexpr std::array<std::string_view, 9> kKeys{"skip-lines",   "text-speed",   "skip-intro",
                                                 "hotspot-hint", "confirm-quit", "scale",
                                                 "fullscreen",   "aspect-ratio", "filter"};
 constexpr std::string_view kGamesTable = "game";
@@ -93,12 +94,14 @@ std::optional<std::string> CheckOption(std::string_view key, const OptionValue& 
   }
   if (key == "filter") {
     const std::string* s = std::get_if<std::string>(&value);
-    if (s == nullptr || (*s != "sharp" && *s != "sharp-bilinear")) return "expects \"sharp\" or \"sharp-bilinear\"";
+    if (s == nullptr || (*s != "sharp" && *s != "sharp-bilinear"))
+      return "expects \"sharp\" or \"sharp-bilinear\"";
     return std::nullopt;
   }
   const double* d = std::get_if<double>(&value);
   if (key == "scale") {
-    if (d == nullptr || *d != std::floor(*d) || *d < 1 || *d > kMaxScale) return "expects a whole number 1..32";
+    if (d == nullptr || *d != std::floor(*d) || *d < 1 || *d > kMaxScale)
+      return "expects a whole number 1..32";
     return std::nullopt;
   }
   if (d == nullptr || !(*d >= kMinTextSpeed && *d <= kMaxTextSpeed)) return "expects a number 0.5..3";

@@ -70,6 +70,7 @@ OptionsFile ReadOptionsFile(const std::filesystem::path& path, std::vector<std::
 // The file's text.
 std::string FormatOptionsFile(const OptionsFile& file);
 // Writes it atomically; throws SaveFileError when it cannot.
-void WriteOptionsFile(const std::filesystem::path& path, const OptionsFile& file, const WriteFaults& faults = {});
+void WriteOptionsFile(const std::filesystem::path& path, const OptionsFile& file,
+                      const WriteFaults& faults = {});
 
 }  // namespace pointclick

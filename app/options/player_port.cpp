@@ -33,9 +33,9 @@ constexpr std::uint32_t kMarker = OverlayColour(250, 204, 90, 220);
 
 // The rows of the page: the options a player changes while playing.
 enum Row { kSkipLines, kTextSpeed, kSkipIntro, kHint, kConfirmQuit, kFilter, kBack, kRows };
-constexpr const char* kRowLabels[kRows] = {"Skip lines (click, .)", "Text speed", "Skip intro",
-                                           "Hotspot hint (Space)",  "Confirm quit", "Scaling (restart)",
-                                           "Back"};
+constexpr const char* kRowLabels[kRows] = {
+    "Skip lines (click, .)", "Text speed",        "Skip intro", "Hotspot hint (Space)",
+    "Confirm quit",          "Scaling (restart)", "Back"};
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
 
@@ -184,7 +184,8 @@ void OptionsPage::Draw(OverlayCanvas& canvas) const {
     DrawText(canvas, kPagePanel.x + 8, y, kRowLabels[row], t::kText);
     DrawText(canvas, kValueX, y, ValueText(options_, row), t::kAccent);
   }
-  DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + kPagePanel.h - 12, "Left/Right change, Esc: back", t::kDim);
+  DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + kPagePanel.h - 12, "Left/Right change, Esc: back",
+           t::kDim);
 }
 
 PlayerPort::PlayerPort(Engine& e, GameSaves& saves, PortSettings settings)
@@ -247,7 +248,8 @@ void PlayerPort::OnPortEvent(const PortEvent& event) {
 bool PlayerPort::ConfirmQuit() {
   if (!settings_.options.confirmQuit) return true;
   if (settings_.autosave) {
-    if (const auto error = saves_.Save({kAutosaveSlot, {}}, "Autosave at quit, Level " + e_.state.levelName)) {
+    if (const auto error =
+            saves_.Save({kAutosaveSlot, {}}, "Autosave at quit, Level " + e_.state.levelName)) {
       std::cerr << "warning: no autosave: " << *error << '\n';
       return Ask("Not saved. Quit? (y/n)");
     }

@@ -101,7 +101,9 @@ class WindowSaves : public ::testing::Test {
   }
 
   static void Drive(testing::WindowDriver& d) {
-    if (!Step("the window", d.Find(testing::WindowTitleOf(dir_)) ? "" : "no window named after the game appeared")) return;
+    if (!Step("the window",
+              d.Find(testing::WindowTitleOf(dir_)) ? "" : "no window named after the game appeared"))
+      return;
     const Picture walked = ReadPicture(dir_ / kWalked.reference);
     const Point start = kTitle.pointer;
     d.Move(start);

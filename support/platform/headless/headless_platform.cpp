@@ -29,7 +29,7 @@ void HeadlessPlatform::IdlePoll(bool clock) {
   if (clock) {
     if (!idle_.WaitsForTick(PeekClock())) return;
     // A loop waiting for the clock to change: jump to the next tick.
-    if (!clockPaused_) nowNs_ = NextTickNs();
+    if (!clockPaused_) nowNs_ = NextTickNs() - aheadNs_;
   } else if (!clockPaused_) {
     nowNs_ += kIdlePollNs;
   }
@@ -37,9 +37,10 @@ void HeadlessPlatform::IdlePoll(bool clock) {
 
 std::int64_t HeadlessPlatform::NextTickNs() const {
   const double tickNs = kClockTickSeconds * 1e9;
-  const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(nowNs_) / tickNs));
+  const std::int64_t now = GameNs();
+  const auto ticks = static_cast<std::int64_t>(std::floor(static_cast<double>(now) / tickNs));
   const auto next = static_cast<std::int64_t>(std::ceil(static_cast<double>(ticks + 1) * tickNs));
-  return std::max(next, nowNs_ + 1);
+  return std::max(next, now + 1);
 }
 
 void HeadlessPlatform::AdvanceNs(std::int64_t ns) { nowNs_ += ns; }
@@ -127,7 +128,7 @@ void HeadlessPlatform::SetMousePosition(int x, int y) {
 void HeadlessPlatform::MovePointer(int screenX, int screenY) { SetMousePosition(2 * screenX, screenY); }
 
 float HeadlessPlatform::ClockSeconds() {
-  if (introSkip_.Rushing() && !clockPaused_) nowNs_ = NextTickNs();
+  if (introSkip_.Rushing() && !clockPaused_) aheadNs_ = NextTickNs() - nowNs_;
   IdlePoll(true);
   Poll();
   const float now = PeekClock();
@@ -136,7 +137,7 @@ float HeadlessPlatform::ClockSeconds() {
 }
 
 float HeadlessPlatform::PeekClock() const {
-  const double seconds = static_cast<double>(nowNs_) / 1e9;
+  const double seconds = static_cast<double>(GameNs()) / 1e9;
   const double ticks = std::floor(seconds / kClockTickSeconds);
   return static_cast<float>(ticks * kClockTickSeconds);
 }
@@ -147,7 +148,7 @@ double HeadlessPlatform::Random() { return random_.Next(); }
 
 PlatformState HeadlessPlatform::SaveState() {
   PlatformState s = SaveSharedState(video_, idle_, random_, range_);
-  s.clockNs = nowNs_;
+  s.clockNs = GameNs();
   s.mouse = {mouseX_, mouseY_, buttons_};
   s.keys.assign(keys_.begin(), keys_.end());
   s.framesPresented = frames_;
@@ -157,6 +158,7 @@ PlatformState HeadlessPlatform::SaveState() {
 void HeadlessPlatform::RestoreState(const PlatformState& s) {
   RestoreSharedState(s, video_, idle_, random_, range_);
   nowNs_ = s.clockNs;
+  aheadNs_ = 0;
   mouseX_ = s.mouse.x;
   mouseY_ = s.mouse.y;
   buttons_ = s.mouse.buttons;

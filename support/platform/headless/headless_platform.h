@@ -51,7 +51,7 @@ class HeadlessPlatform : public Platform {
   double Random() override;
   PlatformState SaveState() override;
   void RestoreState(const PlatformState& state) override;
-  std::int64_t GameClockNs() override { return nowNs_; }
+  std::int64_t GameClockNs() override { return GameNs(); }
   void PauseGameClock(bool paused) override { clockPaused_ = paused; }
   void ShowOverlay(const OverlayPixels& pixels) override;
   void HideOverlay() override { overlay_.reset(); }
@@ -112,6 +112,9 @@ class HeadlessPlatform : public Platform {
   void IdlePoll(bool clock);
   // The virtual time of the next clock tick.
   std::int64_t NextTickNs() const;
+  // The game clock: the virtual time, plus what an intro skip rushed ahead
+  // (the script's time line does not rush with it).
+  std::int64_t GameNs() const { return nowNs_ + aheadNs_; }
 
   VideoMemory video_;
   std::deque<KeyPress> keys_;
@@ -122,6 +125,7 @@ class HeadlessPlatform : public Platform {
   int fastForward_ = 1;
   DriverRange range_;
   std::int64_t nowNs_ = kStartNs;
+  std::int64_t aheadNs_ = 0;
   std::uint64_t frames_ = 0;
   IdlePolls idle_;
   RandomNumbers random_;

@@ -71,7 +71,8 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     // Leave room for the window's title bar and borders.
-    scale_ = std::max(1, std::min((usable.w - kBorderRoom) / kScreenWidth, (usable.h - kTitleRoom) / logicalH));
+    scale_ =
+        std::max(1, std::min((usable.w - kBorderRoom) / kScreenWidth, (usable.h - kTitleRoom) / logicalH));
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
