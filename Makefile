@@ -2,8 +2,9 @@
 .PHONY: test play web bench format lint fuzz fuzz-seeds
 test:
 	scripts/test.sh
+# make play ARGS="--scale 3 --skip-intro": the words of ARGS go to the program.
 play:
-	scripts/play.sh
+	@scripts/play.sh $(ARGS)
 web:
 	scripts/web.sh
 bench:

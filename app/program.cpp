@@ -59,6 +59,7 @@ PortSettings SettingsFor(PlayerOptions options, const std::string& gameId) {
 void Connect(SavesOptions& saves, std::optional<PlayerPort>& port) {
   saves.openOptions = [&port] { port->RunOptionsPage(); };
   saves.otherPortEvent = [&port](const PortEvent& event) { port->OnPortEvent(event); };
+  saves.confirmQuit = [&port] { return port->ConfirmQuit(true); };
   saves.afterWrite = [&port] {
     if (port) port->MarkSaved();
   };
@@ -132,9 +133,7 @@ int RunWindow(const RunOptions& o) {
     file = ReadOptionsFile(*configPath, warnings);
     for (const std::string& w : warnings) std::cerr << w << '\n';
   }
-  const auto section = file.games.find(gameId);
-  const PlayerOptions options =
-      ResolveOptions({}, {&file.global, section == file.games.end() ? nullptr : &section->second, &o.flags});
+  const PlayerOptions options = OptionsForGame(file, gameId, o.flags);
   WindowOptions w;
   w.scale = options.scale;
   w.fullscreen = options.fullscreen;
@@ -168,7 +167,14 @@ int RunWindow(const RunOptions& o) {
   RunHooks hooks;
   hooks.betweenPasses = [&port] { port->BetweenPasses(); };
   hooks.onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); };
-  const int status = RunEngineWithSaves(e, saves, o.load, {}, hooks);
+  // After an autosave at quit, the start offers to go on from it.
+  std::string load = o.load;
+  try {
+    if (load.empty() && port->OfferContinue()) load = "auto";
+  } catch (const QuitRequested&) {
+    return 0;  // the window closed at the question
+  }
+  const int status = RunEngineWithSaves(e, saves, load, {}, hooks);
   port.reset();
   return Finish(status, o, *platform);
 }

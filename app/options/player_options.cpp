@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,12 @@ bool IsSwitch(std::string_view key) { return key != "text-speed" && key != "scal
 
 std::string Where(const fs::path& path, const toml::source_region& at) {
   return "warning: " + path.string() + ":" + std::to_string(at.begin.line) + ": ";
+}
+
+// The line number a warning of Where names.
+int LineOf(const std::string& warning, const fs::path& path) {
+  const std::size_t at = std::string("warning: ").size() + path.string().size() + 1;
+  return at < warning.size() ? std::atoi(warning.c_str() + at) : 0;
 }
 
 std::optional<OptionValue> ValueOf(const toml::node& node) {
@@ -138,6 +145,11 @@ OptionLayer LayerOf(const PlayerOptions& o) {
   return l;
 }
 
+PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags) {
+  const auto section = file.games.find(gameId);
+  return ResolveOptions({}, {&file.global, section == file.games.end() ? nullptr : &section->second, &flags});
+}
+
 std::optional<fs::path> OptionsFilePath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   fs::path base;
@@ -185,20 +197,26 @@ OptionsFile ReadOptionsFile(const fs::path& path, std::vector<std::string>& warn
     std::istringstream split(buffer.str());
     for (std::string line; std::getline(split, line);) lines.push_back(line);
   }
+  std::vector<std::string> faults;
   for (int attempt = 0; attempt <= kMaxBrokenLines; ++attempt) {
     std::string text;
     for (const std::string& line : lines) text += line + '\n';
     try {
       const toml::table root = toml::parse(text, path.string());
-      ReadLayer(root, file.global, path, true, file.games, warnings);
-      return file;
+      ReadLayer(root, file.global, path, true, file.games, faults);
+      break;
     } catch (const toml::parse_error& err) {
       const auto line = static_cast<std::size_t>(err.source().begin.line);
-      warnings.push_back(Where(path, err.source()) + std::string(err.description()));
+      faults.push_back(Where(path, err.source()) + std::string(err.description()));
       if (line < 1 || line > lines.size() || lines[line - 1].empty()) break;
       lines[line - 1].clear();
     }
   }
+  // The table's faults come in the order of its keys: they are told in the file's.
+  std::stable_sort(faults.begin(), faults.end(), [&path](const std::string& a, const std::string& b) {
+    return LineOf(a, path) < LineOf(b, path);
+  });
+  warnings.insert(warnings.end(), faults.begin(), faults.end());
   return file;
 }
 

@@ -58,6 +58,10 @@ struct OptionsFile {
   std::map<std::string, OptionLayer, std::less<>> games;  // by game identity
 };
 
+// The options a game runs with: the file's global part, then the game's
+// section, then the flags, each over the one before.
+PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags);
+
 // $XDG_CONFIG_HOME (an absolute path) or ~/.config, then pointclick/pointclick.toml;
 // nothing when neither that nor $HOME is set.
 std::optional<std::filesystem::path> OptionsFilePath();

@@ -25,6 +25,8 @@ constexpr std::int64_t kProgressNs = 1000000000LL;
 // The screenshot's path shows this many passes (2 s).
 constexpr int kNoticePasses = 140;
 constexpr float kTextSpeedStep = 0.25f;
+// How an autosave made at quit is told from the timed ones.
+constexpr std::string_view kQuitAutosave = "Autosave at quit";
 constexpr OverlayRect kPagePanel{40, 30, 240, 140};
 constexpr int kRowTop = 52;
 constexpr int kRowHeight = kTextLineHeight + 2;
@@ -245,23 +247,40 @@ void PlayerPort::OnPortEvent(const PortEvent& event) {
   }
 }
 
-bool PlayerPort::ConfirmQuit() {
+bool PlayerPort::ConfirmQuit(bool inMenu) {
   if (!settings_.options.confirmQuit) return true;
   if (settings_.autosave) {
     if (const auto error =
-            saves_.Save({kAutosaveSlot, {}}, "Autosave at quit, Level " + e_.state.levelName)) {
+            saves_.Save({kAutosaveSlot, {}}, std::string(kQuitAutosave) + ", Level " + e_.state.levelName)) {
       std::cerr << "warning: no autosave: " << *error << '\n';
-      return Ask("Not saved. Quit? (y/n)");
+      return Ask("Not saved. Quit? (y/n)", inMenu);
     }
     return true;
   }
   if (e_.platform.GameClockNs() - savedAtNs_ < kProgressNs) return true;
-  return Ask("Quit? (y/n)");
+  return Ask("Quit? (y/n)", inMenu);
 }
 
-bool PlayerPort::Ask(const std::string& question) {
+bool PlayerPort::OfferContinue() {
+  if (!settings_.options.confirmQuit || !settings_.autosave) return false;
+  const auto folder = saves_.Folder();
+  if (!folder) return false;
+  for (const SlotSummary& s : ListSlots(*folder)) {
+    if (s.slot != kAutosaveSlot) continue;
+    // Only a save of this very game, made when the player quit.
+    if (!s.save || s.save->header.game != saves_.Identity() ||
+        !s.save->header.description.starts_with(kQuitAutosave)) {
+      return false;
+    }
+    return Ask("Continue? (y/n)");
+  }
+  return false;
+}
+
+bool PlayerPort::Ask(const std::string& question, bool inMenu) {
   Platform& p = e_.platform;
-  const PortPage page(p);
+  std::optional<PortPage> page;
+  if (!inMenu) page.emplace(p);
   OverlayCanvas canvas;
   const int w = TextWidth(question) + 16;
   const OverlayRect box{(kScreenWidth - w) / 2, 90, w, kTextLineHeight + 10};
@@ -292,17 +311,19 @@ void PlayerPort::RunOptionsPage() {
     bool done = false;
     while (const auto event = p.ReadPortEvent()) done = done || options.Handle(*event);
     if (!(options.options() == settings_.options)) {
+      const OptionLayer before = LayerOf(settings_.options);
       settings_.options = options.options();
       Apply();
       if (settings_.configPath) {
         std::vector<std::string> warnings;
         OptionsFile file = ReadOptionsFile(*settings_.configPath, warnings);
-        // The change holds for every game: the global value, and none for
-        // this game that would hide it.
-        const OptionLayer now = LayerOf(settings_.options);
+        // The option changed holds for every game: the global value, and
+        // none for this game that would hide it. The others stay as the file
+        // has them (a flag given for this run is not written).
         OptionLayer& game = file.games[settings_.gameId];
-        for (const auto& [key, value] : now) {
-          if (key == "scale" || key == "fullscreen" || key == "aspect-ratio") continue;  // not on the page
+        for (const auto& [key, value] : LayerOf(settings_.options)) {
+          const auto was = before.find(key);
+          if (was != before.end() && was->second == value) continue;
           file.global[key] = value;
           game.erase(key);
         }

@@ -66,15 +66,19 @@ class PlayerPort {
   // The menu's Options page, run until the player goes back.
   void RunOptionsPage();
   // Whether to quit now: true at once without unsaved progress or with
-  // autosave (which saves first), else the answer to "Quit? (y/n)".
-  bool ConfirmQuit();
+  // autosave (which saves first), else the answer to "Quit? (y/n)". In the
+  // menu, whose input capture and paused clock hold meanwhile.
+  bool ConfirmQuit(bool inMenu = false);
+  // At the start of a run whose last one autosaved at quit: the answer to
+  // "Continue? (y/n)" (true: start from the autosave).
+  bool OfferContinue();
   const PlayerOptions& options() const { return settings_.options; }
   // A save was written: the progress so far is saved.
   void MarkSaved();
 
  private:
   void Apply();
-  bool Ask(const std::string& question);
+  bool Ask(const std::string& question, bool inMenu = false);
   void ShowNotice(const std::string& text);
 
   Engine& e_;

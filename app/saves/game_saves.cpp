@@ -227,7 +227,8 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
   OverlayCanvas canvas;
   for (;;) {
     while (const auto event = platform.ReadPortEvent()) {
-      const SaveMenu::Result result = menu.Handle(*event);
+      const bool closing = event->kind == PortEvent::Kind::kKey && event->key == PortKey::kClose;
+      const SaveMenu::Result result = closing ? SaveMenu::Result{SaveMenu::Action::kQuit, 0, {}} : menu.Handle(*event);
       std::optional<std::string> error;
       switch (result.action) {
         case SaveMenu::Action::kNone:
@@ -235,7 +236,8 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
         case SaveMenu::Action::kResume:
           return;
         case SaveMenu::Action::kQuit:
-          throw QuitRequested{};
+          if (!options_.confirmQuit || options_.confirmQuit()) throw QuitRequested{};
+          continue;
         case SaveMenu::Action::kOptions:
           if (options_.openOptions) options_.openOptions();
           continue;

@@ -28,6 +28,9 @@ struct SavesOptions {
   // The menu's Options page, and the port events the saves do not use.
   std::function<void()> openOptions;
   std::function<void(const PortEvent&)> otherPortEvent;
+  // Asked when the menu's Quit is chosen or the window is closed in the
+  // menu: true quits. Empty: quit.
+  std::function<bool()> confirmQuit;
 };
 
 inline constexpr int kDefaultAutosaveMinutes = 5;

@@ -128,6 +128,25 @@ TEST_F(Walkthrough, TheEndTakesNoWalkAndQuitsFromThePauseScreen) {
   EXPECT_FALSE(fs::exists(Dir() / "never.json")) << "the Quit button of the pause screen ends the game";
 }
 
+// Fast-forward 4x (Tab held in the window) gives every frame the same game
+// time as at 1x: the walkthrough, fast-forwarded over its first half, ends in
+// the very state of the plain run, dumps along the way included.
+TEST_F(Walkthrough, FastForwardFourTimesEndsInTheSameState) {
+  TempDir fast;
+  const std::string walk = ReadFile(TestDataDir() / "demo" / "walkthrough.txt");
+  const auto half = walk.find("\n", walk.size() / 2) + 1;
+  std::ofstream(fast.path() / "fast.txt") << "fast-forward on 4\n"
+                                          << walk.substr(0, half) << "fast-forward off\n"
+                                          << walk.substr(half);
+  ASSERT_EQ(Shell("cd " + fast.path().string() + " && " + ProgramPath() + " " + (Dir() / "game").string() +
+                  " --headless --input fast.txt > run.log 2>&1"),
+            0)
+      << ReadFile(fast.path() / "run.log");
+  for (const char* name : {"walk_door.json", "walk_level1.json", "walk_dialogue.json", "final.json"}) {
+    EXPECT_EQ(ReadFile(fast.path() / name), ReadFile(Dir() / name)) << name;
+  }
+}
+
 // The committed pictures are the art generator's own: drawn again (which
 // fails on any text with a character the picture font cannot draw), every
 // PNG of the sources comes out the same, pixels and palette.

@@ -84,20 +84,7 @@ class WindowSaves : public ::testing::Test {
   // Polls until the menu's list lies over the picture (a loaded machine
   // may take a while to show it).
   static bool MenuShown(const testing::WindowDriver& d) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      const Picture p = d.Capture();
-      const std::size_t at =
-          (static_cast<std::size_t>(kInTheList.y * kScale) * static_cast<std::size_t>(p.width) +
-           static_cast<std::size_t>(kInTheList.x * kScale)) *
-          3;
-      const std::uint32_t field = overlay_theme::kField;
-      if (p.rgb.size() > at + 2 && p.rgb[at] == ((field >> 16) & 255) &&
-          p.rgb[at + 1] == ((field >> 8) & 255) && p.rgb[at + 2] == (field & 255)) {
-        return true;
-      }
-    }
-    return false;
+    return d.WaitForColour(kInTheList, overlay_theme::kField, Seconds(5));
   }
 
   static void Drive(testing::WindowDriver& d) {
