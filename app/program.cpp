@@ -59,7 +59,7 @@ PortSettings SettingsFor(PlayerOptions options, const std::string& gameId) {
 void Connect(SavesOptions& saves, std::optional<PlayerPort>& port) {
   saves.openOptions = [&port] { port->RunOptionsPage(); };
   saves.otherPortEvent = [&port](const PortEvent& event) { port->OnPortEvent(event); };
-  saves.confirmQuit = [&port] { return port->ConfirmQuit(true); };
+  saves.confirmQuit = [&port] { return port->ConfirmQuit(PlayerPort::QuitFrom::kMenu); };
   saves.afterWrite = [&port] {
     if (port) port->MarkSaved();
   };

@@ -207,7 +207,18 @@ OptionsFile ReadOptionsFile(const fs::path& path, std::vector<std::string>& warn
       break;
     } catch (const toml::parse_error& err) {
       const auto line = static_cast<std::size_t>(err.source().begin.line);
-      faults.push_back(Where(path, err.source()) + std::string(err.description()));
+      // The key of the broken line, when it has one, is named too.
+      std::string key;
+      if (line >= 1 && line <= lines.size()) {
+        const std::string& broken = lines[line - 1];
+        const std::size_t from = broken.find_first_not_of(" \t");
+        const std::size_t eq = broken.find('=');
+        if (from != std::string::npos && eq != std::string::npos && eq > from && broken[from] != '[') {
+          key = broken.substr(from, broken.find_last_not_of(" \t", eq - 1) + 1 - from);
+        }
+      }
+      faults.push_back(Where(path, err.source()) + (key.empty() ? "" : "key \"" + key + "\": ") +
+                       std::string(err.description()));
       if (line < 1 || line > lines.size() || lines[line - 1].empty()) break;
       lines[line - 1].clear();
     }

@@ -194,7 +194,7 @@ PlayerPort::PlayerPort(Engine& e, GameSaves& saves, PortSettings settings)
     : e_(e), saves_(saves), settings_(std::move(settings)) {
   savedAtNs_ = e_.platform.GameClockNs();
   Apply();
-  e_.platform.conveniences.confirmQuit = [this] { return ConfirmQuit(); };
+  e_.platform.conveniences.confirmQuit = [this] { return ConfirmQuit(QuitFrom::kPauseScreen); };
 }
 
 PlayerPort::~PlayerPort() {
@@ -242,14 +242,18 @@ void PlayerPort::ShowNotice(const std::string& text) {
 }
 
 void PlayerPort::OnPortEvent(const PortEvent& event) {
-  if (event.kind == PortEvent::Kind::kKey && event.key == PortKey::kClose && ConfirmQuit()) {
+  if (event.kind == PortEvent::Kind::kKey && event.key == PortKey::kClose &&
+      ConfirmQuit(QuitFrom::kBetweenPasses)) {
     throw QuitRequested{};
   }
 }
 
-bool PlayerPort::ConfirmQuit(bool inMenu) {
+bool PlayerPort::ConfirmQuit(QuitFrom from) {
   if (!settings_.options.confirmQuit) return true;
-  if (settings_.autosave) {
+  const bool inMenu = from == QuitFrom::kMenu;
+  // A save holds the engine between two passes; the pause screen is a loop
+  // inside one, so there the question stands in for the autosave.
+  if (settings_.autosave && from != QuitFrom::kPauseScreen) {
     if (const auto error =
             saves_.Save({kAutosaveSlot, {}}, std::string(kQuitAutosave) + ", Level " + e_.state.levelName)) {
       std::cerr << "warning: no autosave: " << *error << '\n';
@@ -268,7 +272,7 @@ bool PlayerPort::OfferContinue() {
   for (const SlotSummary& s : ListSlots(*folder)) {
     if (s.slot != kAutosaveSlot) continue;
     // Only a save of this very game, made when the player quit.
-    if (!s.save || s.save->header.game != saves_.Identity() ||
+    if (!s.save || s.save->header.game.id != saves_.Identity().id ||
         !s.save->header.description.starts_with(kQuitAutosave)) {
       return false;
     }

@@ -65,10 +65,15 @@ class PlayerPort {
   void OnPortEvent(const PortEvent& event);
   // The menu's Options page, run until the player goes back.
   void RunOptionsPage();
+  // Where a quit is asked for: between two passes (the window's close
+  // button), in the menu (whose input capture and paused clock hold
+  // meanwhile), or on the engine's pause screen, inside a pass, where no
+  // save can be taken.
+  enum class QuitFrom { kBetweenPasses, kMenu, kPauseScreen };
   // Whether to quit now: true at once without unsaved progress or with
-  // autosave (which saves first), else the answer to "Quit? (y/n)". In the
-  // menu, whose input capture and paused clock hold meanwhile.
-  bool ConfirmQuit(bool inMenu = false);
+  // autosave (which saves first, where it can), else the answer to
+  // "Quit? (y/n)".
+  bool ConfirmQuit(QuitFrom from);
   // At the start of a run whose last one autosaved at quit: the answer to
   // "Continue? (y/n)" (true: start from the autosave).
   bool OfferContinue();

@@ -228,7 +228,8 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
   for (;;) {
     while (const auto event = platform.ReadPortEvent()) {
       const bool closing = event->kind == PortEvent::Kind::kKey && event->key == PortKey::kClose;
-      const SaveMenu::Result result = closing ? SaveMenu::Result{SaveMenu::Action::kQuit, 0, {}} : menu.Handle(*event);
+      const SaveMenu::Result result =
+          closing ? SaveMenu::Result{SaveMenu::Action::kQuit, 0, {}} : menu.Handle(*event);
       std::optional<std::string> error;
       switch (result.action) {
         case SaveMenu::Action::kNone:

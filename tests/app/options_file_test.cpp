@@ -71,8 +71,11 @@ TEST(OptionsFileTest, EachFaultIsOneWarningWithItsLineAndTheRestApplies) {
                                     warnings);
   const std::string where = "warning: " + path.string() + ":";
   ASSERT_EQ(warnings.size(), 5u) << ::testing::PrintToString(warnings);
-  const std::vector<std::pair<int, std::string>> want{
-      {2, "\"colour\""}, {3, "\"skip-intro\""}, {4, ""}, {5, "\"scale\""}, {7, "\"text-speed\""}};
+  const std::vector<std::pair<int, std::string>> want{{2, "\"colour\""},
+                                                      {3, "\"skip-intro\""},
+                                                      {4, "\"hotspot-hint\""},
+                                                      {5, "\"scale\""},
+                                                      {7, "\"text-speed\""}};
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(warnings[i].rfind(where + std::to_string(want[i].first) + ":", 0), 0u) << warnings[i];
     EXPECT_NE(warnings[i].find(want[i].second), std::string::npos) << warnings[i];
@@ -123,11 +126,13 @@ TEST_P(OptionsFileWrite, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(left, std::vector<fs::path>{"pointclick.toml"}) << "no temporary file stays behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, OptionsFileWrite,
-                         ::testing::Values(FaultCase{.name = "cut_short", .faults = {.failAfterBytes = 10}},
-                                           FaultCase{.name = "flush", .faults = {.failAfterBytes = {}, .failFlush = true}},
-                                           FaultCase{.name = "rename", .faults = {.failAfterBytes = {}, .failFlush = false, .failRename = true}}),
-                         testing::NamedByCase{});
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OptionsFileWrite,
+    ::testing::Values(FaultCase{.name = "cut_short", .faults = {.failAfterBytes = 10}},
+                      FaultCase{.name = "flush", .faults = {.failAfterBytes = {}, .failFlush = true}},
+                      FaultCase{.name = "rename",
+                                .faults = {.failAfterBytes = {}, .failFlush = false, .failRename = true}}),
+    testing::NamedByCase{});
 
 }  // namespace
 }  // namespace pointclick

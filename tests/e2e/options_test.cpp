@@ -127,7 +127,9 @@ TEST(OptionOn, TheIntroSkipsClickStartsNothing) {
   // A click on Start that skips the intro is taken: the menu waits for the next.
   TempDir plain;
   ASSERT_EQ(Play(plain.path(), "move 150 62\nwait 1900\nscreenshot menu.png\n", ""), 0);
-  ASSERT_EQ(Play(skipping.path(), "move 150 62\nwait 5\nclick 150 62\nwait 20\nscreenshot menu.png\n", "--skip-intro"), 0);
+  ASSERT_EQ(Play(skipping.path(), "move 150 62\nwait 5\nclick 150 62\nwait 20\nscreenshot menu.png\n",
+                 "--skip-intro"),
+            0);
   EXPECT_EQ(testing::PictureMismatch(testing::ReadPicture(skipping.path() / "menu.png"),
                                      testing::ReadPicture(plain.path() / "menu.png")),
             "")

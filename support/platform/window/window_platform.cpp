@@ -43,6 +43,8 @@ double LocalSecondsSinceMidnight() {
 
 constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+// Frames within which a pass ends and the port takes a close of the window.
+constexpr std::uint64_t kCloseTakenFrames = 3;
 // Desktop pixels the default scale leaves for the window's frame.
 constexpr int kBorderRoom = 16;
 constexpr int kTitleRoom = 48;
@@ -155,6 +157,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_QUIT:
       if (closeAsks_) {
         PushPortEvent({.key = PortKey::kClose});
+        if (!closeAskedAt_) closeAskedAt_ = frames_;
       } else {
         gQuitSignal = 1;
       }
@@ -334,6 +337,18 @@ void WindowPlatform::WaitRetrace() {
   // Fast-forward thins presentation only: a picture every factor-th frame.
   if (frames_ % static_cast<std::uint64_t>(fastForward_) == 0) PresentIfChanged(true);
   Service(true);
+  if (closeAskedAt_ && frames_ > *closeAskedAt_ + kCloseTakenFrames) {
+    // No pass has ended to take the close: the engine is in a loop of its
+    // own (the pause screen, a dialogue's choices). It is asked here.
+    closeAskedAt_.reset();
+    std::erase_if(portEvents_, [](const PortEvent& e) {
+      return e.kind == PortEvent::Kind::kKey && e.key == PortKey::kClose;
+    });
+    if ((!conveniences.confirmQuit || conveniences.confirmQuit()) && !quitRaised_) {
+      quitRaised_ = true;
+      throw QuitRequested{};
+    }
+  }
   if (options_.frameLimit && frames_ >= *options_.frameLimit && !quitRaised_) {
     quitRaised_ = true;
     throw QuitRequested{};
@@ -624,6 +639,7 @@ std::optional<PortEvent> WindowPlatform::ReadPortEvent() {
   if (portEvents_.empty()) return std::nullopt;
   const PortEvent event = portEvents_.front();
   portEvents_.pop_front();
+  if (event.kind == PortEvent::Kind::kKey && event.key == PortKey::kClose) closeAskedAt_.reset();
   return event;
 }
 

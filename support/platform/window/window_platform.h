@@ -188,6 +188,7 @@ class WindowPlatform : public Platform {
   bool swallowText_ = false;  // the last key went down for the port: its text is not the game's
   bool hintHeld_ = false;
   bool closeAsks_ = false;
+  std::optional<std::uint64_t> closeAskedAt_;  // the frame of a close not yet taken by the port
   int fastForward_ = 1;
   Clock::time_point fastSince_{};  // fast-forward's gain counts from here
   double fastGain_ = 0;            // seconds of game time it gained before fastSince_
