@@ -63,6 +63,7 @@ void Connect(SavesOptions& saves, std::optional<PlayerPort>& port) {
   saves.afterWrite = [&port] {
     if (port) port->MarkSaved();
   };
+  saves.afterLoad = saves.afterWrite;
 }
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {

@@ -48,8 +48,8 @@ using OptionLayer = std::map<std::string, OptionValue, std::less<>>;
 std::span<const std::string_view> OptionKeys();
 // Why the value does not fit the key ("expects true or false"), or nothing.
 std::optional<std::string> CheckOption(std::string_view key, const OptionValue& value);
-// The layers applied in turn over `base`, the last one winning.
-PlayerOptions ResolveOptions(PlayerOptions base, std::initializer_list<const OptionLayer*> layers);
+// The layers applied in turn over `o`, the last one winning.
+PlayerOptions ResolveOptions(PlayerOptions o, std::initializer_list<const OptionLayer*> layers);
 // The layer that gives every option as `o` has it.
 OptionLayer LayerOf(const PlayerOptions& o);
 

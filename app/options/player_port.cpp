@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/port_page.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
 #include "core/engine.h"
@@ -61,22 +62,6 @@ std::string ValueText(const PlayerOptions& o, int row) {
       return "";
   }
 }
-
-// Puts the platform back as the game has it when a page of the port closes.
-struct PortPage {
-  explicit PortPage(Platform& p) : platform(p) {
-    platform.PauseGameClock(true);
-    platform.CapturePortInput(true);
-  }
-  ~PortPage() {
-    platform.HideOverlay();
-    platform.CapturePortInput(false);
-    platform.PauseGameClock(false);
-  }
-  PortPage(const PortPage&) = delete;
-  PortPage& operator=(const PortPage&) = delete;
-  Platform& platform;
-};
 
 void Marker(OverlayCanvas& canvas, int x1, int y1, int x2, int y2) {
   canvas.Outline({x1, y1, std::max(1, x2 - x1), std::max(1, y2 - y1)}, kMarker);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "app/port_page.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/snapshot.h"
@@ -19,23 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kNsPerSecond = 1e9;
-
-// Puts the platform back as the game has it when the menu closes, however
-// it closes (a quit request passes through).
-struct MenuOpen {
-  explicit MenuOpen(Platform& p) : platform(p) {
-    platform.PauseGameClock(true);
-    platform.CapturePortInput(true);
-  }
-  ~MenuOpen() {
-    platform.HideOverlay();
-    platform.CapturePortInput(false);
-    platform.PauseGameClock(false);
-  }
-  MenuOpen(const MenuOpen&) = delete;
-  MenuOpen& operator=(const MenuOpen&) = delete;
-  Platform& platform;
-};
 
 void ReportError(const std::string& text) { std::cerr << "error: " << text << '\n'; }
 
@@ -101,6 +85,7 @@ std::optional<std::string> GameSaves::Load(const SaveTarget& target) {
   if (!path) return error;
   if (auto failed = LoadFrom(*path)) return failed;
   if (target.slot) lastSlot_ = target.slot;
+  if (options_.afterLoad) options_.afterLoad();
   return std::nullopt;
 }
 
@@ -210,7 +195,7 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
   }
   Platform& platform = e_.platform;
   messagePasses_ = 0;
-  const MenuOpen open(platform);
+  const PortPage open(platform);
   std::vector<SlotSummary> slots = ListSlots(*folder);
   // The slot last used, else the first empty one; the autosave slot is the
   // game's, not one to save into.

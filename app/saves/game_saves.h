@@ -25,6 +25,8 @@ struct SavesOptions {
   std::string engineVersion;
   // Called after every file written (the page persists its saves folder).
   std::function<void()> afterWrite;
+  // Called after a save is loaded (the player's port: no unsaved progress).
+  std::function<void()> afterLoad;
   // The menu's Options page, and the port events the saves do not use.
   std::function<void()> openOptions;
   std::function<void(const PortEvent&)> otherPortEvent;

@@ -87,8 +87,8 @@ class WindowOptions : public ::testing::Test {
     }
     for (int run = 0; run < kRuns; ++run) {
       testing::WindowDriver d(x.display(), dir_, kScale);
-      std::vector<std::string> args{testing::ProgramPath(), "game",       "--scale", std::to_string(kScale),
-                                    "--save-dir",           "saves",     "--autosave", run == 0 ? "0" : "5"};
+      std::vector<std::string> args{testing::ProgramPath(), "game",  "--scale",    std::to_string(kScale),
+                                    "--save-dir",           "saves", "--autosave", run == 0 ? "0" : "5"};
       if (run == 0) args.emplace_back("--hotspot-hint");
       const std::string name = "run" + std::to_string(run);
       pid_t game = testing::Spawn(args, dir_, dir_ / (name + ".out"), dir_ / (name + ".err"), x.display());
@@ -119,8 +119,8 @@ class WindowOptions : public ::testing::Test {
   static bool ToTheRoom(testing::WindowDriver& d) {
     d.Move(kStart);
     d.Key("Escape");  // cuts the logo short
-    if (!Step("the title", d.WaitFor(ReadPicture(dir_ / testing::kTitle.reference), {kStart}, Seconds(20),
-                                     "title.png"))) {
+    if (!Step("the title",
+              d.WaitFor(ReadPicture(dir_ / testing::kTitle.reference), {kStart}, Seconds(20), "title.png"))) {
       return false;
     }
     d.Click(kStart);
@@ -203,33 +203,38 @@ class WindowOptions : public ::testing::Test {
   static inline std::optional<int> exit_[kRuns];
 };
 
-TEST_F(WindowOptions, SpaceHeldShowsTheHotspotHint) {
-  EXPECT_EQ(HintPixels(testing::WindowDriver("", dir_, 1), ReadPicture(dir_ / testing::kRoom.reference)), 0)
-      << "the room itself has none of the hint's colour";
-  EXPECT_GT(hintPixels_, 20) << steps_;
-}
-
-TEST_F(WindowOptions, QuitAsksAndNoPlaysOn) {
-  EXPECT_EQ(playedOn_, "") << steps_;
-  ASSERT_TRUE(exit_[0].has_value()) << "the menu's Quit, answered y, did not end the program\n" << steps_;
-  EXPECT_EQ(*exit_[0], 0);
-  EXPECT_EQ(ReadFile(dir_ / "run0.err"), "");
-}
-
-TEST_F(WindowOptions, TheTextSpeedChangedOnThePageIsKeptForTheNextRun) {
-  EXPECT_NE(configAfterFirst_.find("text-speed = 1.25"), std::string::npos) << configAfterFirst_;
-  EXPECT_EQ(configAfterFirst_.find("hotspot-hint"), std::string::npos) << "a flag of one run is not written";
-  EXPECT_EQ(keptPage_, "") << steps_;
-}
-
-TEST_F(WindowOptions, WithAutosaveQuitSavesAndTheNextStartContinues) {
-  ASSERT_TRUE(exit_[1].has_value()) << "the second run's Quit did not end it\n" << steps_;
-  EXPECT_EQ(*exit_[1], 0);
-  EXPECT_TRUE(fs::exists(dir_ / "saves" / "autosave.pcsave"));
-  EXPECT_EQ(continued_, "") << steps_;
-  ASSERT_TRUE(exit_[2].has_value()) << steps_;
-  EXPECT_EQ(*exit_[2], 0);
-  EXPECT_EQ(ReadFile(dir_ / "run2.err"), "");
+// One test over the three runs: each test of a suite runs in a process of
+// its own, which would play them all again.
+TEST_F(WindowOptions, HintQuestionKeptTextSpeedAndContinue) {
+  {
+    SCOPED_TRACE("Space held shows the hotspot hint");
+    EXPECT_EQ(HintPixels(testing::WindowDriver("", dir_, 1), Room()), 0) << "the room has none of its colour";
+    EXPECT_GT(hintPixels_, 20) << steps_;
+  }
+  {
+    SCOPED_TRACE("Quit asks; n plays on, y quits");
+    EXPECT_EQ(playedOn_, "") << steps_;
+    ASSERT_TRUE(exit_[0].has_value()) << "the menu's Quit, answered y, did not end the program\n" << steps_;
+    EXPECT_EQ(*exit_[0], 0);
+    EXPECT_EQ(ReadFile(dir_ / "run0.err"), "");
+  }
+  {
+    SCOPED_TRACE("the text speed changed on the page is kept for the next run");
+    EXPECT_NE(configAfterFirst_.find("text-speed = 1.25"), std::string::npos) << configAfterFirst_;
+    EXPECT_EQ(configAfterFirst_.find("hotspot-hint"), std::string::npos)
+        << "a flag of one run is not written";
+    EXPECT_EQ(keptPage_, "") << steps_;
+  }
+  {
+    SCOPED_TRACE("with autosave, Quit saves and the next start continues");
+    ASSERT_TRUE(exit_[1].has_value()) << "the second run's Quit did not end it\n" << steps_;
+    EXPECT_EQ(*exit_[1], 0);
+    EXPECT_TRUE(fs::exists(dir_ / "saves" / "autosave.pcsave"));
+    EXPECT_EQ(continued_, "") << steps_;
+    ASSERT_TRUE(exit_[2].has_value()) << steps_;
+    EXPECT_EQ(*exit_[2], 0);
+    EXPECT_EQ(ReadFile(dir_ / "run2.err"), "");
+  }
 }
 
 }  // namespace

@@ -139,6 +139,9 @@ class WindowSession : public ::testing::Test {
     d.Key("F5");
     if (!Reach(kPause, Seconds(5))) return;
     d.Click({150, 160});
+    // There is unsaved play: the window asks before quitting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    d.Type("y");
   }
 
   static std::string Report() {
