@@ -17,6 +17,7 @@
 
 #include "core/errors.h"
 #include "support/platform/shared/frame_conversion.h"
+#include "support/platform/shared/player_skips.h"
 #include "support/platform/shared/random_numbers.h"
 #include "support/platform/window/window_platform.h"
 #include "tests/fixtures/test_game.h"
@@ -363,6 +364,69 @@ TEST_F(WindowTest, ClosingTheWindowRequestsTheQuitOnce) {
   // The quit path then runs on the same platform without being cut short.
   EXPECT_NO_THROW(p.WaitRetrace());
   EXPECT_NO_THROW((void)p.ReadKey());
+}
+
+SDL_Event KeyUp(SDL_Keycode sym) {
+  SDL_Event ev = KeyDown(sym);
+  ev.type = SDL_KEYUP;
+  return ev;
+}
+
+TEST_F(WindowTest, TabFastForwardsWhileHeldAndShiftTabKeepsItOn) {
+  WindowPlatform p(Scaled(1));
+  struct Step {
+    const char* what;
+    SDL_Event event;
+    int factor;
+  };
+  const Step steps[] = {
+      {.what = "Tab down", .event = KeyDown(SDLK_TAB), .factor = kMaxFastForward},
+      {.what = "Tab up", .event = KeyUp(SDLK_TAB), .factor = 1},
+      {.what = "Shift+Tab", .event = KeyDown(SDLK_TAB, KMOD_LSHIFT), .factor = kMaxFastForward},
+      {.what = "its release", .event = KeyUp(SDLK_TAB), .factor = kMaxFastForward},
+      {.what = "Tab while locked", .event = KeyDown(SDLK_TAB), .factor = kMaxFastForward},
+      {.what = "and up", .event = KeyUp(SDLK_TAB), .factor = kMaxFastForward},
+      {.what = "Shift+Tab again", .event = KeyDown(SDLK_TAB, KMOD_RSHIFT), .factor = 1},
+  };
+  for (Step step : steps) {
+    SDL_PushEvent(&step.event);
+    EXPECT_EQ(p.ReadKey(), std::nullopt) << "Tab is never the game's";
+    EXPECT_EQ(p.FastForward(), step.factor) << step.what;
+  }
+}
+
+TEST_F(WindowTest, AClosingThatAsksIsThePortsAndIsAskedInTheEnginesOwnLoops) {
+  WindowPlatform p(Scaled(1));
+  int asked = 0;
+  bool answer = false;
+  p.conveniences.confirmQuit = [&] {
+    ++asked;
+    return answer;
+  };
+  p.SetCloseAsks(true);
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  SDL_PushEvent(&close);
+  EXPECT_NO_THROW(p.WaitRetrace());
+  const auto event = p.ReadPortEvent();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->key, PortKey::kClose) << "between two passes the port takes it";
+  for (int i = 0; i < 10; ++i) p.WaitRetrace();
+  EXPECT_EQ(asked, 0);
+
+  // No pass ends to take it: the engine waits in a loop of its own.
+  SDL_PushEvent(&close);
+  for (int i = 0; i < 10; ++i) EXPECT_NO_THROW(p.WaitRetrace());
+  EXPECT_EQ(asked, 1) << "asked once, answered no";
+  EXPECT_FALSE(p.ReadPortEvent().has_value()) << "the close it answered is gone";
+  answer = true;
+  SDL_PushEvent(&close);
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 10; ++i) p.WaitRetrace();
+      },
+      QuitRequested);
+  EXPECT_EQ(asked, 2);
 }
 
 // The whole program in its window, on the title menu of a small game:

@@ -209,7 +209,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         hintHeld_ = true;
         swallowText_ = true;
       } else if (k.sym == SDLK_TAB) {
-        if (first) SetFastForward(kMaxFastForward);
+        // Held, fast-forward lasts while the key is down; Shift+Tab locks
+        // it on or off.
+        if (first && (k.mod & KMOD_SHIFT) != 0) fastLocked_ = !fastLocked_;
+        if (first) SetFastForward(fastLocked_ || (k.mod & KMOD_SHIFT) == 0 ? kMaxFastForward : 1);
       } else if (k.sym == SDLK_ESCAPE) {
         keys_.push_back({kKeyEsc, 0});
       } else if (k.sym == SDLK_F5) {
@@ -219,7 +222,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
     }
     case SDL_KEYUP:
       if (event.key.keysym.sym == SDLK_SPACE) hintHeld_ = false;
-      if (event.key.keysym.sym == SDLK_TAB) SetFastForward(1);
+      if (event.key.keysym.sym == SDLK_TAB && !fastLocked_) SetFastForward(1);
       break;
     case SDL_TEXTINPUT: {
       if (altKeyDown_ || ctrlKeyDown_ || swallowText_) break;

@@ -93,7 +93,8 @@ class WindowPlatform : public Platform {
   void SetCloseAsks(bool asks) { closeAsks_ = asks; }
   // The file the last Alt+S wrote, once (the port shows it briefly).
   std::optional<std::filesystem::path> TakeScreenshotNotice();
-  // The fast-forward factor now (1: the game's pace; Tab held: kFastForward).
+  // The fast-forward factor now (1: the game's pace; Tab held or locked by
+  // Shift+Tab: kMaxFastForward).
   int FastForward() const { return fastForward_; }
   // Shows a message box with the line (a player started from a desktop sees
   // no terminal); nothing when no box can be shown.
@@ -190,6 +191,7 @@ class WindowPlatform : public Platform {
   bool closeAsks_ = false;
   std::optional<std::uint64_t> closeAskedAt_;  // the frame of a close not yet taken by the port
   int fastForward_ = 1;
+  bool fastLocked_ = false;        // Shift+Tab: fast-forward on until Shift+Tab again
   Clock::time_point fastSince_{};  // fast-forward's gain counts from here
   double fastGain_ = 0;            // seconds of game time it gained before fastSince_
   std::optional<std::filesystem::path> screenshotNotice_;
