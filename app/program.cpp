@@ -141,7 +141,6 @@ int RunWindow(const RunOptions& o) {
   w.aspect43 = options.aspect;
   w.filter = options.filter == "sharp-bilinear" ? ScaleFilter::kSharpBilinear : ScaleFilter::kSharp;
   w.skipIntro = options.skipIntro;
-  w.hotspotHint = options.hotspotHint;
   w.title = gameId;
   if (const auto pictures = PicturesFolder()) w.screenshotDir = *pictures / "pointclick";
   w.frameLimit = o.frames;

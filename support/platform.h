@@ -171,6 +171,8 @@ struct PlayerConveniences {
   float textSpeed = 1.0f;
   // A left click or '.' ends the spoken line that shows (TakeLineSkipInput).
   bool skipLines = false;
+  // Space held is the port's, for the hotspot hint (PortKeyHeld(kHint)).
+  bool hotspotHint = false;
   // Asked when the pause screen's Quit is pressed: true quits. Empty: quit.
   std::function<bool()> confirmQuit;
 };

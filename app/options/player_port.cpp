@@ -191,6 +191,7 @@ void PlayerPort::Apply() {
   PlayerConveniences& c = e_.platform.conveniences;
   c.skipLines = settings_.options.skipLines;
   c.textSpeed = settings_.options.textSpeed;
+  c.hotspotHint = settings_.options.hotspotHint;
 }
 
 void PlayerPort::MarkSaved() { savedAtNs_ = e_.platform.GameClockNs(); }

@@ -205,7 +205,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         if (key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (first && introSkip_.TakeInput()) {
         swallowText_ = true;
-      } else if (options_.hotspotHint && k.sym == SDLK_SPACE) {
+      } else if (conveniences.hotspotHint && k.sym == SDLK_SPACE) {
         hintHeld_ = true;
         swallowText_ = true;
       } else if (k.sym == SDLK_TAB) {

@@ -46,8 +46,7 @@ struct WindowOptions {
   std::filesystem::path recordPath;         // write the player's input as an input script
   std::string title = "pointclick";
   ScaleFilter filter = ScaleFilter::kSharp;
-  bool skipIntro = false;    // a key or click during the intro goes to the menu
-  bool hotspotHint = false;  // Space held is the port's (PortKey::kHint)
+  bool skipIntro = false;  // a key or click during the intro goes to the menu
   // Where Alt+S writes its pictures (the current directory when empty).
   std::filesystem::path screenshotDir;
 };
