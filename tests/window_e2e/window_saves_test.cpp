@@ -64,7 +64,7 @@ class WindowSaves : public ::testing::Test {
     }
     testing::WindowDriver d(x.display(), dir_, kScale);
     pid_t game = testing::Spawn({testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--save-dir",
-                                 (dir_ / "saves").string(), "--autosave", "0"},
+                                 (dir_ / "saves").string(), "--autosave", "0", "--no-confirm-quit"},
                                 dir_, dir_ / "window.out", dir_ / "window.err", x.display());
     Drive(d);
     exitStatus_ = testing::WaitExit(game, Seconds(10));
