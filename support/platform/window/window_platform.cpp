@@ -342,7 +342,7 @@ void WindowPlatform::WaitRetrace() {
   Service(true);
   if (closeAskedAt_ && frames_ > *closeAskedAt_ + kCloseTakenFrames) {
     // No pass has ended to take the close: the engine is in a loop of its
-    // own (the pause screen, a dialogue's choices). It is asked here.
+    // own (the pause screen, a spoken line's wait). It is asked here.
     closeAskedAt_.reset();
     std::erase_if(portEvents_, [](const PortEvent& e) {
       return e.kind == PortEvent::Kind::kKey && e.key == PortKey::kClose;
