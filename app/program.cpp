@@ -12,6 +12,7 @@
 #include "app/export_web.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
+#include "authoring/check/game_check.h"
 #include "authoring/commands.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -206,6 +207,10 @@ int RunProgram(int argc, char** argv, const char* version) {
     std::error_code ec;
     if (!std::filesystem::is_directory(o.gameDir, ec)) {
       std::cerr << "pointclick: no game directory named " << o.gameDir << '\n';
+      return 2;
+    }
+    if (const std::string source = authoring::SourceNotGame(o.gameDir); !source.empty()) {
+      std::cerr << "pointclick: " << source << '\n';
       return 2;
     }
   }

@@ -31,9 +31,8 @@ bool Inside(const fs::path& inner, const fs::path& outer) {
   }
   return true;
 }
-}  // namespace
 
-bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings) {
+bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& findings) {
   const std::string outShown = outDir.generic_string();
   std::error_code ec;
   const fs::path out = fs::absolute(outDir, ec).lexically_normal();
@@ -98,6 +97,14 @@ bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& find
   }
   if (hadOld) fs::remove_all(old, ec);
   return true;
+}
+
+}  // namespace
+
+bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings) {
+  const bool built = BuildUnsorted(sourceDir, outDir, findings);
+  findings.Sort();
+  return built;
 }
 
 }  // namespace pointclick::authoring

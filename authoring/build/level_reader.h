@@ -21,6 +21,7 @@ namespace pointclick::authoring {
 struct GameScope {
   Symbols symbols;
   std::set<int> levels;
+  bool levelsUnknown = false;  // a Level of the list could not be read
   int itemCount = 0;
 };
 
@@ -71,6 +72,12 @@ class LevelReader {
   std::vector<NamedScript> dialogueScripts_;
   std::string dialogueFile_;
   int scriptCount_ = 0;
+  // The counts as the source gives them, refused entries included, so that
+  // a refused Poly or object raises no further errors where it is named.
+  int polyCount_ = 0;
+  int objectCount_ = 0;
+  std::set<int> actorIds_;
+  bool dialoguesUnread_ = false;
   int errorsAtStart_ = m_.findings().ErrorCount();
 };
 

@@ -5,6 +5,7 @@
 
 #include "authoring/build/level_reader.h"
 #include "authoring/build/script_compiler.h"
+#include "authoring/shared/near_names.h"
 #include "core/numeric.h"
 #include "interface/verb_panel.h"
 #include "resources/room.h"
@@ -24,8 +25,11 @@ void LevelReader::Dialogues(const toml::table& t) {
   std::string shown;
   auto name = m_.String(t, "dialogues");
   if (!name) return;
+  dialoguesUnread_ = true;
+  if (!m_.FileExists(t.get("dialogues"), m_.Resolve(*name))) return;
   Manifest d(m_.root(), m_.Resolve(*name), m_.findings());
   if (!d.ok()) return;
+  dialoguesUnread_ = false;
   d.Keys(d.table(), {"dialogues"});
   for (const toml::table* dt : TablesOf(d, d.table(), "dialogues")) {
     d.Keys(*dt, {"nodes"});
@@ -87,13 +91,17 @@ void LevelReader::Dialogues(const toml::table& t) {
 void LevelReader::Scripts(const toml::table& t) {
   std::string shown;
   auto text = m_.TextFile(t, "scripts", shown);
-  if (!text) return;
+  if (!text) {
+    scriptCount_ = kMaxScripts;  // unknown: the responses' script numbers are not judged
+    return;
+  }
   ScriptScope scope;
   scope.symbols = &symbols_;
   scope.objectNumbers = objectNumbers_;
-  scope.polyCount = static_cast<int>(out_.level.polys.size());
+  scope.polyCount = polyCount_;
   scope.itemCount = game_.itemCount;
   scope.levels = game_.levels;
+  scope.levelsUnknown = game_.levelsUnknown;
   scope.frames = frameCounts_;
   auto scripts = CompileScripts(shown, *text, scope, m_.findings());
   if (!scripts) {
@@ -124,21 +132,15 @@ bool LevelReader::VerbTargetExists(double v) const {
   if (!IsTargetNumber(v)) return false;
   const int n = static_cast<int>(v);
   if (objectNumbers_.contains(n)) return true;
-  for (const auto& a : out_.level.actors) {
-    if (a.id == n) return true;
-  }
-  return false;
+  return actorIds_.contains(n);
 }
 
 bool LevelReader::ItemTargetExists(double v) const {
   if (!IsTargetNumber(v)) return false;
   const int n = static_cast<int>(v);
   if (n > kFirstItemNumber && n <= kFirstItemNumber + game_.itemCount) return true;
-  if (n >= 1 && n <= static_cast<int>(out_.level.objects.size())) return true;
-  for (const auto& a : out_.level.actors) {
-    if (a.id == n) return true;
-  }
-  return false;
+  if (n >= 1 && n <= objectCount_) return true;
+  return actorIds_.contains(n);
 }
 
 bool LevelReader::Common(Manifest& r, const toml::table& e, SymbolUse use, float& binVar, float& value,
@@ -174,10 +176,23 @@ void LevelReader::Responses(const toml::table& t) {
   if (!t.get("responses")) return;
   auto name = m_.String(t, "responses");
   if (!name) return;
+  if (!m_.FileExists(t.get("responses"), m_.Resolve(*name))) return;
   Manifest r(m_.root(), m_.Resolve(*name), m_.findings());
   if (!r.ok()) return;
   r.Keys(r.table(), {"verbs", "items"});
   constexpr std::size_t kNoVerb = kVerbWords.size();
+  // Verb 0 (walk to) has verb-file entries only, verb 1 (give) IVerb entries only.
+  auto unknownVerb = [](std::string_view key, std::size_t without) {
+    std::vector<std::string> names;
+    std::string list;
+    for (std::size_t v = 0; v < kVerbWords.size(); ++v) {
+      if (v == without) continue;
+      names.push_back(VerbKey(kVerbWords[v]));
+      list += (list.empty() ? "" : ", ") + names.back();
+    }
+    const std::string near = DidYouMean(key, names);
+    return "unknown verb \"" + std::string(key) + "\"" + (near.empty() ? " (" + list + ")" : near);
+  };
   auto verbNumber = [&](std::string_view key) {
     for (std::size_t v = 0; v < kVerbWords.size(); ++v) {
       if (VerbKey(kVerbWords[v]) == key) return v;
@@ -194,9 +209,7 @@ void LevelReader::Responses(const toml::table& t) {
         if (v == kNoVerb || v == 1) {
           r.Error(key.source(), v == 1
                                     ? "Give has no verb-file section: it always needs an item ([items.give])"
-                                    : "unknown verb \"" + std::string(key.str()) +
-                                          "\" (open, close, pick_up, look_at, talk_to, use, push, pull, "
-                                          "walk_to)");
+                                    : unknownVerb(key.str(), 1));
           continue;
         }
         const toml::table* st = node.as_table();
@@ -228,7 +241,8 @@ void LevelReader::Responses(const toml::table& t) {
           }
           const bool common = Common(r, *et, SymbolUse::kVerbFile, e.binVar, e.value, e.text, e.script);
           auto dialogue = r.Int(*et, "dialogue", 0, kInt16Max, 0);
-          if (dialogue && *dialogue > static_cast<long long>(out_.dialogues.dialogues.size())) {
+          if (dialogue && !dialoguesUnread_ &&
+              *dialogue > static_cast<long long>(out_.dialogues.dialogues.size())) {
             r.Error(et->get("dialogue"), "the Level has no dialogue " + std::to_string(*dialogue));
             dialogue.reset();
           }
@@ -264,8 +278,7 @@ void LevelReader::Responses(const toml::table& t) {
     for (const auto& [key, node] : *it) {
       const std::size_t v = verbNumber(key.str());
       if (v == kNoVerb || v == 0) {
-        r.Error(key.source(), "unknown verb \"" + std::string(key.str()) +
-                                  "\" (give, open, close, pick_up, look_at, talk_to, use, push, pull)");
+        r.Error(key.source(), unknownVerb(key.str(), 0));
         continue;
       }
       const toml::table* st = node.as_table();

@@ -20,6 +20,9 @@
 
 namespace pointclick::authoring {
 
+inline constexpr int kUnknownFrames = -1;
+inline constexpr int kUnknownCostume = -2;
+
 // What the scripts of a Level may name.
 struct ScriptScope {
   const Symbols* symbols = nullptr;
@@ -27,7 +30,11 @@ struct ScriptScope {
   int polyCount = 0;
   int itemCount = 0;
   std::set<int> levels;
-  // Frame counts: frames[c - 1][s - 1] is the number of frames of set s of costume c.
+  bool levelsUnknown = false;  // a Level of the game could not be read
+  // Frame counts: frames[c - 1][s - 1] is the number of frames of set s of
+  // costume c; kUnknownFrames for a set that could not be read, and
+  // {kUnknownCostume} for a costume that could not be read (its errors are
+  // reported where it is given, not again where it is used).
   std::vector<std::vector<int>> frames;
 };
 

@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
+#include "resources/game_paths.h"
 #include "interface/verb_panel.h"
 #include "resources/full_screen_image.h"
 #include "resources/inventory_icons.h"
@@ -233,9 +234,8 @@ std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
-}  // namespace
 
-void CheckGame(const fs::path& dir, Findings& findings) {
+void CheckUnsorted(const fs::path& dir, Findings& findings) {
   using namespace check;
   GameInfo game;
   game.dir = GameDirectory(dir);
@@ -279,6 +279,24 @@ void CheckGame(const fs::path& dir, Findings& findings) {
     }
     CheckEngineFrames(levels[i], uses[i], elsewhere, findings);
   }
+}
+}  // namespace
+
+std::string SourceNotGame(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_regular_file(dir / "game.toml", ec) || ExamineGameFolder(dir) == GameFolder::kPlayable) return {};
+  const std::string shown = dir.generic_string();
+  return shown + " is a game source, not a game: build it with `pointclick build " + shown +
+         " OUT_DIR`, then play or check OUT_DIR";
+}
+
+void CheckGame(const fs::path& dir, Findings& findings) {
+  if (const std::string source = SourceNotGame(dir); !source.empty()) {
+    findings.Error("game.toml", 0, 0, source);
+    return;
+  }
+  CheckUnsorted(dir, findings);
+  findings.Sort();
 }
 
 }  // namespace pointclick::authoring

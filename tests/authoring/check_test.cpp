@@ -93,12 +93,12 @@ const std::vector<Case>& Cases() {
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/1.scr", 8, "\"Fade In"); },
        .expected =
-           {"Scripts/1.scr:8:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
-            "last.\\r\\nEnd "
-            "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)",
-            "Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
+           {"Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
             "Script\" "
-            "or \"Load Level\""}},
+            "or \"Load Level\"",
+            "Scripts/1.scr:8:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
+            "last.\\r\\nEnd "
+            "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)"}},
       {.name = "a missing file",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
