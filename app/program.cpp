@@ -160,6 +160,9 @@ int RunProgram(int argc, char** argv, const char* version) {
   CLI::App* build = app.add_subcommand("build", "build a game directory from its sources");
   build->add_option("SOURCE_DIR", src, "the game's sources")->required();
   build->add_option("OUT_DIR", out, "where the game files go")->required();
+  bool keepInterfaceColours = false;
+  build->add_flag("--keep-interface-colours", keepInterfaceColours,
+                  "give every room palette the Font picture's colours where the interface draws");
   CLI::App* check = app.add_subcommand("check", "check a game directory");
   check->add_option("GAME_DIR", dir, "the game directory")->required();
   std::string webBuild;
@@ -191,7 +194,7 @@ int RunProgram(int argc, char** argv, const char* version) {
   }
 
   if (create->parsed()) return RunNewCommand(dir);
-  if (build->parsed()) return RunBuildCommand(src, out);
+  if (build->parsed()) return RunBuildCommand(src, out, keepInterfaceColours);
   if (check->parsed()) return RunCheckCommand(dir);
   if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild);
   if (saves->parsed()) {

@@ -7,6 +7,7 @@
 
 #include "authoring/build/game_source.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/interface_colours.h"
 #include "resources/game_paths.h"
 
 namespace pointclick::authoring {
@@ -32,7 +33,8 @@ bool Inside(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
-bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& findings) {
+bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& findings,
+                   const BuildOptions& options) {
   const std::string outShown = outDir.generic_string();
   std::error_code ec;
   const fs::path out = fs::absolute(outDir, ec).lexically_normal();
@@ -53,6 +55,7 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
   }
   auto game = ReadGameSource(sourceDir, findings);
   if (!game) return false;
+  if (options.keepInterfaceColours) KeepInterfaceColours(*game);
 
   const std::string tag = std::to_string(::getpid());
   const fs::path temp = parent / ("." + name + ".build-" + tag);
@@ -101,8 +104,21 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
 
 }  // namespace
 
-bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings) {
-  const bool built = BuildUnsorted(sourceDir, outDir, findings);
+void KeepInterfaceColours(GameFiles& game) {
+  auto font = game.images.find("Font");
+  if (font == game.images.end()) return;
+  for (auto& [number, level] : game.levels) {
+    const int actorCount = static_cast<int>(level.level.actors.size()) + 1;  // the Ego is not listed
+    for (const InterfaceColour& c : InterfaceColours(font->second.pixels.pixels, actorCount)) {
+      const auto entry = static_cast<std::size_t>(c.entry);
+      level.level.palette[entry] = font->second.palette[entry];
+    }
+  }
+}
+
+bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings,
+               const BuildOptions& options) {
+  const bool built = BuildUnsorted(sourceDir, outDir, findings, options);
   findings.Sort();
   return built;
 }

@@ -24,7 +24,7 @@ struct Mistake {
 
 // The example source's lines quoted below: game.toml 2 levels, 12 visited,
 // 18/19 the key item; level.toml 21 the door's images, 34 the first Poly;
-// scripts.txt 5 the first Change BinVar, 11 Place Actor, 20 script 2.
+// scripts.txt 5 the first Change BinVar, 11 Place Actor, 23 script 2.
 const Mistake kMistakes[] = {
     // game.toml
     {.file = "game.toml",
@@ -113,11 +113,11 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/scripts.txt",
      .from = "  Fade In\n",
      .to = "  Fade Inn\n",
-     .expected = "levels/0/scripts.txt:16:3: error: unknown command \"Fade Inn\"; did you mean `Fade In`?"},
+     .expected = "levels/0/scripts.txt:19:3: error: unknown command \"Fade Inn\"; did you mean `Fade In`?"},
     {.file = "levels/0/scripts.txt",
      .from = "Add To Inventory, $key",
      .to = "Add To Inventory, $keys",
-     .expected = "levels/0/scripts.txt:22:21: error: no item is called \"$keys\"; did you mean `$key`?"},
+     .expected = "levels/0/scripts.txt:25:21: error: no item is called \"$keys\"; did you mean `$key`?"},
     {.file = "levels/0/scripts.txt",
      .from = "Set Direction, %guard",
      .to = "Set Direction, %gaurd",
@@ -125,7 +125,7 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/scripts.txt",
      .from = "Walk To Object, %ego, @door",
      .to = "Walk To Object, %ego, @dor",
-     .expected = "levels/0/scripts.txt:39:25: error: no room object is called \"@dor\"; did you mean `@door`?"},
+     .expected = "levels/0/scripts.txt:42:25: error: no room object is called \"@dor\"; did you mean `@door`?"},
     {.file = "levels/0/scripts.txt",
      .from = "IF BV Equals, &visited, 0\n  Change BinVar, &door_open",
      .to = "IF BV Equals, &visted, 0\n  Change BinVar, &door_open",
@@ -137,29 +137,29 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/scripts.txt",
      .from = "Add To Inventory, $key\n  End Script",
      .to = "Add To Inventory, $key",
-     .expected = "levels/0/scripts.txt:20:1: error: script 2 does not end with \"End Script\", \"Close Script\" or "
+     .expected = "levels/0/scripts.txt:23:1: error: script 2 does not end with \"End Script\", \"Close Script\" or "
                  "\"Load Level\""},
     {.file = "levels/0/scripts.txt",
      .from = "Load Level, 1",
      .to = "Load Level, 4",
-     .expected = "levels/0/scripts.txt:40:15: error: the game has no Level 4"},
+     .expected = "levels/0/scripts.txt:43:15: error: the game has no Level 4"},
     {.file = "levels/0/scripts.txt",
      .from = "script 6",
      .to = "script 7",
-     .expected = "levels/0/scripts.txt:43:1: error: script 6 is missing (scripts are numbered 1..7 without gaps)"},
+     .expected = "levels/0/scripts.txt:46:1: error: script 6 is missing (scripts are numbered 1..7 without gaps)"},
     {.file = "levels/0/scripts.txt",
      .from = "\"No time to rest.\"",
      .to = "\"No time to rest.",
-     .expected = "levels/0/scripts.txt:27:14: error: quoted text has no closing quote on its line"},
+     .expected = "levels/0/scripts.txt:30:14: error: quoted text has no closing quote on its line"},
     {.file = "levels/0/scripts.txt",
      .from = "  Say, %ego, \"No time to rest.\"\n  End Script",
      .to = "  Say, %ego, \"No time to rest.\"\n  Wait, 1\n  End Script",
-     .expected = "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End "
+     .expected = "levels/0/scripts.txt:31:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End "
                  "Dialogue\" or \"End Script\"; the engine would read \"Wait\" as another spoken line"},
     {.file = "levels/1/scripts.txt",
      .from = "  Load Level, 0",
      .to = "  Load Level, 4",
-     .expected = "levels/1/scripts.txt:11:15: error: the game has no Level 4"},
+     .expected = "levels/1/scripts.txt:14:15: error: the game has no Level 4"},
     {.file = "costumes/ego.toml",
      .from = "frame_width = 10\n",
      .to = "frame_width = 7\n",
@@ -168,7 +168,7 @@ const Mistake kMistakes[] = {
      .from = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
      .to = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], [9, "
            "20], [0, 20]]",
-     .expected = "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
+     .expected = "levels/1/level.toml:17:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
                  "joins them"},
     {.file = "levels/0/scripts.txt",
      .from = "Load Costume, 2, 2, 2",
@@ -245,7 +245,7 @@ TEST(AuthorMistakeTest, FindingsComeInFileAndLineOrder) {
   std::vector<std::string> places;
   for (const auto& x : f.list()) places.push_back(x.file + ":" + std::to_string(x.line));
   EXPECT_EQ(places, (std::vector<std::string>{"game.toml:14", "levels/0/level.toml:18",
-                                              "levels/0/scripts.txt:16", "levels/0/scripts.txt:22"}));
+                                              "levels/0/scripts.txt:19", "levels/0/scripts.txt:25"}));
 }
 
 TEST(AuthorMistakeTest, CheckOnASourceSaysToBuildFirst) {

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "authoring/build/game_build.h"
+#include "authoring/build/game_source.h"
+#include "interface/font_text.h"
 #include "authoring/build/routes.h"
 #include "authoring/check/game_check.h"
 #include "tests/authoring/authoring_fixture.h"
@@ -148,6 +151,21 @@ TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
 }
 
 // A fault in one source file and the one line the build prints for it.
+TEST(BuildTest, KeepInterfaceColoursGivesRoomsTheFontColoursThere) {
+  Findings f;
+  auto g = authoring::ReadGameSource(ExampleSource(), f);
+  ASSERT_TRUE(g) << Joined(f);
+  auto& palette = g->levels[0].level.palette;
+  const PaletteColour odd{1, 2, 3};
+  palette[kTextColour] = odd;  // an entry the interface draws with
+  palette[100] = odd;          // one it does not
+  authoring::KeepInterfaceColours(*g);
+  const PaletteColour font = g->images["Font"].palette[kTextColour];
+  EXPECT_EQ(std::tie(palette[kTextColour].r, palette[kTextColour].g, palette[kTextColour].b),
+            std::tie(font.r, font.g, font.b));
+  EXPECT_EQ(palette[100].r, odd.r);
+}
+
 TEST(BuildTest, FailedBuildLeavesOutputUntouched) {
   TempDir t;
   CopyExample(t.path() / "src");
