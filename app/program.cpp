@@ -12,6 +12,7 @@
 #include "app/export_web.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
+#include "app/source_lines.h"
 #include "authoring/check/game_check.h"
 #include "authoring/commands.h"
 #include "core/engine.h"
@@ -64,6 +65,22 @@ int Finish(int status, const RunOptions& o, const Screen& platform) {
   return status;
 }
 
+// A run's trace and data-error lines at the game's source lines, when the
+// game has a source map.
+class SourceLinesOfRun {
+ public:
+  explicit SourceLinesOfRun(const RunOptions& o) : lines_(o.gameDir) {
+    if (o.trace && lines_.present()) traced_.emplace(std::cerr, lines_);
+  }
+  std::function<std::string(const GameDataError&)> Describe() const {
+    return [this](const GameDataError& err) { return lines_.DataError(err); };
+  }
+
+ private:
+  SourceLines lines_;
+  std::optional<TraceRewriter> traced_;
+};
+
 int RunHeadless(const RunOptions& o) {
   std::optional<InputScript> script;
   if (!o.input.empty()) {
@@ -83,10 +100,14 @@ int RunHeadless(const RunOptions& o) {
   // Headless runs are for tests and authors: no autosave unless asked for.
   std::optional<InputScriptPlayer> player;
   GameSaves saves(e, SavesOptionsFor(o, 0));
-  const int status = RunEngineWithSaves(e, saves, o.load, [&] {
-    player.emplace(platform, std::move(script), o.frames);
-    saves.FollowScript(*player);
-  });
+  const SourceLinesOfRun source(o);
+  const int status = RunEngineWithSaves(
+      e, saves, o.load,
+      [&] {
+        player.emplace(platform, std::move(script), o.frames);
+        saves.FollowScript(*player);
+      },
+      source.Describe());
   return Finish(status, o, platform);
 }
 
@@ -108,7 +129,8 @@ int RunWindow(const RunOptions& o) {
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
   GameSaves saves(e, SavesOptionsFor(o, kDefaultAutosaveMinutes));
-  const int status = RunEngineWithSaves(e, saves, o.load, {});
+  const SourceLinesOfRun source(o);
+  const int status = RunEngineWithSaves(e, saves, o.load, {}, source.Describe());
   return Finish(status, o, *platform);
 }
 #endif

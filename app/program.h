@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/errors.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -23,6 +25,9 @@ struct RunHooks {
   std::function<void()> betweenPasses;
   // The engine holds a restored save: no seeding, no start-up.
   bool restored = false;
+  // Makes the data-error line (app/source_lines.h names the source lines in
+  // it); FormatDataError when empty.
+  std::function<std::string(const GameDataError&)> describeError;
 };
 
 // Seeds the random numbers from the clock, runs start-up and the main loop
@@ -38,7 +43,8 @@ int RunEngine(Engine& e, const RunHooks& hooks = {});
 // once the save is in: an input script made there is timed from the restored
 // clock.
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready);
+                       const std::function<void()>& ready,
+                       const std::function<std::string(const GameDataError&)>& describeError = nullptr);
 
 // The whole program; returns the exit status (2 for a bad command line).
 int RunProgram(int argc, char** argv, const char* version);

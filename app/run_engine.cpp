@@ -45,7 +45,7 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const GameDataError& err) {
-    std::cerr << FormatDataError(err) << '\n';
+    std::cerr << (hooks.describeError ? hooks.describeError(err) : FormatDataError(err)) << '\n';
     return 1;
   } catch (const InputScriptError& err) {
     std::cerr << err.what() << '\n';
@@ -54,8 +54,10 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
 }
 
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready) {
+                       const std::function<void()>& ready,
+                       const std::function<std::string(const GameDataError&)>& describeError) {
   RunHooks hooks;
+  hooks.describeError = describeError;
   if (!load.empty()) {
     if (const auto error = saves.Load(ParseSaveTarget(load))) {
       std::cerr << "error: " << *error << '\n';

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "authoring/build/game_source.h"
+#include "authoring/build/source_map_build.h"
 #include "authoring/check/game_check.h"
 #include "authoring/shared/interface_colours.h"
 #include "resources/game_paths.h"
@@ -53,7 +55,8 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
                    "exists and is not a game folder (no default.inv, no Levels); refusing to replace it");
     return false;
   }
-  auto game = ReadGameSource(sourceDir, findings);
+  GameSources sources;
+  auto game = ReadGameSource(sourceDir, findings, &sources);
   if (!game) return false;
   if (options.keepInterfaceColours) KeepInterfaceColours(*game);
 
@@ -64,16 +67,18 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
   try {
     fs::create_directories(parent);
     WriteGameDirectory(temp, *game);
+    std::ofstream(temp / kSourceMapFile, std::ios::binary) << WriteSourceMap(SourceMapEntries(*game, sources));
   } catch (const std::exception& e) {
     findings.Error(outShown, 0, 0, std::string("cannot write the game: ") + e.what());
     fs::remove_all(temp, ec);
     return false;
   }
-  // The written game must pass the check the engine's own way.
+  // The written game must pass the check the engine's own way; the check
+  // places what it finds at the sources by the map.
   Findings checked;
   CheckGame(temp, checked);
   for (Finding f : checked.list()) {
-    f.file = (fs::path(outShown) / f.file).generic_string();
+    if (fs::exists(temp / f.file, ec)) f.file = (fs::path(outShown) / f.file).generic_string();
     findings.Add(f);
   }
   if (checked.HasErrors()) {

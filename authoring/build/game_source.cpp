@@ -16,7 +16,7 @@ namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
 
-std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings) {
+std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings, GameSources* sources) {
   const int errorsBefore = findings.ErrorCount();
   Manifest game(sourceDir, sourceDir / "game.toml", findings);
   if (!game.ok()) return std::nullopt;
@@ -129,6 +129,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   for (std::size_t i = 0; i < levels.size(); ++i) {
     LevelReader reader(*levels[i], scope);
     if (auto level = reader.Read(numbers[i])) out.levels[numbers[i]] = std::move(*level);
+    if (sources) (*sources)[numbers[i]] = std::move(reader.sources());
   }
   if (findings.ErrorCount() > errorsBefore) return std::nullopt;
   return out;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/build/game_source.h"
 #include "authoring/build/manifest.h"
 #include "authoring/build/symbols.h"
 #include "authoring/writers/game_writers.h"
@@ -30,6 +31,7 @@ class LevelReader {
   LevelReader(Manifest& m, const GameScope& game) : m_(m), game_(game), symbols_(game.symbols) {}
 
   std::optional<LevelFiles> Read(int number);
+  LevelSources& sources() { return sources_; }
 
  private:
   // The Level and costume files.
@@ -61,6 +63,7 @@ class LevelReader {
   const GameScope& game_;
   Symbols symbols_;
   LevelFiles out_;
+  LevelSources sources_;
   std::vector<int> actorKinds_;
   std::set<int> objectNumbers_;
   std::vector<std::vector<int>> frameCounts_;

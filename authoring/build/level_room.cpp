@@ -33,6 +33,8 @@ std::optional<LevelFiles> LevelReader::Read(int number) {
   m_.Keys(t, {"number", "picture", "depth", "scripts", "responses", "dialogues", "actors", "objects", "polys",
               "routes", "palette_effects", "costumes"});
   out_.level.levelNumber = static_cast<std::int16_t>(number);
+  sources_.manifest = m_.file();
+  sources_.pictureLine = LineOf(t.get("picture"));
   if (m_.findings().ErrorCount() > errorsAtStart_) symbols_.incomplete.insert({'@', '%'});
   RoomPictures(t);
   int errors = m_.findings().ErrorCount();
@@ -233,6 +235,7 @@ void LevelReader::Objects(const toml::table& t) {
       offset += bytes;
       objectNumbers_.insert(r.number);
       out_.level.objects.push_back(std::move(o));
+      sources_.objectLines.push_back(LineOf(ot));
     }
     ++index;
   }
@@ -283,6 +286,7 @@ void LevelReader::Polys(const toml::table& t) {
       p.zIndex = static_cast<std::int16_t>(*z);
       corners.push_back(p.corners);
       out_.level.polys.push_back(p);
+      sources_.polyLines.push_back(LineOf(pt));
     }
   }
   if (corners.size() != polys.size()) return;

@@ -103,7 +103,8 @@ void LevelReader::Scripts(const toml::table& t) {
   scope.levels = game_.levels;
   scope.levelsUnknown = game_.levelsUnknown;
   scope.frames = frameCounts_;
-  auto scripts = CompileScripts(shown, *text, scope, m_.findings());
+  sources_.scriptFile = shown;
+  auto scripts = CompileScripts(shown, *text, scope, m_.findings(), &sources_.commands);
   if (!scripts) {
     scriptCount_ = kMaxScripts;  // unknown: the responses' script numbers are not judged
     return;

@@ -93,6 +93,7 @@ class Compiler {
     scriptCount_ = count;
     ScriptFile out;
     out.scripts.resize(static_cast<std::size_t>(count));
+    sources_.assign(static_cast<std::size_t>(count), {});
     for (const auto& [number, s] : byNumber) out.scripts[static_cast<std::size_t>(number - 1)] = Compile(*s);
     if (failed_) return std::nullopt;
     return out;
@@ -338,6 +339,7 @@ class Compiler {
         Error(kw.line, kw.col, "unknown command \"" + kw.text + "\"" + DidYouMean(kw.text, names));
         return items;
       }
+      SourceCommand place{kw.line, kw.text, items.size()};
       items.push_back(Item::Text(kw.text));
       std::vector<double> values;
       for (const KeywordItem& it : k->items) {
@@ -349,6 +351,7 @@ class Compiler {
           return items;
         }
         const Token& t = tk[i++];
+        place.written += (&it == k->items.data() ? " " : ", ") + (t.quoted ? "\"" + t.text + "\"" : t.text);
         if (it.type == ItemType::kStr) {
           items.push_back(Item::Text(t.text));
           values.push_back(0);
@@ -365,6 +368,7 @@ class Compiler {
         CheckFrames(kw, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                     static_cast<int>(values[3]));
       }
+      sources_[static_cast<std::size_t>(s.number - 1)].push_back(std::move(place));
       beforeLast = last;
       last = k;
     }
@@ -391,6 +395,7 @@ class Compiler {
     }
   }
   bool failed() const { return failed_; }
+  ScriptSources& sources() { return sources_; }
 
  private:
   const std::string& file_;
@@ -398,6 +403,7 @@ class Compiler {
   Findings& findings_;
   std::vector<SourceScript> scripts_;
   std::vector<std::pair<Token, int>> pendingScripts_;
+  ScriptSources sources_;
   int scriptCount_ = 0;
   bool failed_ = false;
 };
@@ -405,11 +411,12 @@ class Compiler {
 }  // namespace
 
 std::optional<ScriptFile> CompileScripts(const std::string& file, std::string_view text,
-                                         const ScriptScope& scope, Findings& findings) {
+                                         const ScriptScope& scope, Findings& findings, ScriptSources* sources) {
   Compiler c(file, scope, findings);
   auto out = c.Run(text);
   c.CheckScriptNumbers();
   if (c.failed()) return std::nullopt;
+  if (sources) *sources = std::move(c.sources());
   return out;
 }
 

@@ -38,9 +38,21 @@ struct ScriptScope {
   std::vector<std::vector<int>> frames;
 };
 
+// A compiled command's place in the source: its line, the command as
+// written (symbols kept), and the index of its keyword among the items of
+// its compiled script.
+struct SourceCommand {
+  int line = 0;
+  std::string written;
+  std::size_t keywordItem = 0;
+};
+using ScriptSources = std::vector<std::vector<SourceCommand>>;  // script k at [k - 1]
+
 // Compiles `text` (shown in messages as `file`); returns nothing when it has
-// errors, which are added to `findings`.
+// errors, which are added to `findings`. `sources`, when given, receives
+// every command's place.
 std::optional<ScriptFile> CompileScripts(const std::string& file, std::string_view text,
-                                         const ScriptScope& scope, Findings& findings);
+                                         const ScriptScope& scope, Findings& findings,
+                                         ScriptSources* sources = nullptr);
 
 }  // namespace pointclick::authoring

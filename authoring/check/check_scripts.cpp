@@ -81,16 +81,23 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
     }
   }
   out.scripts.resize(starts.size());
-  const std::string mismatch = ": the positions in the header do not match the scripts (was the file edited "
-                               "by hand? rebuild the game, or correct the positions)";
+  // One finding for a header whose positions no longer match: an edit by
+  // hand moves every script after it.
+  std::vector<std::size_t> astray;
   for (std::size_t k = 0; k < starts.size(); ++k) {
-    if (starts[k].first == 0) continue;
-    const std::string script = "script " + std::to_string(k + 1);
-    if (!r.StartsLine(starts[k].first)) {
-      r.Warning(starts[k].second, "the position of " + script + " (byte " + std::to_string(starts[k].first) +
-                                      ") points into the middle of a line, not at a command" + mismatch);
-      continue;
-    }
+    if (starts[k].first != 0 && !r.StartsLine(starts[k].first)) astray.push_back(k);
+  }
+  if (!astray.empty()) {
+    const std::size_t k = astray.front();
+    r.Warning(starts[k].second,
+              "the position of script " + std::to_string(k + 1) + " (byte " + std::to_string(starts[k].first) +
+                  ") points into the middle of a line, not at a command" +
+                  (astray.size() > 1 ? ", and so do those of " + std::to_string(astray.size() - 1) + " more" : "") +
+                  ": the header does not match the scripts (was the file edited by hand? rebuild the game, or "
+                  "correct the positions)");
+  }
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    if (starts[k].first == 0 || std::find(astray.begin(), astray.end(), k) != astray.end()) continue;
     Guarded(findings, [&] {
       auto& commands = out.scripts[k];
       const std::string name = "script " + std::to_string(k + 1);

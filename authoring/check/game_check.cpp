@@ -6,6 +6,7 @@
 
 #include "authoring/check/check_internal.h"
 #include "authoring/shared/interface_colours.h"
+#include "authoring/shared/source_map.h"
 #include "authoring/writers/game_writers.h"
 #include "core/number_text.h"
 #include "core/numeric.h"
@@ -344,6 +345,7 @@ void CheckGame(const fs::path& dir, Findings& findings) {
     return;
   }
   CheckUnsorted(dir, findings);
+  if (auto map = SourceMap::Load(dir)) MapFindings(*map, findings);
   findings.Sort();
 }
 

@@ -13,6 +13,7 @@
 #include "interface/font_text.h"
 #include "authoring/build/routes.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/source_map.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -164,6 +165,62 @@ TEST(BuildTest, KeepInterfaceColoursGivesRoomsTheFontColoursThere) {
   EXPECT_EQ(std::tie(palette[kTextColour].r, palette[kTextColour].g, palette[kTextColour].b),
             std::tie(font.r, font.g, font.b));
   EXPECT_EQ(palette[100].r, odd.r);
+}
+
+// The check's warnings about the written game come out at the source lines
+// the build's map names, with the compiled place after them.
+TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* expected;
+  } cases[] = {
+      {.file = "levels/1/level.toml",
+       .from = "binvar = \"&visited\"",
+       .to = "",
+       .expected = "levels/1/level.toml:8: warning: object 1 has images but no state BinVar: it is never drawn, yet "
+                   "it answers the pointer; give it a BinVar whose value k > 0 shows image k (Levels/1.lvl:566)"},
+      {.file = "levels/0/scripts.txt",
+       .from = "Place Actor, 160, 130",
+       .to = "Place Actor, 160, 50",
+       .expected = "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
+                   "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    CopyExample(t.path() / "src");
+    ReplaceInFile(t.path() / "src" / c.file, c.from, c.to);
+    Findings f;
+    EXPECT_TRUE(authoring::BuildGame(t.path() / "src", t.path() / "out", f)) << Joined(f);
+    EXPECT_EQ(Lines(f), std::vector<std::string>{c.expected});
+  }
+}
+
+// A built game changed by hand: the check names the source line of the
+// damaged command when the map is there, and the compiled place without it.
+TEST(BuildTest, CheckOfAHandEditedGameNamesTheSourceByItsMap) {
+  TempDir t;
+  const fs::path out = t.path() / "out";
+  Findings built;
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), out, built)) << Joined(built);
+  std::ifstream in(out / "Scripts" / "0.scr", std::ios::binary);
+  std::string scr((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string from = "Load Costume,2,2,2\r";
+  const std::size_t at = scr.find(from);
+  ASSERT_NE(at, std::string::npos);
+  scr.replace(at, from.size(), "Load Costume,2,2,9\r");  // the same length: the positions still hold
+  std::ofstream(out / "Scripts" / "0.scr", std::ios::binary) << scr;
+  Findings mapped;
+  authoring::CheckGame(out, mapped);
+  EXPECT_EQ(Lines(mapped), std::vector<std::string>{"levels/0/scripts.txt:13: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
+                                     "which Costumes/0.cos lacks (Scripts/0.scr:18, in `Load Costume 2, 2, 2`)"});
+  fs::remove(out / std::string(authoring::kSourceMapFile));
+  Findings unmapped;
+  authoring::CheckGame(out, unmapped);
+  EXPECT_EQ(Lines(unmapped), std::vector<std::string>{"Scripts/0.scr:18:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
+                                     "which Costumes/0.cos lacks"});
 }
 
 TEST(BuildTest, FailedBuildLeavesOutputUntouched) {

@@ -105,8 +105,8 @@ const std::vector<Case>& Cases() {
             "Script\" "
             "or \"Load Level\"",
             "Scripts/1.scr:3:1: warning: the position of script 2 (byte 159) points into the middle of a line, not at "
-            "a command: the positions in the header do not match the scripts (was the file edited by hand? rebuild "
-            "the game, or correct the positions)",
+            "a command: the header does not match the scripts (was the file edited by hand? rebuild the game, or "
+            "correct the positions)",
             "Scripts/1.scr:9:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
             "last.\\r\\nEnd "
             "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)"}},
@@ -399,7 +399,7 @@ const std::vector<Case>& Cases() {
       {.name = "a hand-edited script file whose positions no longer point at its scripts",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/0.scr", 37, "Load Level,01"); },
-       .expected = {"Scripts/0.scr:7:1: warning: the position of script 6 (byte 545) points into the middle of a line, not at a command: the positions in the header do not match the scripts (was the file edited by hand? rebuild the game, or correct the positions)"}},
+       .expected = {"Scripts/0.scr:7:1: warning: the position of script 6 (byte 545) points into the middle of a line, not at a command: the header does not match the scripts (was the file edited by hand? rebuild the game, or correct the positions)"}},
   };
   return cases;
 }
