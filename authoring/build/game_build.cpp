@@ -67,7 +67,8 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
   try {
     fs::create_directories(parent);
     WriteGameDirectory(temp, *game);
-    std::ofstream(temp / kSourceMapFile, std::ios::binary) << WriteSourceMap(SourceMapEntries(*game, sources));
+    std::ofstream(temp / kSourceMapFile, std::ios::binary)
+        << WriteSourceMap(SourceMapEntries(*game, sources));
   } catch (const std::exception& e) {
     findings.Error(outShown, 0, 0, std::string("cannot write the game: ") + e.what());
     fs::remove_all(temp, ec);

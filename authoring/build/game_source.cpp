@@ -107,8 +107,8 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
         continue;
       }
       auto m = std::make_unique<Manifest>(sourceDir, path, findings);
-      auto number = m->ok() ? m->Int(m->table(), "number", 0, std::numeric_limits<std::int16_t>::max())
-                            : std::nullopt;
+      auto number =
+          m->ok() ? m->Int(m->table(), "number", 0, std::numeric_limits<std::int16_t>::max()) : std::nullopt;
       if (!number) {
         levelUnread = true;
         continue;

@@ -2,10 +2,10 @@
 // BinVar names and the Level list) and every Level it lists.
 #pragma once
 
+#include <array>
 #include <filesystem>
-#include <optional>
-
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,17 @@ struct LevelSources {
   int pictureLine = 0;           // the room picture, which gives the palette
   std::vector<int> polyLines;    // each Poly's [[polys]]
   std::vector<int> objectLines;  // each room object's [[objects]]
+  // The responses: each written entry's source line (0: made by the build)
+  // by verb section, as the verb and IVerb files hold them.
+  std::string responses;
+  std::array<std::vector<int>, 9> verbLines, iverbLines;
+  // The dialogues: for each dialogue, each node's line and its choices' lines.
+  struct NodeLines {
+    int line = 0;
+    std::vector<int> choices;
+  };
+  std::string dialogues;
+  std::vector<std::vector<NodeLines>> dialogueLines;
 };
 using GameSources = std::map<int, LevelSources>;  // by Level number
 

@@ -34,12 +34,14 @@ void LevelReader::Dialogues(const toml::table& t) {
   for (const toml::table* dt : TablesOf(d, d.table(), "dialogues")) {
     d.Keys(*dt, {"nodes"});
     Dialogue dia;
+    sources_.dialogueLines.emplace_back();
     std::set<int> numbers;
     std::vector<std::pair<const toml::node*, int>> nexts;
     int index = 1;
     for (const toml::table* nt : TablesOf(d, *dt, "nodes")) {
       d.Keys(*nt, {"number", "choices"});
       DialogueNode node;
+      sources_.dialogueLines.back().push_back({LineOf(nt), {}});
       auto number = d.Int(*nt, "number", kInt16Min, kInt16Max, index);
       if (number && !numbers.insert(static_cast<int>(*number)).second) {
         d.Error(nt, "node " + std::to_string(*number) + " is given twice in this dialogue");
@@ -75,6 +77,7 @@ void LevelReader::Dialogues(const toml::table& t) {
         r.script = static_cast<float>(script.value_or(0));
         node.choices.push_back(text.value_or(""));
         node.responses.push_back(r);
+        sources_.dialogueLines.back().back().choices.push_back(LineOf(ch));
       }
       dia.nodes.push_back(std::move(node));
       ++index;
@@ -86,6 +89,7 @@ void LevelReader::Dialogues(const toml::table& t) {
     out_.dialogues.dialogues.push_back(std::move(dia));
   }
   dialogueFile_ = d.file();
+  sources_.dialogues = d.file();
 }
 
 void LevelReader::Scripts(const toml::table& t) {
@@ -180,6 +184,7 @@ void LevelReader::Responses(const toml::table& t) {
   if (!m_.FileExists(t.get("responses"), m_.Resolve(*name))) return;
   Manifest r(m_.root(), m_.Resolve(*name), m_.findings());
   if (!r.ok()) return;
+  sources_.responses = r.file();
   r.Keys(r.table(), {"verbs", "items"});
   constexpr std::size_t kNoVerb = kVerbWords.size();
   // Verb 0 (walk to) has verb-file entries only, verb 1 (give) IVerb entries only.
@@ -227,6 +232,7 @@ void LevelReader::Responses(const toml::table& t) {
           r.Keys(*st, {"default", "entries"});
         }
         std::vector<VerbEntry> entries;
+        std::vector<int> lines;
         for (const toml::table* et : TablesOf(r, *st, "entries")) {
           if (talk) {
             r.Keys(*et, {"target", "binvar", "value", "text", "script", "dialogue"});
@@ -251,6 +257,7 @@ void LevelReader::Responses(const toml::table& t) {
             e.target = static_cast<float>(target.value_or(0));
             e.dialogue = static_cast<float>(dialogue.value_or(0));
             entries.push_back(e);
+            lines.push_back(LineOf(et));
           }
         }
         if (v != 0) {
@@ -265,8 +272,10 @@ void LevelReader::Responses(const toml::table& t) {
             }
           }
           entries.push_back(def);
+          lines.push_back(LineOf(st->get("default")));
         }
         section.entries = std::move(entries);
+        sources_.verbLines[v == 0 ? 8 : v - 2] = std::move(lines);
       }
     }
   }
@@ -289,6 +298,7 @@ void LevelReader::Responses(const toml::table& t) {
       }
       r.Keys(*st, {"default", "entries"});
       std::vector<IVerbEntry> entries;
+      std::vector<int> lines;
       for (const toml::table* et : TablesOf(r, *st, "entries")) {
         r.Keys(*et, {"first", "second", "binvar", "value", "text", "script"});
         IVerbEntry e;
@@ -306,6 +316,7 @@ void LevelReader::Responses(const toml::table& t) {
           e.first = static_cast<float>(first.value_or(0));
           e.second = static_cast<float>(second.value_or(0));
           entries.push_back(e);
+          lines.push_back(LineOf(et));
         }
       }
       IVerbEntry def;
@@ -319,7 +330,9 @@ void LevelReader::Responses(const toml::table& t) {
         }
       }
       entries.push_back(def);
+      lines.push_back(LineOf(st->get("default")));
       out_.iverbs.sections[v - 1].entries = std::move(entries);
+      sources_.iverbLines[v - 1] = std::move(lines);
     }
   }
 }

@@ -76,7 +76,8 @@ std::string PlainTomlError(std::string_view description) {
   }
   if (has("expected '='")) return "a key needs \"=\" and a value";
   if (has("could not determine value type")) {
-    return "not a value: a text is written in double quotes, a number in digits, and true or false as they are";
+    return "not a value: a text is written in double quotes, a number in digits, and true or false as they "
+           "are";
   }
   if (what == "table header") return "a [table] heading has no closing \"]\" on its line";
   if (has("expected comma or closing ']'")) return "the items of a list are separated by commas";

@@ -411,7 +411,8 @@ class Compiler {
 }  // namespace
 
 std::optional<ScriptFile> CompileScripts(const std::string& file, std::string_view text,
-                                         const ScriptScope& scope, Findings& findings, ScriptSources* sources) {
+                                         const ScriptScope& scope, Findings& findings,
+                                         ScriptSources* sources) {
   Compiler c(file, scope, findings);
   auto out = c.Run(text);
   c.CheckScriptNumbers();

@@ -12,8 +12,8 @@
 
 #include "authoring/shared/findings.h"
 #include "authoring/shared/poly_geometry.h"
-#include "core/palette.h"
 #include "core/errors.h"
+#include "core/palette.h"
 #include "resources/data_file_reader.h"
 #include "resources/game_paths.h"
 #include "resources/room.h"

@@ -89,12 +89,13 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
   }
   if (!astray.empty()) {
     const std::size_t k = astray.front();
-    r.Warning(starts[k].second,
-              "the position of script " + std::to_string(k + 1) + " (byte " + std::to_string(starts[k].first) +
-                  ") points into the middle of a line, not at a command" +
-                  (astray.size() > 1 ? ", and so do those of " + std::to_string(astray.size() - 1) + " more" : "") +
-                  ": the header does not match the scripts (was the file edited by hand? rebuild the game, or "
-                  "correct the positions)");
+    r.Warning(
+        starts[k].second,
+        "the position of script " + std::to_string(k + 1) + " (byte " + std::to_string(starts[k].first) +
+            ") points into the middle of a line, not at a command" +
+            (astray.size() > 1 ? ", and so do those of " + std::to_string(astray.size() - 1) + " more" : "") +
+            ": the header does not match the scripts (was the file edited by hand? rebuild the game, or "
+            "correct the positions)");
   }
   for (std::size_t k = 0; k < starts.size(); ++k) {
     if (starts[k].first == 0 || std::find(astray.begin(), astray.end(), k) != astray.end()) continue;
@@ -476,11 +477,12 @@ void CheckPlacements(const LevelInfo& level, const ScriptsOfLevel& scripts, Find
         for (const auto& [a, at] : placed) {
           auto it = shown.find(a);
           if (it != shown.end() && it->second == at) continue;
-          findings.Warning(scripts.file, c.where.line, c.where.col,
-                           QuotedKeyword(Command::kFadeIn) + " shows a frame without actor " + std::to_string(a) +
-                               " at (" + std::to_string(at.first) + ", " + std::to_string(at.second) +
-                               "): " + QuotedKeyword(Command::kPlaceActor) +
-                               " presents the frame drawn before it; place an actor once more before the fade");
+          findings.Warning(
+              scripts.file, c.where.line, c.where.col,
+              QuotedKeyword(Command::kFadeIn) + " shows a frame without actor " + std::to_string(a) +
+                  " at (" + std::to_string(at.first) + ", " + std::to_string(at.second) +
+                  "): " + QuotedKeyword(Command::kPlaceActor) +
+                  " presents the frame drawn before it; place an actor once more before the fade");
           break;
         }
         break;

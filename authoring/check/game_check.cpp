@@ -11,10 +11,10 @@
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
-#include "resources/game_paths.h"
 #include "interface/speech.h"
 #include "interface/verb_panel.h"
 #include "resources/full_screen_image.h"
+#include "resources/game_paths.h"
 #include "resources/inventory_icons.h"
 #include "script/actors.h"
 #include "support/blitters.h"
@@ -122,9 +122,9 @@ std::string TooWideSpoken(const std::string& text) {
     const int width = SpokenLineWidth(text, from);
     const std::size_t end = text.find(kSpeechLineBreak, from);
     if (width > kScreenWidth) {
-      return "the spoken line \"" + text.substr(from, end == std::string::npos ? end : end - from) + "\" is " +
-             std::to_string(width) + " pixels wide, wider than the screen (" + std::to_string(kScreenWidth) +
-             "); break it with ~";
+      return "the spoken line \"" + text.substr(from, end == std::string::npos ? end : end - from) +
+             "\" is " + std::to_string(width) + " pixels wide, wider than the screen (" +
+             std::to_string(kScreenWidth) + "); break it with ~";
     }
     if (end == std::string::npos) return {};
     from = end + 1;
@@ -142,12 +142,12 @@ void CheckInterfaceColours(const GameInfo& game, const LevelInfo& level, Finding
   const auto changed = ChangedInterfaceColours(InterfaceColours(game.fontPixels, level.actorCount),
                                                *level.palette, *game.fontPalette);
   if (changed.empty()) return;
-  findings.Warning(GameDirectory::DisplayName(LevelFilePath(level.name)), level.paletteAt.line,
-                   level.paletteAt.col,
-                   "the room palette changes " + std::to_string(changed.size()) +
-                       (changed.size() == 1 ? " entry" : " entries") +
-                       " the interface draws with from the Font picture's colours: " +
-                       InterfaceColourList(changed, 3) + " (pointclick build --keep-interface-colours keeps them)");
+  findings.Warning(
+      GameDirectory::DisplayName(LevelFilePath(level.name)), level.paletteAt.line, level.paletteAt.col,
+      "the room palette changes " + std::to_string(changed.size()) +
+          (changed.size() == 1 ? " entry" : " entries") +
+          " the interface draws with from the Font picture's colours: " + InterfaceColourList(changed, 3) +
+          " (pointclick build --keep-interface-colours keeps them)");
 }
 
 void CheckImages(GameInfo& game, Findings& findings) {
@@ -333,7 +333,8 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
 
 std::string SourceNotGame(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_regular_file(dir / "game.toml", ec) || ExamineGameFolder(dir) == GameFolder::kPlayable) return {};
+  if (!fs::is_regular_file(dir / "game.toml", ec) || ExamineGameFolder(dir) == GameFolder::kPlayable)
+    return {};
   const std::string shown = dir.generic_string();
   return shown + " is a game source, not a game: build it with `pointclick build " + shown +
          " OUT_DIR`, then play or check OUT_DIR";

@@ -83,8 +83,9 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
        .error = "error: " + script + ".none: cannot read the input script\n"},
       {.args = {dir.path().string(), "--headless", "--record", "r.txt"}, .error = ""},
       {.args = {source.string(), "--headless", "--frames", "1"},
-       .error = "pointclick: " + source.string() + " is a game source, not a game: build it with `pointclick build " +
-                source.string() + " OUT_DIR`, then play or check OUT_DIR\n"},
+       .error = "pointclick: " + source.string() +
+                " is a game source, not a game: build it with `pointclick build " + source.string() +
+                " OUT_DIR`, then play or check OUT_DIR\n"},
   };
   for (const Case& c : cases) {
     const Result r = RunProgramWith(c.args);

@@ -30,8 +30,9 @@ const Mistake kMistakes[] = {
     {.file = "game.toml",
      .from = "visited = 10",
      .to = "visited = 10 10",
-     .expected = "game.toml:12:14: error: unexpected \"1\" after the value: one key = value a line, and a comment "
-                 "starts with #"},
+     .expected =
+         "game.toml:12:14: error: unexpected \"1\" after the value: one key = value a line, and a comment "
+         "starts with #"},
     {.file = "game.toml",
      .from = "name = \"key\"",
      .to = "name = \"key",
@@ -64,8 +65,9 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/level.toml",
      .from = "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
      .to = "corners = [[0, 143], [300, 143], [100, 120], [0, 100]]",
-     .expected = "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its edges "
-                 "cross)"},
+     .expected =
+         "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its edges "
+         "cross)"},
     {.file = "levels/0/level.toml",
      .from = "corners = [[300, 100], [639, 100], [639, 143], [300, 143]]",
      .to = "corners = [[300, 100], [639, 100], [639, 143]]",
@@ -98,7 +100,8 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/level.toml",
      .from = "\"../../costumes/ego.toml\"",
      .to = "\"../../costumes/ego.tml\"",
-     .expected = "levels/0/level.toml:53:10: error: there is no file costumes/ego.tml; did you mean `ego.toml`?"},
+     .expected =
+         "levels/0/level.toml:53:10: error: there is no file costumes/ego.tml; did you mean `ego.toml`?"},
     {.file = "levels/0/level.toml",
      .from = "scripts = \"scripts.txt\"",
      .to = "scripts = \"script.txt\"",
@@ -125,11 +128,13 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/scripts.txt",
      .from = "Walk To Object, %ego, @door",
      .to = "Walk To Object, %ego, @dor",
-     .expected = "levels/0/scripts.txt:42:25: error: no room object is called \"@dor\"; did you mean `@door`?"},
+     .expected =
+         "levels/0/scripts.txt:42:25: error: no room object is called \"@dor\"; did you mean `@door`?"},
     {.file = "levels/0/scripts.txt",
      .from = "IF BV Equals, &visited, 0\n  Change BinVar, &door_open",
      .to = "IF BV Equals, &visted, 0\n  Change BinVar, &door_open",
-     .expected = "levels/0/scripts.txt:4:17: error: no BinVar is called \"&visted\"; did you mean `&visited`?"},
+     .expected =
+         "levels/0/scripts.txt:4:17: error: no BinVar is called \"&visted\"; did you mean `&visited`?"},
     {.file = "levels/0/scripts.txt",
      .from = "Place Actor, 160, 130",
      .to = "Place Actor, 160",
@@ -137,8 +142,9 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/scripts.txt",
      .from = "Add To Inventory, $key\n  End Script",
      .to = "Add To Inventory, $key",
-     .expected = "levels/0/scripts.txt:23:1: error: script 2 does not end with \"End Script\", \"Close Script\" or "
-                 "\"Load Level\""},
+     .expected =
+         "levels/0/scripts.txt:23:1: error: script 2 does not end with \"End Script\", \"Close Script\" or "
+         "\"Load Level\""},
     {.file = "levels/0/scripts.txt",
      .from = "Load Level, 1",
      .to = "Load Level, 4",
@@ -146,7 +152,8 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/scripts.txt",
      .from = "script 6",
      .to = "script 7",
-     .expected = "levels/0/scripts.txt:46:1: error: script 6 is missing (scripts are numbered 1..7 without gaps)"},
+     .expected =
+         "levels/0/scripts.txt:46:1: error: script 6 is missing (scripts are numbered 1..7 without gaps)"},
     {.file = "levels/0/scripts.txt",
      .from = "\"No time to rest.\"",
      .to = "\"No time to rest.",
@@ -163,13 +170,16 @@ const Mistake kMistakes[] = {
     {.file = "costumes/ego.toml",
      .from = "frame_width = 10\n",
      .to = "frame_width = 7\n",
-     .expected = "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
+     .expected =
+         "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
     {.file = "levels/1/level.toml",
      .from = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
-     .to = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], [9, "
+     .to = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, 10], "
+           "[9, "
            "20], [0, 20]]",
-     .expected = "levels/1/level.toml:17:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
-                 "joins them"},
+     .expected =
+         "levels/1/level.toml:17:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
+         "joins them"},
     {.file = "levels/0/scripts.txt",
      .from = "Load Costume, 2, 2, 2",
      .to = "Load Costume, 2, 2, 9",

@@ -10,10 +10,10 @@
 
 #include "authoring/build/game_build.h"
 #include "authoring/build/game_source.h"
-#include "interface/font_text.h"
 #include "authoring/build/routes.h"
 #include "authoring/check/game_check.h"
 #include "authoring/shared/source_map.h"
+#include "interface/font_text.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -179,13 +179,22 @@ TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
       {.file = "levels/1/level.toml",
        .from = "binvar = \"&visited\"",
        .to = "",
-       .expected = "levels/1/level.toml:8: warning: object 1 has images but no state BinVar: it is never drawn, yet "
-                   "it answers the pointer; give it a BinVar whose value k > 0 shows image k (Levels/1.lvl:566)"},
+       .expected =
+           "levels/1/level.toml:8: warning: object 1 has images but no state BinVar: it is never drawn, yet "
+           "it answers the pointer; give it a BinVar whose value k > 0 shows image k (Levels/1.lvl:566)"},
       {.file = "levels/0/scripts.txt",
        .from = "Place Actor, 160, 130",
        .to = "Place Actor, 160, 50",
-       .expected = "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
-                   "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+       .expected =
+           "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
+           "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+      {.file = "levels/0/responses.toml",
+       .from = "text = \"A heavy door.\"",
+       .to = "text = \"A heavy door, heavier than any other door I have ever seen.\"",
+       .expected =
+           "levels/0/responses.toml:8: warning: the spoken line \"A heavy door, heavier than any other door "
+           "I have "
+           "ever seen.\" is 391 pixels wide, wider than the screen (320); break it with ~ (Verbs/0.vrb:14)"},
   };
   for (const Case& c : cases) {
     TempDir t;
@@ -214,13 +223,17 @@ TEST(BuildTest, CheckOfAHandEditedGameNamesTheSourceByItsMap) {
   std::ofstream(out / "Scripts" / "0.scr", std::ios::binary) << scr;
   Findings mapped;
   authoring::CheckGame(out, mapped);
-  EXPECT_EQ(Lines(mapped), std::vector<std::string>{"levels/0/scripts.txt:13: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
-                                     "which Costumes/0.cos lacks (Scripts/0.scr:18, in `Load Costume 2, 2, 2`)"});
+  EXPECT_EQ(Lines(mapped),
+            std::vector<std::string>{
+                "levels/0/scripts.txt:13: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
+                "which Costumes/0.cos lacks (Scripts/0.scr:18, in `Load Costume 2, 2, 2`)"});
   fs::remove(out / std::string(authoring::kSourceMapFile));
   Findings unmapped;
   authoring::CheckGame(out, unmapped);
-  EXPECT_EQ(Lines(unmapped), std::vector<std::string>{"Scripts/0.scr:18:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
-                                     "which Costumes/0.cos lacks"});
+  EXPECT_EQ(Lines(unmapped),
+            std::vector<std::string>{
+                "Scripts/0.scr:18:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
+                "which Costumes/0.cos lacks"});
 }
 
 TEST(BuildTest, FailedBuildLeavesOutputUntouched) {

@@ -104,8 +104,10 @@ const std::vector<Case>& Cases() {
            {"Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
             "Script\" "
             "or \"Load Level\"",
-            "Scripts/1.scr:3:1: warning: the position of script 2 (byte 159) points into the middle of a line, not at "
-            "a command: the header does not match the scripts (was the file edited by hand? rebuild the game, or "
+            "Scripts/1.scr:3:1: warning: the position of script 2 (byte 159) points into the middle of a "
+            "line, not at "
+            "a command: the header does not match the scripts (was the file edited by hand? rebuild the "
+            "game, or "
             "correct the positions)",
             "Scripts/1.scr:9:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
             "last.\\r\\nEnd "
@@ -365,13 +367,20 @@ const std::vector<Case>& Cases() {
        .expected = {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
       // What goes wrong silently: warnings.
       {.name = "a room palette that changes the panel's text colour",
-       .changeGame = [](GameFiles& g) { g.levels[0].level.palette[kTextColour] = PaletteColour{1, 2, 3}; },
+       .changeGame =
+           [](GameFiles& g) {
+             g.levels[0].level.palette[kTextColour] = PaletteColour{1, 2, 3};
+           },
        .changeFiles = nullptr,
-       .expected = {"Levels/0.lvl:20:1: warning: the room palette changes 1 entry the interface draws with from the Font picture's colours: 244 (the panel's text) (pointclick build --keep-interface-colours keeps them)"}},
+       .expected = {"Levels/0.lvl:20:1: warning: the room palette changes 1 entry the interface draws with "
+                    "from the Font picture's colours: 244 (the panel's text) (pointclick build "
+                    "--keep-interface-colours keeps them)"}},
       {.name = "a spoken line wider than the screen after a line break",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[2] = Item::Text("Short.~" + std::string(41, 'W')); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/0.scr:28:1: warning: the spoken line \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\" is 328 pixels wide, wider than the screen (320); break it with ~"}},
+       .expected =
+           {"Scripts/0.scr:28:1: warning: the spoken line \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\" is "
+            "328 pixels wide, wider than the screen (320); break it with ~"}},
       {.name = "a Poly corner outside the room",
        .changeGame =
            [](GameFiles& g) {
@@ -379,15 +388,18 @@ const std::vector<Case>& Cases() {
              for (auto& k : c) k.x = k.x == 319 ? 320 : k.x;
            },
        .changeFiles = nullptr,
-       .expected = {"Levels/1.lvl:8:1: warning: Poly 1 has the corner (320, 100) outside the room (0..319 x 0..143); the Ego could walk off the picture"}},
+       .expected = {"Levels/1.lvl:8:1: warning: Poly 1 has the corner (320, 100) outside the room (0..319 x "
+                    "0..143); the Ego could walk off the picture"}},
       {.name = "the Ego placed outside every Poly",
        .changeGame = [](GameFiles& g) { Script(g, 0, 1)[26] = Item::Number(50); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/0.scr:16:1: warning: the Ego is placed at (160, 50), outside every Poly: it cannot walk from there"}},
+       .expected = {"Scripts/0.scr:16:1: warning: the Ego is placed at (160, 50), outside every Poly: it "
+                    "cannot walk from there"}},
       {.name = "an object with images and no BinVar",
        .changeGame = [](GameFiles& g) { g.levels[0].level.objects[1].record.stateBinVar = 0; },
        .changeFiles = nullptr,
-       .expected = {"Levels/0.lvl:880:1: warning: object 2 has images but no state BinVar: it is never drawn, yet it answers the pointer; give it a BinVar whose value k > 0 shows image k"}},
+       .expected = {"Levels/0.lvl:880:1: warning: object 2 has images but no state BinVar: it is never "
+                    "drawn, yet it answers the pointer; give it a BinVar whose value k > 0 shows image k"}},
       {.name = "a fade-in before a frame shows the last actor placed",
        .changeGame =
            [](GameFiles& g) {
@@ -395,11 +407,15 @@ const std::vector<Case>& Cases() {
              s.erase(s.begin() + 12, s.begin() + 15);  // the second "Place Actor"
            },
        .changeFiles = nullptr,
-       .expected = {"Scripts/1.scr:8:1: warning: \"Fade In\" shows a frame without actor 1 at (60, 120): \"Place Actor\" presents the frame drawn before it; place an actor once more before the fade"}},
+       .expected =
+           {"Scripts/1.scr:8:1: warning: \"Fade In\" shows a frame without actor 1 at (60, 120): \"Place "
+            "Actor\" presents the frame drawn before it; place an actor once more before the fade"}},
       {.name = "a hand-edited script file whose positions no longer point at its scripts",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/0.scr", 37, "Load Level,01"); },
-       .expected = {"Scripts/0.scr:7:1: warning: the position of script 6 (byte 545) points into the middle of a line, not at a command: the header does not match the scripts (was the file edited by hand? rebuild the game, or correct the positions)"}},
+       .expected = {"Scripts/0.scr:7:1: warning: the position of script 6 (byte 545) points into the middle "
+                    "of a line, not at a command: the header does not match the scripts (was the file edited "
+                    "by hand? rebuild the game, or correct the positions)"}},
   };
   return cases;
 }

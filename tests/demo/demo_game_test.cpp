@@ -272,8 +272,8 @@ TEST(DemoGame, TracesAndDataErrorsNameTheSourceLines) {
   const fs::path input = dir.path() / "start.txt";
   std::ofstream(input) << "wait 1900\nclick 150 62\nwait 300\n";
   auto run = [&](const std::string& log) {
-    return Shell(ProgramPath() + " " + game.string() + " --headless --trace --input " + input.string() + " 2> " +
-                 (dir.path() / log).string() + " > /dev/null");
+    return Shell(ProgramPath() + " " + game.string() + " --headless --trace --input " + input.string() +
+                 " 2> " + (dir.path() / log).string() + " > /dev/null");
   };
   ASSERT_EQ(run("mapped.log"), 0);
   const auto source = SplitLines(ReadText(kSource / "levels" / "0" / "scripts.txt"));
