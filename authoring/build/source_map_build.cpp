@@ -25,18 +25,25 @@ int LineAt(const std::vector<std::size_t>& starts, std::size_t offset) {
   return static_cast<int>(lo) + 1;
 }
 
+// The line at which body k of a positioned file (scripts, dialogues) begins:
+// the header holds the count, then each body's byte position, a line each.
+// 0 when the header has no such line.
+int BodyLine(const std::string& text, const std::vector<std::size_t>& starts, std::size_t k) {
+  if (k + 1 >= starts.size()) return 0;
+  const std::size_t at = starts[k + 1];
+  const int position = std::stoi(text.substr(at, text.find('\r', at) - at));
+  return LineAt(starts, static_cast<std::size_t>(position - 1));
+}
+
 // Every script command: its keyword line and the lines of its texts (a
 // keyword or text item starts a line, its numbers follow on it).
 void ScriptEntries(const std::string& file, const ScriptFile& scripts, const LevelSources& sources,
                    std::vector<SourceMapEntry>& out) {
   const std::string text = WriteScriptFile(scripts);
   const auto starts = LineStarts(text);
-  // The header: the script count, then each script's position, a line each.
   for (std::size_t k = 0; k < scripts.scripts.size() && k < sources.commands.size(); ++k) {
-    if (k + 1 >= starts.size()) return;
-    const int position =
-        std::stoi(text.substr(starts[k + 1], text.find('\r', starts[k + 1]) - starts[k + 1]));
-    int line = LineAt(starts, static_cast<std::size_t>(position - 1));
+    int line = BodyLine(text, starts, k);
+    if (line == 0) return;
     const auto& items = scripts.scripts[k];
     const auto& commands = sources.commands[k];
     std::size_t next = 0;
@@ -110,10 +117,9 @@ void DialogueEntries(const std::string& file, const DialogueFile& dialogues, con
   const std::string text = WriteDialogueFile(dialogues);
   const auto starts = LineStarts(text);
   for (std::size_t d = 0; d < dialogues.dialogues.size() && d < sources.dialogueLines.size(); ++d) {
-    if (d + 1 >= starts.size()) return;
-    const int position =
-        std::stoi(text.substr(starts[d + 1], text.find('\r', starts[d + 1]) - starts[d + 1]));
-    int line = LineAt(starts, static_cast<std::size_t>(position - 1)) + 1;
+    int line = BodyLine(text, starts, d);
+    if (line == 0) return;
+    ++line;  // past the node count
     const auto& nodes = dialogues.dialogues[d].nodes;
     for (std::size_t n = 0; n < nodes.size() && n < sources.dialogueLines[d].size(); ++n) {
       const auto& where = sources.dialogueLines[d][n];
