@@ -68,12 +68,12 @@ class Manifest {
   std::optional<std::string> TextFile(const toml::table& t, std::string_view key, std::string& shownName);
 
  private:
-  std::filesystem::path root_;
-  std::filesystem::path dir_;
-  std::string file_;
   // "key" is missing, at the table.
   void Missing(const toml::table& t, std::string_view key);
 
+  std::filesystem::path root_;
+  std::filesystem::path dir_;
+  std::string file_;
   Findings& findings_;
   toml::table table_;
   // The keys of tables that an unknown key was taken for.

@@ -38,6 +38,7 @@ std::vector<InterfaceColour> InterfaceColours(std::span<const std::uint8_t> font
     }
   }
   std::vector<InterfaceColour> out;
+  out.reserve(roles.size());
   for (auto& [entry, role] : roles) out.push_back(InterfaceColour{entry, role});
   return out;
 }
