@@ -219,6 +219,37 @@ const Mistake kMistakes[] = {
      .to = "dialogues = \"dialogue.toml\"",
      .expected = "levels/0/level.toml:7:13: error: there is no file levels/0/dialogue.toml; did you mean "
                  "`dialogues.toml`?"},
+    // Numbers beyond what the fields hold.
+    {.file = "levels/0/scripts.txt",
+     .from = "  Change BinVar, &door_open, 1\n",
+     .to = "  Change BinVar, &door_open, 1e4002\n",
+     .expected = "levels/0/scripts.txt:5:30: error: the value 1e4002 is too large or too small to be a number"},
+    {.file = "levels/0/scripts.txt",
+     .from = "  Choose Actor, 1\n",
+     .to = "  Choose Actor, 11e-400\n",
+     .expected = "levels/0/scripts.txt:9:17: error: the actor 11e-400 is too large or too small to be a number"},
+    {.file = "levels/0/scripts.txt",
+     .from = "  Walk To Object, %ego, @door",
+     .to = "  Walk To Object, %ego, 2.4e103",
+     .expected = "levels/0/scripts.txt:42:25: error: no room object of the Level has the number 2.4e103"},
+    {.file = "levels/0/scripts.txt",
+     .from = "  Walk To Object, %ego, @door",
+     .to = "  Load Script, %ego, 2.4e103",
+     .expected = "levels/0/scripts.txt:42:22: error: there is no script 2.4e103 (scripts 1..6)"},
+    {.file = "levels/0/responses.toml",
+     .from = "target = \"@door\"\ntext = \"A heavy door.\"",
+     .to = "target = 1e30\ntext = \"A heavy door.\"",
+     .expected = "levels/0/responses.toml:9:10: error: no room object number or actor id of the Level is 1e+30"},
+    // The dialogue's script 6 is gone; its place is kept from the dialogue file.
+    {.file = "levels/0/scripts.txt",
+     .from = "script 6\n  Actor Face Ego, %guard\n  Say, %guard, \"Off you go, then.\"\n  End Script",
+     .to = "",
+     .expected = "levels/0/dialogues.toml:33:10: error: there is no script 6"},
+    // A folder where a file belongs is no file.
+    {.file = "game.toml",
+     .from = "\"levels/1/level.toml\"]",
+     .to = "\"levels/1\"]",
+     .expected = "game.toml:2:34: error: there is no file levels/1"},
 };
 
 class AuthorMistakeTest : public ::testing::TestWithParam<Mistake> {};
