@@ -9,7 +9,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/debug_overlays.h"
 #include "app/export_web.h"
+#include "app/game_idle.h"
+#include "app/quit_signals.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
 #include "app/source_lines.h"
@@ -34,6 +37,9 @@ struct RunOptions {
   bool headless = false;
   std::string input;
   std::optional<std::uint64_t> frames;
+  std::optional<std::uint64_t> ticks;
+  bool skipTitle = false;
+  std::optional<int> level;
   std::string record;
   std::string screenshot;
   int scale = 0;
@@ -81,6 +87,13 @@ class SourceLinesOfRun {
   std::optional<TraceRewriter> traced_;
 };
 
+StartAt StartFor(const RunOptions& o) {
+  StartAt start;
+  start.skipTitle = o.skipTitle || o.level.has_value();
+  start.level = static_cast<std::int16_t>(o.level.value_or(0));
+  return start;
+}
+
 int RunHeadless(const RunOptions& o) {
   std::optional<InputScript> script;
   if (!o.input.empty()) {
@@ -101,13 +114,23 @@ int RunHeadless(const RunOptions& o) {
   std::optional<InputScriptPlayer> player;
   GameSaves saves(e, SavesOptionsFor(o, 0));
   const SourceLinesOfRun source(o);
-  const int status = RunEngineWithSaves(
-      e, saves, o.load,
-      [&] {
-        player.emplace(platform, std::move(script), o.frames);
-        saves.FollowScript(*player);
-      },
-      source.Describe());
+  const QuitSignals signals;
+  // The game is idle for a script only in the main loop (not during start-up
+  // or on the title menu).
+  std::uint64_t passes = 0;
+  const int status =
+      RunEngineWithSaves(e, saves, o.load,
+                         [&] {
+                           player.emplace(platform, std::move(script), o.frames);
+                           if (o.ticks) player->LimitTicks(*o.ticks);
+                           player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
+                           player->stopRequested = [] { return QuitSignals::Raised(); };
+                           saves.FollowScript(*player);
+                         },
+                         {.betweenPasses = [&passes] { ++passes; },
+                          .restored = false,
+                          .describeError = source.Describe(),
+                          .start = StartFor(o)});
   return Finish(status, o, platform);
 }
 
@@ -128,9 +151,16 @@ int RunWindow(const RunOptions& o) {
   }
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
-  GameSaves saves(e, SavesOptionsFor(o, kDefaultAutosaveMinutes));
+  DebugOverlays views(e);
+  SavesOptions savesOptions = SavesOptionsFor(o, kDefaultAutosaveMinutes);
+  savesOptions.otherPortEvent = [&views](const PortEvent& event) { views.HandlePortEvent(event); };
+  GameSaves saves(e, std::move(savesOptions));
   const SourceLinesOfRun source(o);
-  const int status = RunEngineWithSaves(e, saves, o.load, {}, source.Describe());
+  const int status = RunEngineWithSaves(e, saves, o.load, {},
+                                        {.betweenPasses = [&views] { views.BetweenPasses(); },
+                                         .restored = false,
+                                         .describeError = source.Describe(),
+                                         .start = StartFor(o)});
   return Finish(status, o, *platform);
 }
 #endif
@@ -162,7 +192,12 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_option("GAME_DIR", o.gameDir, "the game directory (default: the current directory)");
   app.add_flag("--headless", o.headless, "run without a window, on a virtual clock");
   app.add_option("--input", o.input, "play an input script (runs headless)");
-  app.add_option("--frames", o.frames, "quit after N frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", o.frames, "quit after N presented frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--ticks", o.ticks, "quit after N ticks (N/70 s) of virtual time (runs headless)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--skip-title", o.skipTitle, "start at Level 0 without the title sequence");
+  app.add_option("--level", o.level, "start at Level N without the title sequence")
+      ->check(CLI::Range(0, static_cast<int>(INT16_MAX)));
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
   app.add_option("--scale", o.scale, "window scale factor (default: the largest that fits)")
@@ -239,7 +274,17 @@ int RunProgram(int argc, char** argv, const char* version) {
       return 2;
     }
   }
-  const bool headless = o.headless || !o.input.empty();
+  const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
+  if (headless && o.input.empty() && !o.frames && !o.ticks) {
+    std::cerr << "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when "
+                 "to end (see --help)\n";
+    return 2;
+  }
+  if (!o.load.empty() && (o.skipTitle || o.level)) {
+    std::cerr << "pointclick: --load starts from a save; it cannot be used with "
+              << (o.level ? "--level" : "--skip-title") << '\n';
+    return 2;
+  }
   if (headless && !o.record.empty()) {
     std::cerr << "pointclick: --record records play in the window; it cannot be used with "
               << (o.headless ? "--headless" : "--input") << '\n';

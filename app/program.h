@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/startup.h"
 
 namespace pointclick {
 
@@ -28,6 +29,8 @@ struct RunHooks {
   // Makes the data-error line (app/source_lines.h names the source lines in
   // it); FormatDataError when empty.
   std::function<std::string(const GameDataError&)> describeError;
+  // Where start-up leads (--skip-title, --level).
+  StartAt start;
 };
 
 // Seeds the random numbers from the clock, runs start-up and the main loop
@@ -42,9 +45,10 @@ int RunEngine(Engine& e, const RunHooks& hooks = {});
 // save that does not load is one line on stderr and status 1. `ready` runs
 // once the save is in: an input script made there is timed from the restored
 // clock.
+// `extra` gives where start-up leads and what else runs between the passes
+// (after the saves).
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready,
-                       const std::function<std::string(const GameDataError&)>& describeError = nullptr);
+                       const std::function<void()>& ready, RunHooks extra = {});
 
 // The whole program; returns the exit status (2 for a bad command line).
 int RunProgram(int argc, char** argv, const char* version);

@@ -33,7 +33,7 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
     try {
       if (!hooks.restored) {
         e.platform.SeedRandom(Clock(e));
-        StartUp(e);
+        StartUp(e, hooks.start);
       }
       for (;;) {
         if (hooks.betweenPasses) hooks.betweenPasses();
@@ -54,10 +54,10 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
 }
 
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready,
-                       const std::function<std::string(const GameDataError&)>& describeError) {
+                       const std::function<void()>& ready, RunHooks extra) {
   RunHooks hooks;
-  hooks.describeError = describeError;
+  hooks.start = extra.start;
+  hooks.describeError = std::move(extra.describeError);
   if (!load.empty()) {
     if (const auto error = saves.Load(ParseSaveTarget(load))) {
       std::cerr << "error: " << *error << '\n';
@@ -66,7 +66,10 @@ int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
     hooks.restored = true;
   }
   if (ready) ready();
-  hooks.betweenPasses = [&saves] { saves.BetweenPasses(); };
+  hooks.betweenPasses = [&saves, more = std::move(extra.betweenPasses)] {
+    saves.BetweenPasses();
+    if (more) more();
+  };
   return RunEngine(e, hooks);
 }
 

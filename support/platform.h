@@ -150,6 +150,10 @@ enum class PortKey : std::uint8_t {
   kHome,
   kEnd,
   kTab,
+  kF1,  // F1..F4: the author's views over the picture
+  kF2,
+  kF3,
+  kF4,
 };
 struct PortEvent {
   enum class Kind : std::uint8_t { kKey, kText, kPointer, kButtonDown, kButtonUp };
@@ -274,8 +278,8 @@ class Platform {
   virtual void ShowOverlay(const OverlayPixels& pixels) { (void)pixels; }
   virtual void HideOverlay() {}
   // The next port event, or nothing; never waits. Outside a capture only the
-  // port's own keys (kMenu, kQuickSave, kQuickLoad) come here, and they never
-  // reach ReadKey.
+  // port's own keys (kMenu, kQuickSave, kQuickLoad, kF1..kF4) come here, and
+  // they never reach ReadKey.
   virtual std::optional<PortEvent> ReadPortEvent() { return std::nullopt; }
   // While captured, every key, typed character and pointer event goes to
   // ReadPortEvent and none to the engine (ReadKey, ReadMouse's buttons).

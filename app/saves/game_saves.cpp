@@ -181,7 +181,10 @@ void GameSaves::CarryOutScriptCommand() {
 }
 
 void GameSaves::HandlePortEvent(const PortEvent& event) {
-  if (event.kind != PortEvent::Kind::kKey) return;
+  if (event.kind != PortEvent::Kind::kKey) {
+    if (options_.otherPortEvent) options_.otherPortEvent(event);
+    return;
+  }
   switch (event.key) {
     case PortKey::kMenu:
       RunMenu(SaveMenu::Mode::kSave);
@@ -193,6 +196,7 @@ void GameSaves::HandlePortEvent(const PortEvent& event) {
       QuickLoad();
       break;
     default:
+      if (options_.otherPortEvent) options_.otherPortEvent(event);
       break;
   }
 }

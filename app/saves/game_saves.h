@@ -25,6 +25,8 @@ struct SavesOptions {
   std::string engineVersion;
   // Called after every file written (the page persists its saves folder).
   std::function<void()> afterWrite;
+  // The port's events that are not for saved games (the author's views).
+  std::function<void(const PortEvent&)> otherPortEvent;
 };
 
 inline constexpr int kDefaultAutosaveMinutes = 5;

@@ -86,6 +86,12 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
        .error = "pointclick: " + source.string() +
                 " is a game source, not a game: build it with `pointclick build " + source.string() +
                 " OUT_DIR`, then play or check OUT_DIR\n"},
+      {.args = {dir.path().string(), "--headless"},
+       .error = "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when to end "
+                "(see --help)\n"},
+      {.args = {dir.path().string(), "--load", "1", "--level", "2"},
+       .error = "pointclick: --load starts from a save; it cannot be used with --level\n"},
+      {.args = {dir.path().string(), "--level", "-1"}, .error = ""},
   };
   for (const Case& c : cases) {
     const Result r = RunProgramWith(c.args);

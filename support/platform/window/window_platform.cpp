@@ -188,6 +188,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
                             : k.sym == SDLK_TAB                              ? PortKey::kTab
                                                                              : PortKey::kNone;
         if (key != PortKey::kNone) PushPortEvent({.key = key});
+      } else if (k.sym >= SDLK_F1 && k.sym <= SDLK_F4) {
+        // The author's views, which the game never reads.
+        constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
+        if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
       } else if (k.sym == SDLK_ESCAPE) {
         keys_.push_back({kKeyEsc, 0});
       } else if (k.sym == SDLK_F5) {
