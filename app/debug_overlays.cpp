@@ -15,15 +15,9 @@ namespace pointclick {
 
 namespace {
 
-constexpr std::uint32_t kPolyColour = OverlayColour(80, 230, 120);
-constexpr std::uint32_t kGateColour = OverlayColour(250, 204, 90);
-constexpr std::uint32_t kRouteColour = OverlayColour(255, 90, 220);
-constexpr std::uint32_t kObjectColour = OverlayColour(90, 200, 255);
-constexpr std::uint32_t kWalkToColour = OverlayColour(255, 255, 255);
-constexpr std::uint32_t kActorColour = OverlayColour(255, 140, 60);
+using namespace debug_colours;
 constexpr std::uint32_t kLineBack = OverlayColour(0, 0, 0, 200);
-// The depth mask: nearer is more opaque.
-constexpr std::uint32_t kDepthRgb = OverlayColour(60, 120, 255, 0);
+constexpr std::uint32_t kDepthAlpha = 120;
 
 struct ScreenPoint {
   int x = 0, y = 0;
@@ -135,11 +129,13 @@ void DebugOverlays::DrawWalkAreas() {
     }
     // The gates to the Polys next to this one.
     for (int j = 1; j <= count; ++j) {
-      const auto next = static_cast<int>(w.nextPoly[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+      const auto next =
+          static_cast<int>(w.nextPoly[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
       if (j == i || next != j) continue;
-      Cross(canvas_, screen(w.polyGate[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]), kGateColour);
+      Cross(canvas_, screen(w.polyGate[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]),
+            kGateColour);
     }
-    Label(canvas_, {sumX / 4, sumY / 4}, std::to_string(i), kPolyColour);
+    Label(canvas_, {sumX / 4, sumY / 4}, "P" + std::to_string(i), kPolyColour);
   }
   // The Ego's route: from where it stands through the gates to its goal.
   const WalkState& walk = e_.walk;
@@ -152,7 +148,8 @@ void DebugOverlays::DrawWalkAreas() {
     const auto next =
         static_cast<int>(w.nextPoly[static_cast<std::size_t>(poly)][static_cast<std::size_t>(target)]);
     if (next < 1 || next > count) break;
-    const ScreenPoint gate = screen(w.polyGate[static_cast<std::size_t>(poly)][static_cast<std::size_t>(next)]);
+    const ScreenPoint gate =
+        screen(w.polyGate[static_cast<std::size_t>(poly)][static_cast<std::size_t>(next)]);
     Line(canvas_, from, gate, kRouteColour);
     from = gate;
     poly = next;
@@ -163,7 +160,9 @@ void DebugOverlays::DrawWalkAreas() {
 }
 
 void DebugOverlays::DrawObjects() {
-  const auto left = [this](int x) { return static_cast<int>(std::floor(static_cast<float>(x) - e_.state.TopX)); };
+  const auto left = [this](int x) {
+    return static_cast<int>(std::floor(static_cast<float>(x) - e_.state.TopX));
+  };
   const int objects = std::min<int>(e_.room.objectCount, kMaxRoomObjects);
   for (int i = 1; i <= objects; ++i) {
     const RoomObject& o = e_.room.objects[static_cast<std::size_t>(i)];
@@ -177,23 +176,22 @@ void DebugOverlays::DrawObjects() {
   for (int a = 1; a <= actors; ++a) {
     const Actor& act = e_.actor(a);
     if (act.width <= 0 || act.height <= 0) continue;
-    const OverlayRect r = act.kind == kPropKind
-                              ? OverlayRect{left(act.x), act.y, act.width + 1, act.height}
-                              : OverlayRect{left(act.x) - act.width / 2, act.y - act.height, act.width + 1,
-                                            act.height};
+    const OverlayRect r = act.kind == kPropKind ? OverlayRect{left(act.x), act.y, act.width + 1, act.height}
+                                                : OverlayRect{left(act.x) - act.width / 2, act.y - act.height,
+                                                              act.width + 1, act.height};
     canvas_.Outline(r, kActorColour);
   }
 }
 
 void DebugOverlays::DrawDepth() {
-  // The depth window holds the room's mask at TopX, one signed byte a pixel.
+  // The depth window holds the room's mask at TopX, one signed byte a pixel:
+  // an actor shows where its zIndex exceeds it. Low (near) is red, high blue.
   const auto depth = DepthBufferArea(e_.store);
   for (int y = 0; y < kPanelTopRow; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const auto d = static_cast<std::int8_t>(depth[static_cast<std::size_t>(y * kScreenWidth + x)]);
-      if (d <= 0) continue;
-      const auto alpha = static_cast<std::uint32_t>(std::min(200, 40 + d * 8));
-      canvas_.Pixel(x, y, kDepthRgb | (alpha << 24));
+      const int d = static_cast<std::int8_t>(depth[static_cast<std::size_t>(y * kScreenWidth + x)]);
+      const auto far = static_cast<std::uint32_t>(d + 128);  // 0..255
+      canvas_.Pixel(x, y, OverlayColour(255 - far, 40, far, kDepthAlpha));
     }
   }
 }

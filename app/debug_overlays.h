@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "support/overlay/overlay_canvas.h"
 #include "support/platform.h"
@@ -15,6 +16,15 @@
 namespace pointclick {
 
 struct Engine;
+
+namespace debug_colours {
+inline constexpr std::uint32_t kPolyColour = OverlayColour(80, 230, 120);
+inline constexpr std::uint32_t kGateColour = OverlayColour(250, 204, 90);
+inline constexpr std::uint32_t kRouteColour = OverlayColour(255, 90, 220);
+inline constexpr std::uint32_t kObjectColour = OverlayColour(90, 200, 255);
+inline constexpr std::uint32_t kWalkToColour = OverlayColour(255, 255, 255);
+inline constexpr std::uint32_t kActorColour = OverlayColour(255, 140, 60);
+}  // namespace debug_colours
 
 enum class DebugView : int { kWalkAreas, kObjects, kDepth, kInfo };
 inline constexpr int kDebugViews = 4;

@@ -12,6 +12,7 @@
 #include "app/debug_overlays.h"
 #include "app/export_web.h"
 #include "app/game_idle.h"
+#include "app/hot_reload.h"
 #include "app/quit_signals.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
@@ -50,6 +51,8 @@ struct RunOptions {
   std::optional<std::string> saveDir;
   std::optional<int> autosave;
   std::string version;
+  bool watch = false;
+  SourceWatcher* watcher = nullptr;  // playing from the sources
 };
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
@@ -118,6 +121,7 @@ int RunHeadless(const RunOptions& o) {
   // The game is idle for a script only in the main loop (not during start-up
   // or on the title menu).
   std::uint64_t passes = 0;
+  DebugOverlays views(e);
   const int status =
       RunEngineWithSaves(e, saves, o.load,
                          [&] {
@@ -127,7 +131,12 @@ int RunHeadless(const RunOptions& o) {
                            player->stopRequested = [] { return QuitSignals::Raised(); };
                            saves.FollowScript(*player);
                          },
-                         {.betweenPasses = [&passes] { ++passes; },
+                         {.betweenPasses =
+                              [&] {
+                                ++passes;
+                                if (o.watcher) o.watcher->BetweenPasses(e, views);
+                                views.BetweenPasses();
+                              },
                           .restored = false,
                           .describeError = source.Describe(),
                           .start = StartFor(o)});
@@ -157,7 +166,11 @@ int RunWindow(const RunOptions& o) {
   GameSaves saves(e, std::move(savesOptions));
   const SourceLinesOfRun source(o);
   const int status = RunEngineWithSaves(e, saves, o.load, {},
-                                        {.betweenPasses = [&views] { views.BetweenPasses(); },
+                                        {.betweenPasses =
+                                             [&] {
+                                               if (o.watcher) o.watcher->BetweenPasses(e, views);
+                                               views.BetweenPasses();
+                                             },
                                          .restored = false,
                                          .describeError = source.Describe(),
                                          .start = StartFor(o)});
@@ -165,6 +178,11 @@ int RunWindow(const RunOptions& o) {
 }
 #endif
 
+}  // namespace
+
+namespace {
+int RunGame(const RunOptions& o);
+int PlaySource(RunOptions o);
 }  // namespace
 
 std::filesystem::path FindDefaultGameDirectory() {
@@ -209,6 +227,8 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_option("--save-dir", o.saveDir, "keep saves in DIR (default: the XDG data folder)");
   app.add_option("--autosave", o.autosave, "autosave every N minutes of play and at each Level (0: never)")
       ->check(CLI::Range(0, 24 * 60));
+  app.add_flag("--watch", o.watch,
+               "GAME_DIR holds the sources: build, play, and rebuild and reload on every change");
   app.set_version_flag("--version", std::string("pointclick ") + version);
 
   std::string src, out, dir, png, bs2;
@@ -222,6 +242,10 @@ int RunProgram(int argc, char** argv, const char* version) {
                   "give every room palette the Font picture's colours where the interface draws");
   CLI::App* check = app.add_subcommand("check", "check a game directory");
   check->add_option("GAME_DIR", dir, "the game directory")->required();
+  CLI::App* playSource = app.add_subcommand(
+      "play-source", "build the sources, play them, and rebuild and reload the Level on every change");
+  playSource->add_option("SOURCE_DIR", src, "the game's sources")->required();
+  playSource->fallthrough();
   std::string webBuild;
   CLI::App* exportWeb =
       app.add_subcommand("export-web", "write a folder that plays the game in a web browser");
@@ -261,6 +285,16 @@ int RunProgram(int argc, char** argv, const char* version) {
   if (exportImage->parsed()) return RunImageExport(bs2, png);
 
   o.version = version;
+  if (playSource->parsed() || o.watch) {
+    if (playSource->parsed()) {
+      if (!o.gameDir.empty()) {
+        std::cerr << "pointclick: play-source takes the sources' folder only, not also " << o.gameDir << '\n';
+        return 2;
+      }
+      o.gameDir = src;
+    }
+    return PlaySource(o);
+  }
   if (o.gameDir.empty()) {
     o.gameDir = FindDefaultGameDirectory().string();
   } else {
@@ -274,6 +308,12 @@ int RunProgram(int argc, char** argv, const char* version) {
       return 2;
     }
   }
+  return RunGame(o);
+}
+
+namespace {
+
+int RunGame(const RunOptions& o) {
   const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
   if (headless && o.input.empty() && !o.frames && !o.ticks) {
     std::cerr << "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when "
@@ -298,5 +338,28 @@ int RunProgram(int argc, char** argv, const char* version) {
   return 2;
 #endif
 }
+
+int PlaySource(RunOptions o) {
+  std::error_code ec;
+  if (o.gameDir.empty() ||
+      !std::filesystem::is_regular_file(std::filesystem::path(o.gameDir) / "game.toml", ec)) {
+    std::cerr << "pointclick: " << (o.gameDir.empty() ? std::string("(none)") : o.gameDir)
+              << " is no game source (it holds no game.toml)\n";
+    return 2;
+  }
+  std::optional<SourceWatcher> watcher;
+  try {
+    watcher.emplace(o.gameDir);
+  } catch (const std::runtime_error& err) {
+    std::cerr << "pointclick: " << err.what() << '\n';
+    return 1;
+  }
+  if (!watcher->BuildFirst()) return 1;
+  o.gameDir = watcher->gameDir().string();
+  o.watcher = &*watcher;
+  return RunGame(o);
+}
+
+}  // namespace
 
 }  // namespace pointclick

@@ -90,7 +90,8 @@ TEST_F(AuthorRun, TicksCountTimeAndFramesCountPictures) {
 
 // wait-idle waits out a walk; a game that waits on its title menu never idles.
 TEST_F(AuthorRun, WaitIdleWaitsOutTheWalkAndGivesUpOnATitleMenu) {
-  ASSERT_EQ(Play("--skip-title", "wait-idle\nclick 300 120\nwait-frames 3\nstate a.json\nwait-idle\nstate b.json\n"),
+  ASSERT_EQ(Play("--skip-title",
+                 "wait-idle\nclick 300 120\nwait-frames 3\nstate a.json\nwait-idle\nstate b.json\n"),
             0)
       << Log();
   EXPECT_NE(State("a.json")["engine"]["walking"], 0) << "the click started a walk";
