@@ -6,7 +6,11 @@
 namespace pointclick {
 
 bool GameIsIdle(const Engine& e) {
-  if (e.state.walking != 0 || e.state.speechShowing != 0) return false;
+  const EngineState& st = e.state;
+  if (st.walking != 0 || st.speechShowing != 0) return false;
+  // A sentence whose target is known runs at the next pass (after a walk to it).
+  const bool targetKnown = st.targetObject != 0 || st.targetActorId != 0 || st.targetEntry != 0;
+  if (targetKnown && st.awaitingSecondObject != kOn) return false;
   for (int i = 1; i <= kMaxScriptSlots; ++i) {
     const ScriptSlot& s = e.scripts.slots[static_cast<std::size_t>(i)];
     if (s.script == 0) continue;

@@ -45,7 +45,7 @@ class SourceWatcher {
   std::filesystem::path sourceDir_;
   std::filesystem::path tempDir_;
   std::filesystem::path gameDir_;
-  std::uint64_t built_ = 0;                // the signature last built
+  std::uint64_t built_ = 0;               // the signature last built
   std::optional<std::uint64_t> changed_;  // a new signature, waiting to settle
   Clock::time_point lastLook_{};
 };

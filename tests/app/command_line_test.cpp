@@ -92,6 +92,8 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
       {.args = {dir.path().string(), "--load", "1", "--level", "2"},
        .error = "pointclick: --load starts from a save; it cannot be used with --level\n"},
       {.args = {dir.path().string(), "--level", "-1"}, .error = ""},
+      {.args = {"play-source", dir.path().string(), "--headless", "--frames", "1"},
+       .error = "pointclick: " + dir.path().string() + " is no game source (it holds no game.toml)\n"},
   };
   for (const Case& c : cases) {
     const Result r = RunProgramWith(c.args);

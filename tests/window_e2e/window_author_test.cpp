@@ -48,7 +48,8 @@ bool Shows(const Picture& p, const std::uint8_t (&rgb)[3]) {
 class WindowAuthor : public ::testing::Test {
  protected:
   static int Run(const std::string& command) {
-    return std::system(("cd " + testing::Quote(dir_.string()) + " && " + command + " >> setup.log 2>&1").c_str());
+    return std::system(
+        ("cd " + testing::Quote(dir_.string()) + " && " + command + " >> setup.log 2>&1").c_str());
   }
   static std::string Program() { return testing::Quote(testing::ProgramPath()); }
 
@@ -64,7 +65,8 @@ class WindowAuthor : public ::testing::Test {
     std::ofstream(dir_ / "room.txt") << "move 300 20\nwait-idle\nscreenshot ref_room.png\n";
     std::ofstream(dir_ / "line.txt") << "move 300 20\nwait-idle\nkey l\nclick 45 70\nwait-frames 80\n"
                                         "screenshot ref_line.png\nstate line.json\n";
-    setupOk_ = setupOk_ && Run(Program() + " build src game && " + Program() + " build changed changed-game") == 0 &&
+    setupOk_ = setupOk_ &&
+               Run(Program() + " build src game && " + Program() + " build changed changed-game") == 0 &&
                Run(Program() + " game --skip-title --input room.txt") == 0 &&
                Run(Program() + " changed-game --skip-title --input line.txt") == 0;
     if (!setupOk_) return;

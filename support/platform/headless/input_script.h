@@ -5,9 +5,10 @@
 //   wait N              the same (the older spelling)
 //   wait-frames N       until the engine has presented N more frames (a loop that
 //                       presents nothing, the title's logo, takes time but no frames)
-//   wait-idle           until no script waits, the Ego does not walk and no line is
-//                       spoken, checked after each frame; a game still busy after
-//                       60 s of virtual time is an error of the script
+//   wait-idle           until the program says the game is idle (no script busy, no
+//                       walk, no sentence pending, no line spoken), checked after each
+//                       frame; a game still busy after 60 s of virtual time is an
+//                       error of the script
 //   move X Y            pointer to screen pixel (X, Y), driver position (2X, Y)
 //   down left|right     press a button        up left|right     release it
 //   click X Y [right]   move, press, hold for 3 frames, release; the next
