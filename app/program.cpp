@@ -315,11 +315,6 @@ namespace {
 
 int RunGame(const RunOptions& o) {
   const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
-  if (headless && o.input.empty() && !o.frames && !o.ticks) {
-    std::cerr << "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when "
-                 "to end (see --help)\n";
-    return 2;
-  }
   if (!o.load.empty() && (o.skipTitle || o.level)) {
     std::cerr << "pointclick: --load starts from a save; it cannot be used with "
               << (o.level ? "--level" : "--skip-title") << '\n';
@@ -328,6 +323,11 @@ int RunGame(const RunOptions& o) {
   if (headless && !o.record.empty()) {
     std::cerr << "pointclick: --record records play in the window; it cannot be used with "
               << (o.headless ? "--headless" : "--input") << '\n';
+    return 2;
+  }
+  if (headless && o.input.empty() && !o.frames && !o.ticks) {
+    std::cerr << "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when "
+                 "to end (see --help)\n";
     return 2;
   }
   if (headless) return RunHeadless(o);
