@@ -189,8 +189,9 @@ void DebugOverlays::DrawDepth() {
   const auto depth = DepthBufferArea(e_.store);
   for (int y = 0; y < kPanelTopRow; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const int d = static_cast<std::int8_t>(depth[static_cast<std::size_t>(y * kScreenWidth + x)]);
-      const auto far = static_cast<std::uint32_t>(d + 128);  // 0..255
+      // The signed depth plus 128, 0..255: its byte with the sign bit flipped.
+      const auto far =
+          static_cast<std::uint32_t>(depth[static_cast<std::size_t>(y * kScreenWidth + x)] ^ 0x80U);
       canvas_.Pixel(x, y, OverlayColour(255 - far, 40, far, kDepthAlpha));
     }
   }
