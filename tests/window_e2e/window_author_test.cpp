@@ -168,7 +168,8 @@ TEST_F(WindowAuthor, AChangedResponseIsSpokenAfterTheReloadWithoutARestart) {
   EXPECT_TRUE(reloaded_) << steps_ << ReadFile(dir_ / "window.err");
   EXPECT_EQ(newLine_, "") << steps_;
   ASSERT_TRUE(exitStatus_.has_value()) << steps_;
-  EXPECT_EQ(*exitStatus_, 0);
+  EXPECT_EQ(*exitStatus_, 0) << "SIGTERM ends the window through the quit path\n"
+                             << ReadFile(dir_ / "window.err");
 }
 
 }  // namespace
