@@ -9,11 +9,17 @@
 #include <string>
 #include <system_error>
 
+#include "app/debug_overlays.h"
 #include "app/export_web.h"
+#include "app/game_idle.h"
+#include "app/hot_reload.h"
 #include "app/options/player_options.h"
 #include "app/options/player_port.h"
+#include "app/quit_signals.h"
 #include "app/saves/game_saves.h"
 #include "app/saves/save_slots.h"
+#include "app/source_lines.h"
+#include "authoring/check/game_check.h"
 #include "authoring/commands.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -34,6 +40,9 @@ struct RunOptions {
   bool headless = false;
   std::string input;
   std::optional<std::uint64_t> frames;
+  std::optional<std::uint64_t> ticks;
+  bool skipTitle = false;
+  std::optional<int> level;
   std::string record;
   std::string screenshot;
   int scale = 0;
@@ -45,6 +54,8 @@ struct RunOptions {
   std::optional<int> autosave;
   std::string version;
   OptionLayer flags;  // the player's options given on the command line
+  bool watch = false;
+  SourceWatcher* watcher = nullptr;  // playing from the sources
 };
 
 // The port's pieces of the player's options around a run.
@@ -56,9 +67,14 @@ PortSettings SettingsFor(PlayerOptions options, const std::string& gameId) {
 }
 
 // Saves and the player's port wired to each other.
-void Connect(SavesOptions& saves, std::optional<PlayerPort>& port) {
+// The port events the saves leave go to the player's options and the
+// author's views.
+void Connect(SavesOptions& saves, std::optional<PlayerPort>& port, DebugOverlays& views) {
   saves.openOptions = [&port] { port->RunOptionsPage(); };
-  saves.otherPortEvent = [&port](const PortEvent& event) { port->OnPortEvent(event); };
+  saves.otherPortEvent = [&port, &views](const PortEvent& event) {
+    port->OnPortEvent(event);
+    views.HandlePortEvent(event);
+  };
   saves.confirmQuit = [&port] { return port->ConfirmQuit(PlayerPort::QuitFrom::kMenu); };
   saves.afterWrite = [&port] {
     if (port) port->MarkSaved();
@@ -85,6 +101,29 @@ int Finish(int status, const RunOptions& o, const Screen& platform) {
   return status;
 }
 
+// A run's trace and data-error lines at the game's source lines, when the
+// game has a source map.
+class SourceLinesOfRun {
+ public:
+  explicit SourceLinesOfRun(const RunOptions& o) : lines_(o.gameDir) {
+    if (o.trace && lines_.present()) traced_.emplace(std::cerr, lines_);
+  }
+  std::function<std::string(const GameDataError&)> Describe() const {
+    return [this](const GameDataError& err) { return lines_.DataError(err); };
+  }
+
+ private:
+  SourceLines lines_;
+  std::optional<TraceRewriter> traced_;
+};
+
+StartAt StartFor(const RunOptions& o) {
+  StartAt start;
+  start.skipTitle = o.skipTitle || o.level.has_value();
+  start.level = static_cast<std::int16_t>(o.level.value_or(0));
+  return start;
+}
+
 int RunHeadless(const RunOptions& o) {
   std::optional<InputScript> script;
   if (!o.input.empty()) {
@@ -107,19 +146,36 @@ int RunHeadless(const RunOptions& o) {
   platform.EnableIntroSkip(options.skipIntro);
   std::optional<InputScriptPlayer> player;
   std::optional<PlayerPort> port;
+  DebugOverlays views(e);
   SavesOptions savesOptions = SavesOptionsFor(o, 0);
-  Connect(savesOptions, port);
+  Connect(savesOptions, port, views);
   GameSaves saves(e, savesOptions);
   port.emplace(e, saves, SettingsFor(options, saves.Identity().id));
-  RunHooks hooks;
-  hooks.betweenPasses = [&port] { port->BetweenPasses(); };
-  const int status = RunEngineWithSaves(
-      e, saves, o.load,
-      [&] {
-        player.emplace(platform, std::move(script), o.frames);
-        saves.FollowScript(*player);
-      },
-      hooks);
+  const SourceLinesOfRun source(o);
+  const QuitSignals signals;
+  // The game is idle for a script only in the main loop (not during start-up
+  // or on the title menu).
+  std::uint64_t passes = 0;
+  const int status =
+      RunEngineWithSaves(e, saves, o.load,
+                         [&] {
+                           player.emplace(platform, std::move(script), o.frames);
+                           if (o.ticks) player->LimitTicks(*o.ticks);
+                           player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
+                           player->stopRequested = [] { return QuitSignals::Raised(); };
+                           saves.FollowScript(*player);
+                         },
+                         {.betweenPasses =
+                              [&] {
+                                ++passes;
+                                port->BetweenPasses();
+                                if (o.watcher) o.watcher->BetweenPasses(e, views);
+                                views.BetweenPasses();
+                              },
+                          .restored = false,
+                          .onDataError = nullptr,
+                          .describeError = source.Describe(),
+                          .start = StartFor(o)});
   return Finish(status, o, platform);
 }
 
@@ -155,8 +211,9 @@ int RunWindow(const RunOptions& o) {
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
   std::optional<PlayerPort> port;
+  DebugOverlays views(e);
   SavesOptions savesOptions = SavesOptionsFor(o, kDefaultAutosaveMinutes);
-  Connect(savesOptions, port);
+  Connect(savesOptions, port, views);
   GameSaves saves(e, savesOptions);
   PortSettings settings = SettingsFor(options, gameId);
   settings.configPath = configPath;
@@ -164,9 +221,18 @@ int RunWindow(const RunOptions& o) {
   settings.screenshotNotice = [&platform] { return platform->TakeScreenshotNotice(); };
   settings.setCloseAsks = [&platform](bool asks) { platform->SetCloseAsks(asks); };
   port.emplace(e, saves, std::move(settings));
-  RunHooks hooks;
-  hooks.betweenPasses = [&port] { port->BetweenPasses(); };
-  hooks.onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); };
+  const SourceLinesOfRun source(o);
+  RunHooks hooks{
+      .betweenPasses =
+          [&] {
+            port->BetweenPasses();
+            if (o.watcher) o.watcher->BetweenPasses(e, views);
+            views.BetweenPasses();
+          },
+      .restored = false,
+      .onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); },
+      .describeError = source.Describe(),
+      .start = StartFor(o)};
   // After an autosave at quit, the start offers to go on from it.
   std::string load = o.load;
   try {
@@ -180,6 +246,11 @@ int RunWindow(const RunOptions& o) {
 }
 #endif
 
+}  // namespace
+
+namespace {
+int RunGame(const RunOptions& o);
+int PlaySource(RunOptions o);
 }  // namespace
 
 std::filesystem::path FindDefaultGameDirectory() {
@@ -207,7 +278,12 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_option("GAME_DIR", o.gameDir, "the game directory (default: the current directory)");
   app.add_flag("--headless", o.headless, "run without a window, on a virtual clock");
   app.add_option("--input", o.input, "play an input script (runs headless)");
-  app.add_option("--frames", o.frames, "quit after N frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", o.frames, "quit after N presented frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--ticks", o.ticks, "quit after N ticks (N/70 s) of virtual time (runs headless)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--skip-title", o.skipTitle, "start at Level 0 without the title sequence");
+  app.add_option("--level", o.level, "start at Level N without the title sequence")
+      ->check(CLI::Range(0, static_cast<int>(INT16_MAX)));
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
   app.add_option("--scale", o.scale, "window scale factor (default: the largest that fits)")
@@ -236,6 +312,8 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_option("--save-dir", o.saveDir, "keep saves in DIR (default: the XDG data folder)");
   app.add_option("--autosave", o.autosave, "autosave every N minutes of play and at each Level (0: never)")
       ->check(CLI::Range(0, 24 * 60));
+  app.add_flag("--watch", o.watch,
+               "GAME_DIR holds the sources: build, play, and rebuild and reload on every change");
   app.set_version_flag("--version", std::string("pointclick ") + version);
 
   std::string src, out, dir, png, bs2;
@@ -244,8 +322,15 @@ int RunProgram(int argc, char** argv, const char* version) {
   CLI::App* build = app.add_subcommand("build", "build a game directory from its sources");
   build->add_option("SOURCE_DIR", src, "the game's sources")->required();
   build->add_option("OUT_DIR", out, "where the game files go")->required();
+  bool keepInterfaceColours = false;
+  build->add_flag("--keep-interface-colours", keepInterfaceColours,
+                  "give every room palette the Font picture's colours where the interface draws");
   CLI::App* check = app.add_subcommand("check", "check a game directory");
   check->add_option("GAME_DIR", dir, "the game directory")->required();
+  CLI::App* playSource = app.add_subcommand(
+      "play-source", "build the sources, play them, and rebuild and reload the Level on every change");
+  playSource->add_option("SOURCE_DIR", src, "the game's sources")->required();
+  playSource->fallthrough();
   std::string webBuild;
   CLI::App* exportWeb =
       app.add_subcommand("export-web", "write a folder that plays the game in a web browser");
@@ -275,7 +360,7 @@ int RunProgram(int argc, char** argv, const char* version) {
   }
 
   if (create->parsed()) return RunNewCommand(dir);
-  if (build->parsed()) return RunBuildCommand(src, out);
+  if (build->parsed()) return RunBuildCommand(src, out, keepInterfaceColours);
   if (check->parsed()) return RunCheckCommand(dir);
   if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild);
   if (saves->parsed()) {
@@ -285,6 +370,19 @@ int RunProgram(int argc, char** argv, const char* version) {
   if (exportImage->parsed()) return RunImageExport(bs2, png);
 
   o.version = version;
+  if (o.scale > 0) o.flags["scale"] = static_cast<double>(o.scale);
+  if (o.fullscreen) o.flags["fullscreen"] = true;
+  if (o.aspect) o.flags["aspect-ratio"] = true;
+  if (playSource->parsed() || o.watch) {
+    if (playSource->parsed()) {
+      if (!o.gameDir.empty()) {
+        std::cerr << "pointclick: play-source takes the sources' folder only, not also " << o.gameDir << '\n';
+        return 2;
+      }
+      o.gameDir = src;
+    }
+    return PlaySource(o);
+  }
   if (o.gameDir.empty()) {
     o.gameDir = FindDefaultGameDirectory().string();
   } else {
@@ -293,14 +391,31 @@ int RunProgram(int argc, char** argv, const char* version) {
       std::cerr << "pointclick: no game directory named " << o.gameDir << '\n';
       return 2;
     }
+    if (const std::string source = authoring::SourceNotGame(o.gameDir); !source.empty()) {
+      std::cerr << "pointclick: " << source << '\n';
+      return 2;
+    }
   }
-  if (o.scale > 0) o.flags["scale"] = static_cast<double>(o.scale);
-  if (o.fullscreen) o.flags["fullscreen"] = true;
-  if (o.aspect) o.flags["aspect-ratio"] = true;
-  const bool headless = o.headless || !o.input.empty();
+  return RunGame(o);
+}
+
+namespace {
+
+int RunGame(const RunOptions& o) {
+  const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
+  if (!o.load.empty() && (o.skipTitle || o.level)) {
+    std::cerr << "pointclick: --load starts from a save; it cannot be used with "
+              << (o.level ? "--level" : "--skip-title") << '\n';
+    return 2;
+  }
   if (headless && !o.record.empty()) {
     std::cerr << "pointclick: --record records play in the window; it cannot be used with "
               << (o.headless ? "--headless" : "--input") << '\n';
+    return 2;
+  }
+  if (headless && o.input.empty() && !o.frames && !o.ticks) {
+    std::cerr << "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when "
+                 "to end (see --help)\n";
     return 2;
   }
   if (headless) return RunHeadless(o);
@@ -311,5 +426,28 @@ int RunProgram(int argc, char** argv, const char* version) {
   return 2;
 #endif
 }
+
+int PlaySource(RunOptions o) {
+  std::error_code ec;
+  if (o.gameDir.empty() ||
+      !std::filesystem::is_regular_file(std::filesystem::path(o.gameDir) / "game.toml", ec)) {
+    std::cerr << "pointclick: " << (o.gameDir.empty() ? std::string("(none)") : o.gameDir)
+              << " is no game source (it holds no game.toml)\n";
+    return 2;
+  }
+  std::optional<SourceWatcher> watcher;
+  try {
+    watcher.emplace(o.gameDir);
+  } catch (const std::runtime_error& err) {
+    std::cerr << "pointclick: " << err.what() << '\n';
+    return 1;
+  }
+  if (!watcher->BuildFirst()) return 1;
+  o.gameDir = watcher->gameDir().string();
+  o.watcher = &*watcher;
+  return RunGame(o);
+}
+
+}  // namespace
 
 }  // namespace pointclick

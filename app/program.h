@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "core/errors.h"
+#include "core/startup.h"
+
 namespace pointclick {
 
 struct Engine;
@@ -25,6 +28,11 @@ struct RunHooks {
   bool restored = false;
   // Told the one line of bad game data besides stderr (the window's box).
   std::function<void(const std::string&)> onDataError;
+  // Makes the data-error line (app/source_lines.h names the source lines in
+  // it); FormatDataError when empty.
+  std::function<std::string(const GameDataError&)> describeError;
+  // Where start-up leads (--skip-title, --level).
+  StartAt start;
 };
 
 // Seeds the random numbers from the clock, runs start-up and the main loop
@@ -39,6 +47,8 @@ int RunEngine(Engine& e, const RunHooks& hooks = {});
 // save that does not load is one line on stderr and status 1. `ready` runs
 // once the save is in: an input script made there is timed from the restored
 // clock.
+// `hooks` gives where start-up leads, what else runs between the passes
+// (after the saves).
 int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
                        const std::function<void()>& ready, RunHooks hooks = {});
 

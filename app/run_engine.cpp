@@ -33,7 +33,7 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
     try {
       if (!hooks.restored) {
         e.platform.SeedRandom(Clock(e));
-        StartUp(e);
+        StartUp(e, hooks.start);
       }
       for (;;) {
         if (hooks.betweenPasses) hooks.betweenPasses();
@@ -45,7 +45,7 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const GameDataError& err) {
-    const std::string line = FormatDataError(err);
+    const std::string line = hooks.describeError ? hooks.describeError(err) : FormatDataError(err);
     std::cerr << line << '\n';
     if (hooks.onDataError) hooks.onDataError(line);
     return 1;
@@ -65,7 +65,8 @@ int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
     hooks.restored = true;
   }
   if (ready) ready();
-  // Further port features (the player's options) come after the saves.
+  // Further port features (the player's options, the author's views) come
+  // after the saves.
   hooks.betweenPasses = [&saves, more = std::move(hooks.betweenPasses)] {
     saves.BetweenPasses();
     if (more) more();

@@ -30,9 +30,9 @@ int RunNewCommand(const std::string& dirArg) {
   return 0;
 }
 
-int RunBuildCommand(const std::string& src, const std::string& out) {
+int RunBuildCommand(const std::string& src, const std::string& out, bool keepInterfaceColours) {
   authoring::Findings findings;
-  const bool ok = authoring::BuildGame(src, out, findings);
+  const bool ok = authoring::BuildGame(src, out, findings, {.keepInterfaceColours = keepInterfaceColours});
   Print(findings);
   if (!ok || findings.HasErrors()) {
     std::cerr << authoring::SummaryLine("build", findings) << "; nothing written to " << out << '\n';

@@ -9,7 +9,7 @@
 namespace pointclick {
 
 int RunNewCommand(const std::string& dir);
-int RunBuildCommand(const std::string& src, const std::string& out);
+int RunBuildCommand(const std::string& src, const std::string& out, bool keepInterfaceColours = false);
 int RunCheckCommand(const std::string& dir);
 int RunImageImport(const std::string& png, const std::string& bs2);
 int RunImageExport(const std::string& bs2, const std::string& png);

@@ -13,6 +13,7 @@
 #include "core/frame_presentation.h"
 #include "core/level_entry.h"
 #include "core/numeric.h"
+#include "core/palette.h"
 #include "core/title_menus.h"
 #include "interface/font_text.h"
 #include "resources/full_screen_image.h"
@@ -60,7 +61,7 @@ void DrawPanelOutline(std::span<std::uint8_t, kAreaBytes> display) {
 
 }  // namespace
 
-void StartUp(Engine& e) {
+void StartUp(Engine& e, const StartAt& start) {
   OffscreenStore& store = e.store;
   Platform& platform = e.platform;
 
@@ -120,9 +121,13 @@ void StartUp(Engine& e) {
   s.dialogueState = 1;
   e.actor(kEgo).turnDirection = -1;
 
-  TitleSequence(e);
+  if (start.skipTitle) {
+    SetPaletteBlack(e);
+  } else {
+    TitleSequence(e);
+  }
 
-  s.levelNumber = 0;
+  s.levelNumber = start.level;
   s.levelName = LevelNameFor(s.levelNumber);
   EnterLevel(e);
   // The Level's opening commands all run before the player gets control.

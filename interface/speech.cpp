@@ -20,7 +20,7 @@ namespace pointclick {
 
 namespace {
 
-constexpr char kLineBreak = '~';
+constexpr char kLineBreak = kSpeechLineBreak;
 constexpr int kSpaceAdvance = 5;
 constexpr int kLineSpacing = 10;
 constexpr int kRaise = 30;         // rows between the speaker's top and the text
@@ -34,15 +34,6 @@ int Advance(unsigned char c) {
   return std::max(0, LargeFontRule(c).advance);
 }
 
-// Width of the line that starts at `from`, up to the next "~" or the end.
-int LineWidth(const std::string& text, std::size_t from) {
-  int width = 0;
-  for (std::size_t i = from; i < text.size() && text[i] != kLineBreak; ++i) {
-    width += Advance(static_cast<unsigned char>(text[i]));
-  }
-  return width;
-}
-
 float PlaceLine(float left, int lineWidth) {
   float x = left + static_cast<float>(kCentreOffset) - static_cast<float>(lineWidth / 2);
   if (x + static_cast<float>(lineWidth) >= kRightLimit) x = kRightLimit - static_cast<float>(lineWidth);
@@ -51,6 +42,14 @@ float PlaceLine(float left, int lineWidth) {
 }
 
 }  // namespace
+
+int SpokenLineWidth(const std::string& text, std::size_t from) {
+  int width = 0;
+  for (std::size_t i = from; i < text.size() && text[i] != kLineBreak; ++i) {
+    width += Advance(static_cast<unsigned char>(text[i]));
+  }
+  return width;
+}
 
 void ShowSpeech(Engine& e, const std::string& text, float x, float y, float actor) {
   DrawActors(e);
@@ -81,12 +80,12 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
 
   float penY = static_cast<float>(top - kRaise);
   if (penY < 0) penY = 0;
-  float penX = PlaceLine(left, LineWidth(text, 0));
+  float penX = PlaceLine(left, SpokenLineWidth(text, 0));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == kLineBreak) {
       penY += kLineSpacing;
-      if (i + 1 < text.size()) penX = PlaceLine(left, LineWidth(text, i + 1));
+      if (i + 1 < text.size()) penX = PlaceLine(left, SpokenLineWidth(text, i + 1));
       continue;
     }
     const GlyphRule rule = LargeFontRule(c);

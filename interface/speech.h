@@ -9,6 +9,11 @@ namespace pointclick {
 struct Engine;
 
 inline constexpr int kEgoSpeechColour = 15;
+inline constexpr char kSpeechLineBreak = '~';
+
+// Width in pixels of the spoken line that starts at `from`, up to the next
+// "~" or the end of the text.
+int SpokenLineWidth(const std::string& text, std::size_t from);
 
 void ShowSpeech(Engine& e, const std::string& text, float x, float y, float actor);
 

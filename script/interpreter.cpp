@@ -48,8 +48,6 @@ void SeekToCommand(Engine& e, const ScriptSlot& s) {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-bool IsEndlessMode(std::int16_t mode) { return mode != -1 && mode != 1 && mode != 2 && mode != 3; }
-
 // Under a run to end nothing outside the interpreter runs: no walk ends and
 // no animation steps unless a command draws. When no running slot can reach
 // its next command, another pass would loop for ever; the run to end stops

@@ -226,8 +226,9 @@ void Say(CommandRun& c) {
   }
 }
 
-void LoadLevelCommand(CommandRun& c, std::int16_t level) {
-  Engine& e = c.e;
+}  // namespace
+
+void ChangeLevel(Engine& e, std::int16_t level) {
   EngineState& st = e.state;
   st.levelNumber = level;
   st.levelName = LevelNameFor(level);
@@ -257,6 +258,8 @@ void LoadLevelCommand(CommandRun& c, std::int16_t level) {
   for (int a = 1; a <= kMaxActors; ++a) e.actor(a).scriptSlot = 0;
   EnterLevel(e);
 }
+
+namespace {
 
 bool Passes(Command command, float binVar, float value) {
   switch (command) {
@@ -421,7 +424,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
       s.delay = c.Dbl(0);
       return true;
     case Command::kLoadLevel:
-      LoadLevelCommand(c, c.Int(0));
+      ChangeLevel(e, c.Int(0));
       return false;
     case Command::kBinVarStatus:
       s.status = toInt16(ReadBinVar(e, c.Num(0)));

@@ -13,6 +13,10 @@ inline constexpr int kMaxScriptSlots = 25;
 inline constexpr int kMaxScripts = 25;
 inline constexpr int kMaxBinVar = 1000;
 
+// Animation modes -1, 1, 2 and 3 end by themselves; every other one runs
+// until something stops it.
+constexpr bool IsEndlessMode(std::int16_t mode) { return mode != -1 && mode != 1 && mode != 2 && mode != 3; }
+
 struct ScriptSlot {
   double startTime = 0;
   double delay = 0;

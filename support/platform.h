@@ -153,6 +153,10 @@ enum class PortKey : std::uint8_t {
   kTab,
   kHint,   // held while the hotspot hint shows (Space, when the hint is on)
   kClose,  // the window's close button, when the port asks before quitting
+  kF1,     // F1..F4: the author's views over the picture
+  kF2,
+  kF3,
+  kF4,
 };
 struct PortEvent {
   enum class Kind : std::uint8_t { kKey, kText, kPointer, kButtonDown, kButtonUp };
@@ -293,8 +297,8 @@ class Platform {
   virtual void ShowOverlay(const OverlayPixels& pixels) { (void)pixels; }
   virtual void HideOverlay() {}
   // The next port event, or nothing; never waits. Outside a capture only the
-  // port's own keys (kMenu, kQuickSave, kQuickLoad) come here, and they never
-  // reach ReadKey.
+  // port's own keys (kMenu, kQuickSave, kQuickLoad, kF1..kF4) come here, and
+  // they never reach ReadKey.
   virtual std::optional<PortEvent> ReadPortEvent() { return std::nullopt; }
   // While captured, every key, typed character and pointer event goes to
   // ReadPortEvent and none to the engine (ReadKey, ReadMouse's buttons).

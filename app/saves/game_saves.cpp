@@ -166,8 +166,7 @@ void GameSaves::CarryOutScriptCommand() {
 }
 
 void GameSaves::HandlePortEvent(const PortEvent& event) {
-  if (event.kind != PortEvent::Kind::kKey) return;
-  if (event.key != PortKey::kMenu && event.key != PortKey::kQuickSave && event.key != PortKey::kQuickLoad) {
+  if (event.kind != PortEvent::Kind::kKey) {
     if (options_.otherPortEvent) options_.otherPortEvent(event);
     return;
   }
@@ -182,6 +181,7 @@ void GameSaves::HandlePortEvent(const PortEvent& event) {
       QuickLoad();
       break;
     default:
+      if (options_.otherPortEvent) options_.otherPortEvent(event);
       break;
   }
 }

@@ -27,7 +27,8 @@ struct SavesOptions {
   std::function<void()> afterWrite;
   // Called after a save is loaded (the player's port: no unsaved progress).
   std::function<void()> afterLoad;
-  // The menu's Options page, and the port events the saves do not use.
+  // The menu's Options page, and the port events the saves do not use (the
+  // player's options, the author's views).
   std::function<void()> openOptions;
   std::function<void(const PortEvent&)> otherPortEvent;
   // Asked when the menu's Quit is chosen or the window is closed in the

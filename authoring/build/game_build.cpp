@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "authoring/build/game_source.h"
+#include "authoring/build/source_map_build.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/interface_colours.h"
 #include "resources/game_paths.h"
 
 namespace pointclick::authoring {
@@ -31,9 +34,9 @@ bool Inside(const fs::path& inner, const fs::path& outer) {
   }
   return true;
 }
-}  // namespace
 
-bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings) {
+bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& findings,
+                   const BuildOptions& options) {
   const std::string outShown = outDir.generic_string();
   std::error_code ec;
   const fs::path out = fs::absolute(outDir, ec).lexically_normal();
@@ -52,8 +55,10 @@ bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& find
                    "exists and is not a game folder (no default.inv, no Levels); refusing to replace it");
     return false;
   }
-  auto game = ReadGameSource(sourceDir, findings);
+  GameSources sources;
+  auto game = ReadGameSource(sourceDir, findings, &sources);
   if (!game) return false;
+  if (options.keepInterfaceColours) KeepInterfaceColours(*game);
 
   const std::string tag = std::to_string(::getpid());
   const fs::path temp = parent / ("." + name + ".build-" + tag);
@@ -62,16 +67,19 @@ bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& find
   try {
     fs::create_directories(parent);
     WriteGameDirectory(temp, *game);
+    std::ofstream(temp / kSourceMapFile, std::ios::binary)
+        << WriteSourceMap(SourceMapEntries(*game, sources));
   } catch (const std::exception& e) {
     findings.Error(outShown, 0, 0, std::string("cannot write the game: ") + e.what());
     fs::remove_all(temp, ec);
     return false;
   }
-  // The written game must pass the check the engine's own way.
+  // The written game must pass the check the engine's own way; the check
+  // places what it finds at the sources by the map.
   Findings checked;
   CheckGame(temp, checked);
   for (Finding f : checked.list()) {
-    f.file = (fs::path(outShown) / f.file).generic_string();
+    if (fs::exists(temp / f.file, ec)) f.file = (fs::path(outShown) / f.file).generic_string();
     findings.Add(f);
   }
   if (checked.HasErrors()) {
@@ -98,6 +106,27 @@ bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& find
   }
   if (hadOld) fs::remove_all(old, ec);
   return true;
+}
+
+}  // namespace
+
+void KeepInterfaceColours(GameFiles& game) {
+  auto font = game.images.find("Font");
+  if (font == game.images.end()) return;
+  for (auto& [number, level] : game.levels) {
+    const int actorCount = static_cast<int>(level.level.actors.size()) + 1;  // the Ego is not listed
+    for (const InterfaceColour& c : InterfaceColours(font->second.pixels.pixels, actorCount)) {
+      const auto entry = static_cast<std::size_t>(c.entry);
+      level.level.palette[entry] = font->second.palette[entry];
+    }
+  }
+}
+
+bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings,
+               const BuildOptions& options) {
+  const bool built = BuildUnsorted(sourceDir, outDir, findings, options);
+  findings.Sort();
+  return built;
 }
 
 }  // namespace pointclick::authoring

@@ -16,7 +16,7 @@ namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
 
-std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings) {
+std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings, GameSources* sources) {
   const int errorsBefore = findings.ErrorCount();
   Manifest game(sourceDir, sourceDir / "game.toml", findings);
   if (!game.ok()) return std::nullopt;
@@ -24,6 +24,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   game.Keys(t, {"images", "items", "binvars", "levels"});
   GameFiles out;
   GameScope scope;
+  if (findings.ErrorCount() > errorsBefore) scope.symbols.incomplete = {'$', '&'};
 
   if (const toml::node* in = t.get("images"); in && in->as_table()) {
     const toml::table& it = *in->as_table();
@@ -45,17 +46,21 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
                "the game needs an [images] table with \"logo\", \"menu\", \"Pause\" and \"Font\"");
   }
 
+  int errorsHere = findings.ErrorCount();
   if (const toml::node* bn = t.get("binvars")) {
     if (const toml::table* bt = bn->as_table()) {
       for (const auto& [key, node] : *bt) {
+        // A refused number still names the BinVar, so that its uses raise no further errors.
         auto v = game.Int(*bt, key.str(), 0, kMaxBinVar);
-        if (v) scope.symbols.binVar[std::string(key.str())] = static_cast<int>(*v);
+        scope.symbols.binVar[std::string(key.str())] = static_cast<int>(v.value_or(0));
       }
     } else {
       game.Error(bn, "\"binvars\" is a table of names and BinVar numbers");
     }
   }
 
+  if (findings.ErrorCount() > errorsHere) scope.symbols.incomplete.insert('&');
+  errorsHere = findings.ErrorCount();
   auto items = TablesOf(game, t, "items");
   if (static_cast<int>(items.size()) > kMaxInventory) {
     game.Error(t.get("items"), "a game has at most " + std::to_string(kMaxInventory) + " items");
@@ -71,8 +76,9 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
                                       std::to_string(kIconWidth) + " x " + std::to_string(kIconHeight));
       icon.reset();
     }
-    if (name && icon) {
-      out.items.push_back(InventoryItem{*name, ToBitmap(*icon)});
+    if (name && icon) out.items.push_back(InventoryItem{*name, ToBitmap(*icon)});
+    // The symbol is known even for a refused item, so that its uses raise no further errors.
+    if (name) {
       auto symbol = game.String(*it, "symbol", DefaultSymbol(*name));
       if (symbol) {
         AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol,
@@ -82,10 +88,12 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     ++k;
   }
   scope.itemCount = static_cast<int>(items.size());
+  if (findings.ErrorCount() > errorsHere) scope.symbols.incomplete.insert('$');
 
   // First the Level numbers (scripts may load any Level), then the Levels.
   std::vector<std::unique_ptr<Manifest>> levels;
   std::vector<int> numbers;
+  bool levelUnread = false;  // a Level whose number is unknown may be Level 0
   if (const toml::array* la = ArrayOf(game, t, "levels")) {
     for (const auto& e : *la) {
       const auto* s = e.as_string();
@@ -93,10 +101,18 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
         game.Error(&e, "each Level is the name of its level.toml");
         continue;
       }
-      auto m = std::make_unique<Manifest>(sourceDir, game.Resolve(s->get()), findings);
-      if (!m->ok()) continue;
-      auto number = m->Int(m->table(), "number", 0, std::numeric_limits<std::int16_t>::max());
-      if (!number) continue;
+      const fs::path path = game.Resolve(s->get());
+      if (!game.FileExists(&e, path)) {
+        levelUnread = true;
+        continue;
+      }
+      auto m = std::make_unique<Manifest>(sourceDir, path, findings);
+      auto number =
+          m->ok() ? m->Int(m->table(), "number", 0, std::numeric_limits<std::int16_t>::max()) : std::nullopt;
+      if (!number) {
+        levelUnread = true;
+        continue;
+      }
       if (!scope.levels.insert(static_cast<int>(*number)).second) {
         m->Error(m->table().get("number"), "Level " + std::to_string(*number) + " is given twice");
         continue;
@@ -106,12 +122,14 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     }
   }
   if (!t.get("levels")) game.Error(&t, "\"levels\" lists the game's level.toml files");
-  if (!scope.levels.contains(0) && t.get("levels")) {
+  scope.levelsUnknown = levelUnread;
+  if (!scope.levels.contains(0) && t.get("levels") && !levelUnread) {
     game.Error(t.get("levels"), "the game needs a Level 0: start-up loads it");
   }
   for (std::size_t i = 0; i < levels.size(); ++i) {
     LevelReader reader(*levels[i], scope);
     if (auto level = reader.Read(numbers[i])) out.levels[numbers[i]] = std::move(*level);
+    if (sources) (*sources)[numbers[i]] = std::move(reader.sources());
   }
   if (findings.ErrorCount() > errorsBefore) return std::nullopt;
   return out;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/build/game_source.h"
 #include "authoring/build/manifest.h"
 #include "authoring/build/symbols.h"
 #include "authoring/writers/game_writers.h"
@@ -21,6 +22,7 @@ namespace pointclick::authoring {
 struct GameScope {
   Symbols symbols;
   std::set<int> levels;
+  bool levelsUnknown = false;  // a Level of the list could not be read
   int itemCount = 0;
 };
 
@@ -29,6 +31,7 @@ class LevelReader {
   LevelReader(Manifest& m, const GameScope& game) : m_(m), game_(game), symbols_(game.symbols) {}
 
   std::optional<LevelFiles> Read(int number);
+  LevelSources& sources() { return sources_; }
 
  private:
   // The Level and costume files.
@@ -60,6 +63,7 @@ class LevelReader {
   const GameScope& game_;
   Symbols symbols_;
   LevelFiles out_;
+  LevelSources sources_;
   std::vector<int> actorKinds_;
   std::set<int> objectNumbers_;
   std::vector<std::vector<int>> frameCounts_;
@@ -71,6 +75,12 @@ class LevelReader {
   std::vector<NamedScript> dialogueScripts_;
   std::string dialogueFile_;
   int scriptCount_ = 0;
+  // The counts as the source gives them, refused entries included, so that
+  // a refused Poly or object raises no further errors where it is named.
+  int polyCount_ = 0;
+  int objectCount_ = 0;
+  std::set<int> actorIds_;
+  bool dialoguesUnread_ = false;
   int errorsAtStart_ = m_.findings().ErrorCount();
 };
 

@@ -5,6 +5,7 @@
 
 #include "authoring/build/level_reader.h"
 #include "authoring/build/routes.h"
+#include "authoring/build/script_compiler.h"
 #include "authoring/shared/poly_geometry.h"
 #include "core/numeric.h"
 #include "core/palette.h"
@@ -32,9 +33,16 @@ std::optional<LevelFiles> LevelReader::Read(int number) {
   m_.Keys(t, {"number", "picture", "depth", "scripts", "responses", "dialogues", "actors", "objects", "polys",
               "routes", "palette_effects", "costumes"});
   out_.level.levelNumber = static_cast<std::int16_t>(number);
+  sources_.manifest = m_.file();
+  sources_.pictureLine = LineOf(t.get("picture"));
+  if (m_.findings().ErrorCount() > errorsAtStart_) symbols_.incomplete.insert({'@', '%'});
   RoomPictures(t);
+  int errors = m_.findings().ErrorCount();
   Actors(t);
+  if (m_.findings().ErrorCount() > errors) symbols_.incomplete.insert('%');
+  errors = m_.findings().ErrorCount();
   Objects(t);
+  if (m_.findings().ErrorCount() > errors) symbols_.incomplete.insert('@');
   Polys(t);
   Effects(t);
   Costumes(t);
@@ -80,7 +88,7 @@ void LevelReader::Actors(const toml::table& t) {
                                   " actors besides the Ego (actors 2.." + std::to_string(kMaxActors) + ")");
     return;
   }
-  std::set<int> ids;
+  std::set<int>& ids = actorIds_;
   int a = 2;
   for (const toml::table* at : actors) {
     m_.Keys(*at, {"name", "kind", "id", "symbol"});
@@ -94,10 +102,13 @@ void LevelReader::Actors(const toml::table& t) {
     if (name && kind && id && symbol) {
       out_.level.actors.push_back(
           LevelActorEntry{static_cast<std::int16_t>(*id), *name, static_cast<std::int16_t>(*kind)});
+      actorKinds_.push_back(static_cast<int>(*kind));
+    }
+    // The symbol is known even for a refused actor, so that its uses raise no further errors.
+    if (symbol && !symbol->empty()) {
       const bool given = at->get("symbol") != nullptr;
       AddSymbol(m_, at->get("symbol"), symbols_, symbols_.actorNumber, '%', *symbol, a, given);
-      if (!symbols_.actorId.contains(*symbol)) symbols_.actorId[*symbol] = static_cast<int>(*id);
-      actorKinds_.push_back(static_cast<int>(*kind));
+      if (!symbols_.actorId.contains(*symbol)) symbols_.actorId[*symbol] = static_cast<int>(id.value_or(0));
     }
     ++a;
   }
@@ -109,6 +120,7 @@ void LevelReader::Objects(const toml::table& t) {
     m_.Error(t.get("objects"), "a Level has at most " + std::to_string(kMaxRoomObjects) + " room objects");
     return;
   }
+  objectCount_ = static_cast<int>(objects.size());
   long long offset = 0;
   int index = 1;
   for (const toml::table* ot : objects) {
@@ -223,6 +235,7 @@ void LevelReader::Objects(const toml::table& t) {
       offset += bytes;
       objectNumbers_.insert(r.number);
       out_.level.objects.push_back(std::move(o));
+      sources_.objectLines.push_back(LineOf(ot));
     }
     ++index;
   }
@@ -234,6 +247,7 @@ void LevelReader::Polys(const toml::table& t) {
     m_.Error(t.get("polys"), "a Level has at most " + std::to_string(kMaxPolys) + " Polys");
     return;
   }
+  polyCount_ = static_cast<int>(polys.size());
   std::vector<Corners> corners;
   for (const toml::table* pt : polys) {
     m_.Keys(*pt, {"corners", "bottom_scale", "top_scale", "z"});
@@ -272,6 +286,7 @@ void LevelReader::Polys(const toml::table& t) {
       p.zIndex = static_cast<std::int16_t>(*z);
       corners.push_back(p.corners);
       out_.level.polys.push_back(p);
+      sources_.polyLines.push_back(LineOf(pt));
     }
   }
   if (corners.size() != polys.size()) return;
@@ -284,6 +299,7 @@ void LevelReader::Polys(const toml::table& t) {
   }
   RouteTables r = ComputeRoutes(corners);
   for (auto [from, to] : r.unreachable) {
+    if (from > to) continue;  // sharing edges goes both ways: one finding a pair
     m_.Error(polys[static_cast<std::size_t>(from - 1)], "no route from Poly " + std::to_string(from) +
                                                             " to Poly " + std::to_string(to) +
                                                             ": no chain of Polys sharing edges joins them");
@@ -438,9 +454,12 @@ void LevelReader::Costumes(const toml::table& t) {
     const toml::table* sets = ct;
     if (ct->get("source")) {
       auto name = m_.String(*ct, "source");
-      if (!name) continue;
-      included = std::make_unique<Manifest>(m_.root(), m_.Resolve(*name), m_.findings());
-      if (!included->ok()) continue;
+      const bool found = name && m_.FileExists(ct->get("source"), m_.Resolve(*name));
+      if (found) included = std::make_unique<Manifest>(m_.root(), m_.Resolve(*name), m_.findings());
+      if (!found || !included->ok()) {
+        frameCounts_.push_back({kUnknownCostume});
+        continue;
+      }
       m = included.get();
       sets = &included->table();
       m->Keys(*sets, {"sets"});
@@ -450,7 +469,7 @@ void LevelReader::Costumes(const toml::table& t) {
     std::vector<int> counts;
     for (const toml::table* st : TablesOf(*m, *sets, "sets")) {
       auto frames = FrameSet(*m, *st);
-      counts.push_back(frames ? static_cast<int>(frames->size()) : 0);
+      counts.push_back(frames ? static_cast<int>(frames->size()) : kUnknownFrames);
       bytes += 4;
       for (const auto& f : frames.value_or(std::vector<Bitmap>{})) bytes += 8 + 4 + f.width * f.height;
       c.sets.push_back(frames.value_or(std::vector<Bitmap>{}));

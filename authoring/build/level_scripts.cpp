@@ -5,6 +5,7 @@
 
 #include "authoring/build/level_reader.h"
 #include "authoring/build/script_compiler.h"
+#include "authoring/shared/near_names.h"
 #include "core/numeric.h"
 #include "interface/verb_panel.h"
 #include "resources/room.h"
@@ -24,18 +25,23 @@ void LevelReader::Dialogues(const toml::table& t) {
   std::string shown;
   auto name = m_.String(t, "dialogues");
   if (!name) return;
+  dialoguesUnread_ = true;
+  if (!m_.FileExists(t.get("dialogues"), m_.Resolve(*name))) return;
   Manifest d(m_.root(), m_.Resolve(*name), m_.findings());
   if (!d.ok()) return;
+  dialoguesUnread_ = false;
   d.Keys(d.table(), {"dialogues"});
   for (const toml::table* dt : TablesOf(d, d.table(), "dialogues")) {
     d.Keys(*dt, {"nodes"});
     Dialogue dia;
+    sources_.dialogueLines.emplace_back();
     std::set<int> numbers;
     std::vector<std::pair<const toml::node*, int>> nexts;
     int index = 1;
     for (const toml::table* nt : TablesOf(d, *dt, "nodes")) {
       d.Keys(*nt, {"number", "choices"});
       DialogueNode node;
+      sources_.dialogueLines.back().push_back({LineOf(nt), {}});
       auto number = d.Int(*nt, "number", kInt16Min, kInt16Max, index);
       if (number && !numbers.insert(static_cast<int>(*number)).second) {
         d.Error(nt, "node " + std::to_string(*number) + " is given twice in this dialogue");
@@ -71,6 +77,7 @@ void LevelReader::Dialogues(const toml::table& t) {
         r.script = static_cast<float>(script.value_or(0));
         node.choices.push_back(text.value_or(""));
         node.responses.push_back(r);
+        sources_.dialogueLines.back().back().choices.push_back(LineOf(ch));
       }
       dia.nodes.push_back(std::move(node));
       ++index;
@@ -82,20 +89,26 @@ void LevelReader::Dialogues(const toml::table& t) {
     out_.dialogues.dialogues.push_back(std::move(dia));
   }
   dialogueFile_ = d.file();
+  sources_.dialogues = d.file();
 }
 
 void LevelReader::Scripts(const toml::table& t) {
   std::string shown;
   auto text = m_.TextFile(t, "scripts", shown);
-  if (!text) return;
+  if (!text) {
+    scriptCount_ = kMaxScripts;  // unknown: the responses' script numbers are not judged
+    return;
+  }
   ScriptScope scope;
   scope.symbols = &symbols_;
   scope.objectNumbers = objectNumbers_;
-  scope.polyCount = static_cast<int>(out_.level.polys.size());
+  scope.polyCount = polyCount_;
   scope.itemCount = game_.itemCount;
   scope.levels = game_.levels;
+  scope.levelsUnknown = game_.levelsUnknown;
   scope.frames = frameCounts_;
-  auto scripts = CompileScripts(shown, *text, scope, m_.findings());
+  sources_.scriptFile = shown;
+  auto scripts = CompileScripts(shown, *text, scope, m_.findings(), &sources_.commands);
   if (!scripts) {
     scriptCount_ = kMaxScripts;  // unknown: the responses' script numbers are not judged
     return;
@@ -124,21 +137,15 @@ bool LevelReader::VerbTargetExists(double v) const {
   if (!IsTargetNumber(v)) return false;
   const int n = static_cast<int>(v);
   if (objectNumbers_.contains(n)) return true;
-  for (const auto& a : out_.level.actors) {
-    if (a.id == n) return true;
-  }
-  return false;
+  return actorIds_.contains(n);
 }
 
 bool LevelReader::ItemTargetExists(double v) const {
   if (!IsTargetNumber(v)) return false;
   const int n = static_cast<int>(v);
   if (n > kFirstItemNumber && n <= kFirstItemNumber + game_.itemCount) return true;
-  if (n >= 1 && n <= static_cast<int>(out_.level.objects.size())) return true;
-  for (const auto& a : out_.level.actors) {
-    if (a.id == n) return true;
-  }
-  return false;
+  if (n >= 1 && n <= objectCount_) return true;
+  return actorIds_.contains(n);
 }
 
 bool LevelReader::Common(Manifest& r, const toml::table& e, SymbolUse use, float& binVar, float& value,
@@ -174,10 +181,24 @@ void LevelReader::Responses(const toml::table& t) {
   if (!t.get("responses")) return;
   auto name = m_.String(t, "responses");
   if (!name) return;
+  if (!m_.FileExists(t.get("responses"), m_.Resolve(*name))) return;
   Manifest r(m_.root(), m_.Resolve(*name), m_.findings());
   if (!r.ok()) return;
+  sources_.responses = r.file();
   r.Keys(r.table(), {"verbs", "items"});
   constexpr std::size_t kNoVerb = kVerbWords.size();
+  // Verb 0 (walk to) has verb-file entries only, verb 1 (give) IVerb entries only.
+  auto unknownVerb = [](std::string_view key, std::size_t without) {
+    std::vector<std::string> names;
+    std::string list;
+    for (std::size_t v = 0; v < kVerbWords.size(); ++v) {
+      if (v == without) continue;
+      names.push_back(VerbKey(kVerbWords[v]));
+      list += (list.empty() ? "" : ", ") + names.back();
+    }
+    const std::string near = DidYouMean(key, names);
+    return "unknown verb \"" + std::string(key) + "\"" + (near.empty() ? " (" + list + ")" : near);
+  };
   auto verbNumber = [&](std::string_view key) {
     for (std::size_t v = 0; v < kVerbWords.size(); ++v) {
       if (VerbKey(kVerbWords[v]) == key) return v;
@@ -194,9 +215,7 @@ void LevelReader::Responses(const toml::table& t) {
         if (v == kNoVerb || v == 1) {
           r.Error(key.source(), v == 1
                                     ? "Give has no verb-file section: it always needs an item ([items.give])"
-                                    : "unknown verb \"" + std::string(key.str()) +
-                                          "\" (open, close, pick_up, look_at, talk_to, use, push, pull, "
-                                          "walk_to)");
+                                    : unknownVerb(key.str(), 1));
           continue;
         }
         const toml::table* st = node.as_table();
@@ -213,6 +232,7 @@ void LevelReader::Responses(const toml::table& t) {
           r.Keys(*st, {"default", "entries"});
         }
         std::vector<VerbEntry> entries;
+        std::vector<int> lines;
         for (const toml::table* et : TablesOf(r, *st, "entries")) {
           if (talk) {
             r.Keys(*et, {"target", "binvar", "value", "text", "script", "dialogue"});
@@ -228,7 +248,8 @@ void LevelReader::Responses(const toml::table& t) {
           }
           const bool common = Common(r, *et, SymbolUse::kVerbFile, e.binVar, e.value, e.text, e.script);
           auto dialogue = r.Int(*et, "dialogue", 0, kInt16Max, 0);
-          if (dialogue && *dialogue > static_cast<long long>(out_.dialogues.dialogues.size())) {
+          if (dialogue && !dialoguesUnread_ &&
+              *dialogue > static_cast<long long>(out_.dialogues.dialogues.size())) {
             r.Error(et->get("dialogue"), "the Level has no dialogue " + std::to_string(*dialogue));
             dialogue.reset();
           }
@@ -236,6 +257,7 @@ void LevelReader::Responses(const toml::table& t) {
             e.target = static_cast<float>(target.value_or(0));
             e.dialogue = static_cast<float>(dialogue.value_or(0));
             entries.push_back(e);
+            lines.push_back(LineOf(et));
           }
         }
         if (v != 0) {
@@ -250,8 +272,10 @@ void LevelReader::Responses(const toml::table& t) {
             }
           }
           entries.push_back(def);
+          lines.push_back(LineOf(st->get("default")));
         }
         section.entries = std::move(entries);
+        sources_.verbLines[v == 0 ? 8 : v - 2] = std::move(lines);
       }
     }
   }
@@ -264,8 +288,7 @@ void LevelReader::Responses(const toml::table& t) {
     for (const auto& [key, node] : *it) {
       const std::size_t v = verbNumber(key.str());
       if (v == kNoVerb || v == 0) {
-        r.Error(key.source(), "unknown verb \"" + std::string(key.str()) +
-                                  "\" (give, open, close, pick_up, look_at, talk_to, use, push, pull)");
+        r.Error(key.source(), unknownVerb(key.str(), 0));
         continue;
       }
       const toml::table* st = node.as_table();
@@ -275,6 +298,7 @@ void LevelReader::Responses(const toml::table& t) {
       }
       r.Keys(*st, {"default", "entries"});
       std::vector<IVerbEntry> entries;
+      std::vector<int> lines;
       for (const toml::table* et : TablesOf(r, *st, "entries")) {
         r.Keys(*et, {"first", "second", "binvar", "value", "text", "script"});
         IVerbEntry e;
@@ -292,6 +316,7 @@ void LevelReader::Responses(const toml::table& t) {
           e.first = static_cast<float>(first.value_or(0));
           e.second = static_cast<float>(second.value_or(0));
           entries.push_back(e);
+          lines.push_back(LineOf(et));
         }
       }
       IVerbEntry def;
@@ -305,7 +330,9 @@ void LevelReader::Responses(const toml::table& t) {
         }
       }
       entries.push_back(def);
+      lines.push_back(LineOf(st->get("default")));
       out_.iverbs.sections[v - 1].entries = std::move(entries);
+      sources_.iverbLines[v - 1] = std::move(lines);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "authoring/images.h"
+#include "authoring/shared/near_names.h"
 #include "core/numeric.h"
 #include "resources/game_paths.h"
 
@@ -41,6 +42,51 @@ std::string TypeName(const toml::node& n) {
 }
 }  // namespace
 
+std::string PlainTomlError(std::string_view description) {
+  constexpr std::string_view kLead = "Error while parsing ";
+  std::string_view what;  // "string", "array", "key-value pair", ...
+  std::string_view detail = description;
+  if (description.starts_with(kLead)) {
+    const std::size_t colon = description.find(": ");
+    if (colon != std::string_view::npos) {
+      what = description.substr(kLead.size(), colon - kLead.size());
+      detail = description.substr(colon + 2);
+    }
+  }
+  auto has = [&](std::string_view s) { return detail.find(s) != std::string_view::npos; };
+  auto quoted = [&](char open, char close) {  // the name or character quoted in the detail
+    const std::size_t a = detail.find(open);
+    const std::size_t b = a == std::string_view::npos ? a : detail.find(close, a + 1);
+    return b == std::string_view::npos ? std::string() : std::string(detail.substr(a + 1, b - a - 1));
+  };
+  if (has("end-of-file")) {
+    if (what == "string") return "a text has no closing quote";
+    if (what == "array") return "a list has no closing \"]\"";
+    if (what == "inline table") return "a { ... } table has no closing \"}\"";
+    if (what == "table header") return "a [table] heading has no closing \"]\"";
+    return "the key has no value after \"=\"";
+  }
+  if (what == "string" && has("control characters")) return "a text has no closing quote on its line";
+  if (has("cannot redefine existing")) {
+    return "\"" + quoted('\'', '\'') + "\" is given twice (each key and [table] once per table)";
+  }
+  if (has("expected a comment or whitespace")) {
+    return "unexpected \"" + quoted('\'', '\'') +
+           "\" after the value: one key = value a line, and a comment starts with #";
+  }
+  if (has("expected '='")) return "a key needs \"=\" and a value";
+  if (has("could not determine value type")) {
+    return "not a value: a text is written in double quotes, a number in digits, and true or false as they "
+           "are";
+  }
+  if (what == "table header") return "a [table] heading has no closing \"]\" on its line";
+  if (has("expected comma or closing ']'")) return "the items of a list are separated by commas";
+  if (has("expected comma or closing '}'")) return "the keys of a { ... } table are separated by commas";
+  if (has("expected keys, tables")) return "a line starts with a key, a [table] heading or a # comment";
+  if (what == "floating-point" || what == "integer") return "not a number: " + std::string(detail);
+  return "not valid TOML: " + std::string(detail);
+}
+
 int LineOf(const toml::node* n) { return n ? static_cast<int>(n->source().begin.line) : 0; }
 
 Manifest::Manifest(fs::path root, const fs::path& path, Findings& findings)
@@ -57,7 +103,7 @@ Manifest::Manifest(fs::path root, const fs::path& path, Findings& findings)
     ok_ = true;
   } catch (const toml::parse_error& e) {
     findings_.Error(file_, static_cast<int>(e.source().begin.line), static_cast<int>(e.source().begin.column),
-                    std::string(e.description()));
+                    PlainTomlError(e.description()));
   }
 }
 
@@ -79,17 +125,30 @@ void Manifest::Keys(const toml::table& t, std::initializer_list<std::string_view
     for (auto a : allowed) known = known || key.str() == a;
     if (!known) {
       std::string list;
-      for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-      Error(key.source(), "unknown key \"" + std::string(key.str()) + "\" (known here: " + list + ")");
+      std::vector<std::string> names;
+      for (auto a : allowed) {
+        list += (list.empty() ? "" : ", ") + std::string(a);
+        names.emplace_back(a);
+      }
+      const std::string near = DidYouMean(key.str(), names);
+      if (!near.empty()) misspelt_.emplace(&t, NearestName(key.str(), names));
+      Error(key.source(), "unknown key \"" + std::string(key.str()) + "\"" +
+                              (near.empty() ? " (known here: " + list + ")" : near));
     }
   }
+}
+
+void Manifest::Missing(const toml::table& t, std::string_view key) {
+  // A key reported as misspelt is not reported missing as well.
+  if (misspelt_.contains({&t, std::string(key)})) return;
+  Error(t.source(), "\"" + std::string(key) + "\" is missing");
 }
 
 std::optional<long long> Manifest::Int(const toml::table& t, std::string_view key, long long lo, long long hi,
                                        std::optional<long long> fallback) {
   const toml::node* n = t.get(key);
   if (!n) {
-    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    if (!fallback) Missing(t, key);
     return fallback;
   }
   std::optional<long long> v;
@@ -115,7 +174,7 @@ std::optional<double> Manifest::Float(const toml::table& t, std::string_view key
                                       std::optional<double> fallback) {
   const toml::node* n = t.get(key);
   if (!n) {
-    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    if (!fallback) Missing(t, key);
     return fallback;
   }
   if (const auto* i = n->as_integer()) return static_cast<double>(i->get());
@@ -128,7 +187,7 @@ std::optional<std::string> Manifest::String(const toml::table& t, std::string_vi
                                             std::optional<std::string> fallback) {
   const toml::node* n = t.get(key);
   if (!n) {
-    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    if (!fallback) Missing(t, key);
     return fallback;
   }
   if (const auto* s = n->as_string()) {
@@ -146,7 +205,7 @@ std::optional<double> Manifest::Number(const toml::table& t, std::string_view ke
                                        SymbolUse use, std::optional<double> fallback) {
   const toml::node* n = t.get(key);
   if (!n) {
-    if (!fallback) Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    if (!fallback) Missing(t, key);
     return fallback;
   }
   if (const auto* i = n->as_integer()) return static_cast<double>(i->get());
@@ -154,7 +213,7 @@ std::optional<double> Manifest::Number(const toml::table& t, std::string_view ke
   if (const auto* s = n->as_string(); s && Symbols::IsSymbol(s->get())) {
     std::string why;
     auto v = symbols.Resolve(s->get(), use, why);
-    if (!v) Error(n, why);
+    if (!v && !why.empty()) Error(n, why);
     return v;
   }
   Error(n, "\"" + std::string(key) + "\" must be a number or a symbol (@object, %actor, $item, &binvar)");
@@ -180,7 +239,7 @@ std::optional<std::array<int, 3>> Manifest::Triple(const toml::table& t, std::st
                                                    int hi) {
   const toml::node* n = t.get(key);
   if (!n) {
-    Error(t.source(), "\"" + std::string(key) + "\" is missing");
+    Missing(t, key);
     return std::nullopt;
   }
   const toml::array* a = n->as_array();
@@ -207,11 +266,33 @@ std::string Manifest::Shown(const fs::path& p) const {
   return rel.generic_string();
 }
 
+std::string Manifest::MissingFile(const fs::path& p) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(p.parent_path(), ec)) {
+    if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+  }
+  return "there is no file " + Shown(p) + DidYouMean(p.filename().string(), names);
+}
+
+bool Manifest::FileExists(const toml::node* at, const fs::path& p) {
+  std::error_code ec;
+  if (fs::is_regular_file(p, ec)) return true;
+  Error(at, MissingFile(p));
+  return false;
+}
+
 std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::string& relative) {
   IndexedPicture pic;
   std::string error;
   const fs::path p = Resolve(relative);
+  if (!FileExists(at, p)) return std::nullopt;
   if (!ReadIndexedPng(p, pic, error, kMaxPicturePixels)) {
+    // The reader names the file by its whole path; the author knows it by the source's.
+    if (const std::string whole = p.string(); error.starts_with(whole)) {
+      error = error.substr(whole.size());
+      if (error.starts_with(": ")) error = error.substr(2);
+    }
     Error(at, Shown(p) + ": " + error);
     return std::nullopt;
   }
@@ -230,6 +311,7 @@ std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_
   if (!name) return std::nullopt;
   const fs::path p = Resolve(*name);
   shownName = Shown(p);
+  if (!FileExists(t.get(key), p)) return std::nullopt;
   bool ok = false;
   std::string text = ReadAll(p, ok);
   if (!ok) {

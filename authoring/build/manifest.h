@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ class Manifest {
   // A file named relative to this manifest's folder, and its name as shown.
   std::filesystem::path Resolve(const std::string& relative) const;
   std::string Shown(const std::filesystem::path& p) const;
+  // "there is no file F", with the nearest name in its folder.
+  std::string MissingFile(const std::filesystem::path& p) const;
+  // Whether `p` is a file; if not, an error at `at` (the place naming it).
+  bool FileExists(const toml::node* at, const std::filesystem::path& p);
 
   // Reads an indexed PNG named by key `key` of `t`; errors placed at the key.
   std::optional<IndexedPicture> Png(const toml::table& t, std::string_view key);
@@ -63,13 +68,21 @@ class Manifest {
   std::optional<std::string> TextFile(const toml::table& t, std::string_view key, std::string& shownName);
 
  private:
+  // "key" is missing, at the table.
+  void Missing(const toml::table& t, std::string_view key);
+
   std::filesystem::path root_;
   std::filesystem::path dir_;
   std::string file_;
   Findings& findings_;
   toml::table table_;
+  // The keys of tables that an unknown key was taken for.
+  std::set<std::pair<const toml::table*, std::string>> misspelt_;
   bool ok_ = false;
 };
+
+// The TOML parser's description of a syntax error in plain words.
+std::string PlainTomlError(std::string_view description);
 
 // Where a node begins, for messages.
 int LineOf(const toml::node* n);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "authoring/shared/near_names.h"
 #include "authoring/shared/script_keywords.h"
 #include "core/numeric.h"
 #include "interface/verb_panel.h"
@@ -65,6 +66,7 @@ class Compiler {
 
   std::optional<ScriptFile> Run(std::string_view text) {
     Split(text);
+    if (failed_) return std::nullopt;  // a line that cannot be read leaves its commands unknown
     if (scripts_.empty()) {
       Error(1, 1, "no scripts: the file needs at least a \"script 1\" heading");
       return std::nullopt;
@@ -91,6 +93,7 @@ class Compiler {
     scriptCount_ = count;
     ScriptFile out;
     out.scripts.resize(static_cast<std::size_t>(count));
+    sources_.assign(static_cast<std::size_t>(count), {});
     for (const auto& [number, s] : byNumber) out.scripts[static_cast<std::size_t>(number - 1)] = Compile(*s);
     if (failed_) return std::nullopt;
     return out;
@@ -189,7 +192,12 @@ class Compiler {
     double v = 0;
     if (Symbols::IsSymbol(t.text) && !t.quoted) {
       std::string why;
-      auto r = scope_.symbols ? scope_.symbols->Resolve(t.text, SymbolUse::kScript, why) : std::nullopt;
+      if (!scope_.symbols) {
+        Error(t.line, t.col, "unknown symbol \"" + t.text + "\"");
+        return std::nullopt;
+      }
+      auto r = scope_.symbols->Resolve(t.text, SymbolUse::kScript, why);
+      if (!r && why.empty()) return std::nullopt;  // its list had errors, reported there
       if (!r) {
         Error(t.line, t.col, why.empty() ? "unknown symbol \"" + t.text + "\"" : why);
         return std::nullopt;
@@ -266,7 +274,7 @@ class Compiler {
         }
         break;
       case ItemRole::kLevel:
-        if (!scope_.levels.contains(static_cast<int>(v))) {
+        if (!scope_.levelsUnknown && !scope_.levels.contains(static_cast<int>(v))) {
           Error(t.line, t.col, "the game has no Level " + t.text);
           ok = false;
         }
@@ -286,8 +294,10 @@ class Compiler {
   bool FrameExists(int c, int s, int f) const {
     if (c < 1 || c > static_cast<int>(scope_.frames.size())) return false;
     const auto& sets = scope_.frames[static_cast<std::size_t>(c - 1)];
+    if (sets.size() == 1 && sets[0] == kUnknownCostume) return true;
     if (s < 1 || s > static_cast<int>(sets.size())) return false;
-    return f >= 1 && f <= sets[static_cast<std::size_t>(s - 1)];
+    const int count = sets[static_cast<std::size_t>(s - 1)];
+    return count == kUnknownFrames || (f >= 1 && f <= count);
   }
 
   void CheckFrames(const Token& at, int c, int s, int first, int last) {
@@ -324,19 +334,24 @@ class Compiler {
       }
       const ScriptKeyword* k = kw.quoted ? nullptr : FindKeyword(kw.text);
       if (!k) {
-        Error(kw.line, kw.col, "unknown command \"" + kw.text + "\"");
+        std::vector<std::string> names;
+        for (const auto& known : ScriptKeywords()) names.emplace_back(known.keyword);
+        Error(kw.line, kw.col, "unknown command \"" + kw.text + "\"" + DidYouMean(kw.text, names));
         return items;
       }
+      SourceCommand place{kw.line, kw.text, items.size()};
       items.push_back(Item::Text(kw.text));
       std::vector<double> values;
       for (const KeywordItem& it : k->items) {
-        if (i >= tk.size()) {
+        // A command word on a later line is the next command, not this one's item.
+        if (i >= tk.size() || (tk[i].line != kw.line && !tk[i].quoted && FindKeyword(tk[i].text))) {
           Error(kw.line, kw.col,
                 "\"" + kw.text + "\" needs " + std::to_string(k->items.size()) + " items; the " +
                     std::string(it.name) + " is missing");
           return items;
         }
         const Token& t = tk[i++];
+        place.written += (&it == k->items.data() ? " " : ", ") + (t.quoted ? "\"" + t.text + "\"" : t.text);
         if (it.type == ItemType::kStr) {
           items.push_back(Item::Text(t.text));
           values.push_back(0);
@@ -353,6 +368,7 @@ class Compiler {
         CheckFrames(kw, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                     static_cast<int>(values[3]));
       }
+      sources_[static_cast<std::size_t>(s.number - 1)].push_back(std::move(place));
       beforeLast = last;
       last = k;
     }
@@ -379,6 +395,7 @@ class Compiler {
     }
   }
   bool failed() const { return failed_; }
+  ScriptSources& sources() { return sources_; }
 
  private:
   const std::string& file_;
@@ -386,6 +403,7 @@ class Compiler {
   Findings& findings_;
   std::vector<SourceScript> scripts_;
   std::vector<std::pair<Token, int>> pendingScripts_;
+  ScriptSources sources_;
   int scriptCount_ = 0;
   bool failed_ = false;
 };
@@ -393,11 +411,13 @@ class Compiler {
 }  // namespace
 
 std::optional<ScriptFile> CompileScripts(const std::string& file, std::string_view text,
-                                         const ScriptScope& scope, Findings& findings) {
+                                         const ScriptScope& scope, Findings& findings,
+                                         ScriptSources* sources) {
   Compiler c(file, scope, findings);
   auto out = c.Run(text);
   c.CheckScriptNumbers();
   if (c.failed()) return std::nullopt;
+  if (sources) *sources = std::move(c.sources());
   return out;
 }
 

@@ -1,6 +1,9 @@
 #include "authoring/build/symbols.h"
 
 #include <cctype>
+#include <vector>
+
+#include "authoring/shared/near_names.h"
 
 namespace pointclick::authoring {
 
@@ -45,8 +48,15 @@ std::optional<double> Symbols::Resolve(std::string_view token, SymbolUse use, st
     return std::nullopt;
   }
   auto it = table->find(name);
+  if (it == table->end() && incomplete.contains(kind)) {
+    why.clear();
+    return std::nullopt;
+  }
   if (it == table->end()) {
-    why = "no " + what + " is called \"" + full + "\"";
+    std::vector<std::string> names;
+    for (const auto& [known, value] : *table) names.push_back(std::string(1, kind) + known);
+    if (kind == '%' && (use == SymbolUse::kScript || use == SymbolUse::kDialogue)) names.emplace_back("%ego");
+    why = "no " + what + " is called \"" + full + "\"" + DidYouMean(full, names);
     return std::nullopt;
   }
   return static_cast<double>(it->second);

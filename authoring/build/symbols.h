@@ -19,10 +19,14 @@ struct Symbols {
   std::map<std::string, int, std::less<>> objectIndex, objectNumber, actorNumber, actorId, item, binVar;
   // Names given to two things of a kind (two objects both called "door").
   std::set<std::string, std::less<>> ambiguous;
+  // The kinds ('@', '%', '$', '&') whose list had errors: an unknown name of
+  // such a kind may be one of the refused, and is not reported again.
+  std::set<char> incomplete;
 
   // Whether the token is a symbol (starts with @, %, $ or &).
   static bool IsSymbol(std::string_view token);
-  // The number the symbol stands for, or nothing with the reason in `why`.
+  // The number the symbol stands for, or nothing with the reason in `why`
+  // ("" when the name may be one of a list that had errors).
   std::optional<double> Resolve(std::string_view token, SymbolUse use, std::string& why) const;
 };
 

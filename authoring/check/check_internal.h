@@ -13,6 +13,7 @@
 #include "authoring/shared/findings.h"
 #include "authoring/shared/poly_geometry.h"
 #include "core/errors.h"
+#include "core/palette.h"
 #include "resources/data_file_reader.h"
 #include "resources/game_paths.h"
 #include "resources/room.h"
@@ -49,6 +50,11 @@ class CheckedReader {
   const std::string& file() const { return file_; }
   DataFileReader& reader() { return reader_; }
   std::size_t size() const { return bytes_.size(); }
+  // Whether the 1-based byte position begins a line of the file.
+  bool StartsLine(int position) const {
+    return position == 1 || (position >= 2 && static_cast<std::size_t>(position) <= bytes_.size() + 1 &&
+                             bytes_[static_cast<std::size_t>(position) - 2] == '\n');
+  }
 
   Where Here() const;  // the last item read
   void Error(const std::string& message) { Error(Here(), message); }
@@ -64,6 +70,8 @@ class CheckedReader {
   // first fault of a run of bytes (`quiet` counts the faults passed over).
   std::uint8_t Byte(bool& reported);
   std::string Text() { return reader_.ReadText(); }
+  // A text an actor speaks: warns when a line of it is wider than the screen.
+  std::string Spoken();
   void Label() { reader_.ReadLabel(); }
   // Warns when items follow the last one the engine reads.
   void ExpectEnd(const std::string& after);
@@ -78,6 +86,9 @@ class CheckedReader {
   Findings& findings_;
   bool found_ = false;
 };
+
+// The warning for a spoken text with a line wider than the screen, or "".
+std::string TooWideSpoken(const std::string& text);
 
 // Runs `body`; a GameDataError (the engine would stop there) becomes a finding.
 template <typename F>
@@ -98,6 +109,10 @@ struct LevelInfo {
   std::vector<ActorEntry> actors;   // actors 2..actorCount at [a - 2]
   int actorCount = 0;
   std::vector<Corners> polys;
+  bool polysSound = true;  // every Poly convex with its corners clockwise
+  // The room palette and where it starts.
+  std::optional<PaletteArray> palette;
+  Where paletteAt;
   // Costume index: frames[c - 1][s - 1] = frame count.
   bool costumesRead = false;
   std::vector<std::vector<int>> frames;
@@ -123,9 +138,14 @@ struct GameInfo {
   std::set<int> levels;
   int itemCount = 0;
   bool itemsRead = false;
+  // The Font picture's pixels and palette, when it could be read whole.
+  std::vector<std::uint8_t> fontPixels;
+  std::optional<PaletteArray> fontPalette;
 };
 
-void CheckImages(const GameInfo& game, Findings& findings);
+void CheckImages(GameInfo& game, Findings& findings);
+// A room palette that changes the entries the interface draws with.
+void CheckInterfaceColours(const GameInfo& game, const LevelInfo& level, Findings& findings);
 void CheckInventory(GameInfo& game, Findings& findings);
 void CheckLevelFile(const GameInfo& game, LevelInfo& level, Findings& findings);
 void CheckCostumeFile(const GameInfo& game, LevelInfo& level, Findings& findings);
@@ -150,6 +170,9 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings);
 using CostumeUse = std::map<int, std::map<int, std::pair<std::string, Where>>>;
 void CheckScriptFrames(const LevelInfo& level, const ScriptsOfLevel& scripts, CostumeUse& uses,
                        Findings& findings);
+// The Ego placed outside every Poly, and a script 1 that fades in before a
+// frame shows every actor it placed.
+void CheckPlacements(const LevelInfo& level, const ScriptsOfLevel& scripts, Findings& findings);
 void CheckEngineFrames(const LevelInfo& level, const CostumeUse& uses, const CostumeUse& elsewhere,
                        Findings& findings);
 

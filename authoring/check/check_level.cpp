@@ -65,7 +65,8 @@ void CheckLevelFile(const GameInfo& game, LevelInfo& level, Findings& findings) 
   }
   Guarded(findings, [&] {
     int objectCount = 0;
-    if (!CheckLevelHeader(r, level, objectCount) || !CheckLevelPolys(r, level) || !CheckLevelPalette(r))
+    if (!CheckLevelHeader(r, level, objectCount) || !CheckLevelPolys(r, level) ||
+        !CheckLevelPalette(r, level))
       return;
     CheckLevelPanes(r, level);
     if (!CheckLevelObjects(r, level, objectCount)) return;

@@ -16,7 +16,7 @@ inline std::string Pair(int a, int b) { return "(" + std::to_string(a) + ", " + 
 // Polys, the NextPoly and the PolyGate tables.
 bool CheckLevelPolys(CheckedReader& r, LevelInfo& level);
 // The palette and the palette effects.
-bool CheckLevelPalette(CheckedReader& r);
+bool CheckLevelPalette(CheckedReader& r, LevelInfo& level);
 // The picture and depth panes of the room's width.
 void CheckLevelPanes(CheckedReader& r, const LevelInfo& level);
 // The room objects and their images.

@@ -49,6 +49,11 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& level, int objectCount) {
       r.Error(at, "object " + std::to_string(o) + " has a negative image count or size");
       return false;
     }
+    if (ob.imageCount > 0 && ob.stateBinVar == 0) {
+      r.Warning(at, "object " + std::to_string(o) +
+                        " has images but no state BinVar: it is never drawn, yet it answers the pointer; "
+                        "give it a BinVar whose value k > 0 shows image k");
+    }
     if (ob.imageCount > 0) {
       if (bytes + kObjectImageExtraItems > kStagingBufferBytes) {
         r.Error(at, "the images of object " + std::to_string(o) + " are " +

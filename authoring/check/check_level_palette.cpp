@@ -7,12 +7,17 @@
 
 namespace pointclick::authoring::check {
 
-bool CheckLevelPalette(CheckedReader& r) {
+bool CheckLevelPalette(CheckedReader& r, LevelInfo& level) {
   r.Label();
+  level.paletteAt = r.Here();
   bool paletteWarned = false;
+  PaletteArray palette{};
   for (int c = 0; c < kPaletteEntries; ++c) {
-    for (const char* what : {"red", "green", "blue"}) {
+    auto& entry = palette[static_cast<std::size_t>(c)];
+    for (std::int16_t* component : {&entry.r, &entry.g, &entry.b}) {
+      const char* what = component == &entry.r ? "red" : component == &entry.g ? "green" : "blue";
       const int v = r.Int(what);
+      *component = static_cast<std::int16_t>(v);
       if (!paletteWarned && (v < 0 || v > kMaxColourComponent)) {
         r.Warning("palette entry " + std::to_string(c) + " has " + what + " " + std::to_string(v) +
                   "; components are " + RangeText(0, kMaxColourComponent) +
@@ -21,6 +26,7 @@ bool CheckLevelPalette(CheckedReader& r) {
       }
     }
   }
+  level.palette = palette;
   r.Label();
   const float effects = r.Float("palette-effect count");
   if (effects != std::floor(effects) || effects < 0 || effects > kMaxPaletteEffects) {

@@ -7,6 +7,7 @@
 
 #include "authoring/check/check_level.h"
 #include "core/numeric.h"
+#include "support/store_layout.h"
 
 namespace pointclick::authoring::check {
 
@@ -61,8 +62,17 @@ bool CheckLevelPolys(CheckedReader& r, LevelInfo& level) {
     (void)r.Float("top scale");
     (void)r.Int("zIndex");
     if (!IsEmptyPoly(c) && !IsClockwiseConvex(c)) {
+      level.polysSound = false;
       r.Error(at, "Poly " + std::to_string(p) +
                       " is not convex with its corners clockwise on the screen; the inside test fails");
+    }
+    for (const PolyCorner& k : c) {
+      if (!IsEmptyPoly(c) && (k.x < 0 || k.x >= level.width || k.y < 0 || k.y >= kSceneRows)) {
+        r.Warning(at, "Poly " + std::to_string(p) + " has the corner " + Pair(k.x, k.y) +
+                          " outside the room (0.." + std::to_string(level.width - 1) + " x 0.." +
+                          std::to_string(kSceneRows - 1) + "); the Ego could walk off the picture");
+        break;
+      }
     }
     level.polys.push_back(c);
   }

@@ -1,5 +1,6 @@
 // The check of script, dialogue, verb and IVerb files, and of the costume
 // frames that scripts and the engine's own frame rules ask for.
+#include <algorithm>
 #include <cmath>
 
 #include "authoring/check/check_internal.h"
@@ -80,8 +81,24 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
     }
   }
   out.scripts.resize(starts.size());
+  // One finding for a header whose positions no longer match: an edit by
+  // hand moves every script after it.
+  std::vector<std::size_t> astray;
   for (std::size_t k = 0; k < starts.size(); ++k) {
-    if (starts[k].first == 0) continue;
+    if (starts[k].first != 0 && !r.StartsLine(starts[k].first)) astray.push_back(k);
+  }
+  if (!astray.empty()) {
+    const std::size_t k = astray.front();
+    r.Warning(
+        starts[k].second,
+        "the position of script " + std::to_string(k + 1) + " (byte " + std::to_string(starts[k].first) +
+            ") points into the middle of a line, not at a command" +
+            (astray.size() > 1 ? ", and so do those of " + std::to_string(astray.size() - 1) + " more" : "") +
+            ": the header does not match the scripts (was the file edited by hand? rebuild the game, or "
+            "correct the positions)");
+  }
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    if (starts[k].first == 0 || std::find(astray.begin(), astray.end(), k) != astray.end()) continue;
     Guarded(findings, [&] {
       auto& commands = out.scripts[k];
       const std::string name = "script " + std::to_string(k + 1);
@@ -115,7 +132,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
         c.command = kw->command;
         for (const KeywordItem& item : kw->items) {
           if (item.type == ItemType::kStr) {
-            (void)r.Text();
+            (void)(c.command == Command::kSay ? r.Spoken() : r.Text());
             continue;
           }
           const std::string what(item.name);
@@ -229,10 +246,19 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& level, Findings& finding
         if (!first)
           r.Warning(nodeAt,
                     "node " + std::to_string(node) + " of " + name + " is given twice; the first is used");
-        for (int k = 0; k < AsInt(count); ++k) (void)r.Text();
+        std::vector<std::pair<std::string, Where>> choices;
         for (int k = 0; k < AsInt(count); ++k) {
-          (void)r.Text();
-          (void)r.Text();
+          std::string text = r.Text();
+          choices.emplace_back(std::move(text), r.Here());
+        }
+        for (int k = 0; k < AsInt(count); ++k) {
+          // A choice whose first line is empty is spoken as it is.
+          const auto& [choice, choiceAt] = choices[static_cast<std::size_t>(k)];
+          const std::string lineA = r.Text();
+          const Where lineAAt = r.Here();
+          if (const std::string wide = TooWideSpoken(lineA.empty() ? choice : lineA); !wide.empty())
+            r.Warning(lineA.empty() ? choiceAt : lineAAt, wide);
+          (void)r.Spoken();
           for (const char* who : {"first speaker", "second speaker"}) {
             const float a = r.Float(who);
             if (!Whole(a) || a < 0 || a > kMaxActors) {
@@ -321,7 +347,7 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
         const float binVar = r.Float("BinVar number");
         const Where binVarAt = r.Here();
         (void)r.Float("value");
-        (void)r.Text();
+        (void)r.Spoken();
         const float script = r.Float("script");
         if (!Whole(script) || script < 0 ||
             (level.scriptsRead && script > static_cast<float>(level.scriptCount))) {
@@ -398,7 +424,7 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) 
         const float binVar = r.Float("BinVar number");
         const Where binVarAt = r.Here();
         (void)r.Float("value");
-        (void)r.Text();
+        (void)r.Spoken();
         const float script = r.Float("script");
         if (!Whole(script) || script < 0 ||
             (level.scriptsRead && script > static_cast<float>(level.scriptCount))) {
@@ -419,6 +445,50 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) 
     }
     r.ExpectEnd("the \"" + std::string(kVerbWords[kVerbCount - 1]) + "\" section");
   });
+}
+
+void CheckPlacements(const LevelInfo& level, const ScriptsOfLevel& scripts, Findings& findings) {
+  using Point = std::pair<int, int>;
+  for (std::size_t k = 0; k < scripts.scripts.size(); ++k) {
+    std::set<int> actors;
+    if (auto it = level.starters.find(static_cast<int>(k) + 1); it != level.starters.end())
+      actors = it->second;
+    // Script 1 sets the Level up before its fade-in: where each actor stands,
+    // and where it stood in the last frame a "Place Actor" presented.
+    const bool entry = k == 0;
+    std::map<int, Point> placed, shown;
+    for (const ScriptCommand& c : scripts.scripts[k]) {
+      auto n = [&](std::size_t i) { return static_cast<int>(std::nearbyint(c.numbers[i])); };
+      if (c.command == Command::kChooseActor) {
+        actors = {n(0)};
+      } else if (c.command == Command::kPlaceActor && actors.size() == 1) {
+        const int a = *actors.begin();
+        const auto x = static_cast<std::int16_t>(n(0)), y = static_cast<std::int16_t>(n(1));
+        if (a == kEgo && level.levelRead && level.polysSound && !level.polys.empty() &&
+            std::none_of(level.polys.begin(), level.polys.end(),
+                         [&](const Corners& p) { return !IsEmptyPoly(p) && PointInPoly(p, x, y); })) {
+          findings.Warning(scripts.file, c.where.line, c.where.col,
+                           "the Ego is placed at " + std::string("(") + std::to_string(x) + ", " +
+                               std::to_string(y) + "), outside every Poly: it cannot walk from there");
+        }
+        shown = placed;  // the frame drawn before this placement
+        placed[a] = Point{x, y};
+      } else if (entry && c.command == Command::kFadeIn) {
+        for (const auto& [a, at] : placed) {
+          auto it = shown.find(a);
+          if (it != shown.end() && it->second == at) continue;
+          findings.Warning(
+              scripts.file, c.where.line, c.where.col,
+              QuotedKeyword(Command::kFadeIn) + " shows a frame without actor " + std::to_string(a) +
+                  " at (" + std::to_string(at.first) + ", " + std::to_string(at.second) +
+                  "): " + QuotedKeyword(Command::kPlaceActor) +
+                  " presents the frame drawn before it; place an actor once more before the fade");
+          break;
+        }
+        break;
+      }
+    }
+  }
 }
 
 void CheckScriptFrames(const LevelInfo& level, const ScriptsOfLevel& scripts, CostumeUse& uses,

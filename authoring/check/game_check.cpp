@@ -5,12 +5,16 @@
 #include <cmath>
 
 #include "authoring/check/check_internal.h"
+#include "authoring/shared/interface_colours.h"
+#include "authoring/shared/source_map.h"
 #include "authoring/writers/game_writers.h"
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
+#include "interface/speech.h"
 #include "interface/verb_panel.h"
 #include "resources/full_screen_image.h"
+#include "resources/game_paths.h"
 #include "resources/inventory_icons.h"
 #include "script/actors.h"
 #include "support/blitters.h"
@@ -113,7 +117,40 @@ bool LevelInfo::HasObjectNumber(int n) const {
   return std::any_of(objects.begin(), objects.end(), [&](const RoomObject& o) { return o.number == n; });
 }
 
-void CheckImages(const GameInfo& game, Findings& findings) {
+std::string TooWideSpoken(const std::string& text) {
+  for (std::size_t from = 0;;) {
+    const int width = SpokenLineWidth(text, from);
+    const std::size_t end = text.find(kSpeechLineBreak, from);
+    if (width > kScreenWidth) {
+      return "the spoken line \"" + text.substr(from, end == std::string::npos ? end : end - from) +
+             "\" is " + std::to_string(width) + " pixels wide, wider than the screen (" +
+             std::to_string(kScreenWidth) + "); break it with ~";
+    }
+    if (end == std::string::npos) return {};
+    from = end + 1;
+  }
+}
+
+std::string CheckedReader::Spoken() {
+  std::string text = reader_.ReadText();
+  if (const std::string wide = TooWideSpoken(text); !wide.empty()) Warning(wide);
+  return text;
+}
+
+void CheckInterfaceColours(const GameInfo& game, const LevelInfo& level, Findings& findings) {
+  if (!game.fontPalette || !level.palette) return;
+  const auto changed = ChangedInterfaceColours(InterfaceColours(game.fontPixels, level.actorCount),
+                                               *level.palette, *game.fontPalette);
+  if (changed.empty()) return;
+  findings.Warning(
+      GameDirectory::DisplayName(LevelFilePath(level.name)), level.paletteAt.line, level.paletteAt.col,
+      "the room palette changes " + std::to_string(changed.size()) +
+          (changed.size() == 1 ? " entry" : " entries") +
+          " the interface draws with from the Font picture's colours: " + InterfaceColourList(changed, 3) +
+          " (pointclick build --keep-interface-colours keeps them)");
+}
+
+void CheckImages(GameInfo& game, Findings& findings) {
   for (const char* name : {"logo", "menu", "Pause", "Font"}) {
     const auto path = ImageFilePath(name);
     const std::string shown = GameDirectory::DisplayName(path);
@@ -150,6 +187,15 @@ void CheckImages(const GameInfo& game, Findings& findings) {
       continue;
     }
     const std::size_t palette = kBs2HeaderBytes + static_cast<std::size_t>(kScreenBytes);
+    if (std::string_view(name) == "Font") {
+      game.fontPixels.assign(b.begin() + kBs2HeaderBytes, b.begin() + static_cast<std::ptrdiff_t>(palette));
+      PaletteArray colours{};
+      for (std::size_t c = 0; c < colours.size(); ++c) {
+        const std::size_t at = palette + 3 * c;
+        colours[c] = PaletteColour{b[at], b[at + 1], b[at + 2]};
+      }
+      game.fontPalette = colours;
+    }
     for (std::size_t i = palette; i < kBs2HeaderBytes + kBs2FullLength; ++i) {
       if (b[i] > kMaxColourComponent) {
         findings.Warning(shown, 0, 0,
@@ -233,9 +279,8 @@ std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
-}  // namespace
 
-void CheckGame(const fs::path& dir, Findings& findings) {
+void CheckUnsorted(const fs::path& dir, Findings& findings) {
   using namespace check;
   GameInfo game;
   game.dir = GameDirectory(dir);
@@ -258,6 +303,7 @@ void CheckGame(const fs::path& dir, Findings& findings) {
     level.number = n;
     level.name = std::to_string(n);
     CheckLevelFile(game, level, findings);
+    CheckInterfaceColours(game, level, findings);
     CheckCostumeFile(game, level, findings);
     ScriptsOfLevel s;
     ReadScriptFile(game, level, s, findings);
@@ -270,7 +316,10 @@ void CheckGame(const fs::path& dir, Findings& findings) {
   // Actors keep their costumes across Levels: a Level whose scripts give the
   // Ego no costume shows the one an earlier Level gave.
   std::vector<CostumeUse> uses(levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) CheckScriptFrames(levels[i], scripts[i], uses[i], findings);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    CheckScriptFrames(levels[i], scripts[i], uses[i], findings);
+    CheckPlacements(levels[i], scripts[i], findings);
+  }
   for (std::size_t i = 0; i < levels.size(); ++i) {
     CostumeUse elsewhere;
     for (std::size_t j = 0; j < levels.size(); ++j) {
@@ -279,6 +328,26 @@ void CheckGame(const fs::path& dir, Findings& findings) {
     }
     CheckEngineFrames(levels[i], uses[i], elsewhere, findings);
   }
+}
+}  // namespace
+
+std::string SourceNotGame(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_regular_file(dir / "game.toml", ec) || ExamineGameFolder(dir) == GameFolder::kPlayable)
+    return {};
+  const std::string shown = dir.generic_string();
+  return shown + " is a game source, not a game: build it with `pointclick build " + shown +
+         " OUT_DIR`, then play or check OUT_DIR";
+}
+
+void CheckGame(const fs::path& dir, Findings& findings) {
+  if (const std::string source = SourceNotGame(dir); !source.empty()) {
+    findings.Error("game.toml", 0, 0, source);
+    return;
+  }
+  CheckUnsorted(dir, findings);
+  if (auto map = SourceMap::Load(dir)) MapFindings(*map, findings);
+  findings.Sort();
 }
 
 }  // namespace pointclick::authoring

@@ -1,6 +1,8 @@
 #include "authoring/shared/findings.h"
 
+#include <algorithm>
 #include <string_view>
+#include <tuple>
 
 #include "core/errors.h"
 
@@ -28,6 +30,16 @@ void Findings::Error(std::string file, int line, int col, std::string message) {
 
 void Findings::Warning(std::string file, int line, int col, std::string message) {
   list_.push_back(Finding{std::move(file), line, col, false, std::move(message)});
+}
+
+void Findings::Sort() {
+  auto place = [](const Finding& f) { return std::tie(f.file, f.line, f.col); };
+  std::stable_sort(list_.begin(), list_.end(),
+                   [&](const Finding& a, const Finding& b) { return place(a) < place(b); });
+  auto same = [&](const Finding& a, const Finding& b) {
+    return place(a) == place(b) && a.error == b.error && a.message == b.message;
+  };
+  list_.erase(std::unique(list_.begin(), list_.end(), same), list_.end());
 }
 
 int Findings::ErrorCount() const {

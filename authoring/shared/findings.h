@@ -27,6 +27,9 @@ class Findings {
   int ErrorCount() const;
   int WarningCount() const;
   bool HasErrors() const { return ErrorCount() > 0; }
+  // Orders the findings by file, line and column (their order otherwise
+  // kept) and drops repeats of one finding.
+  void Sort();
 
  private:
   std::vector<Finding> list_;

@@ -66,6 +66,7 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
   testing::TempDir dir;
   const std::string script = (dir.path() / "bad.txt").string();
   std::ofstream(script) << "wait 2\nmove 1 2 3\n";
+  const auto source = testing::TestDataDir() / "authoring" / "example";  // a game source, not built
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -81,6 +82,18 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
       {.args = {dir.path().string(), "--input", script + ".none"},
        .error = "error: " + script + ".none: cannot read the input script\n"},
       {.args = {dir.path().string(), "--headless", "--record", "r.txt"}, .error = ""},
+      {.args = {source.string(), "--headless", "--frames", "1"},
+       .error = "pointclick: " + source.string() +
+                " is a game source, not a game: build it with `pointclick build " + source.string() +
+                " OUT_DIR`, then play or check OUT_DIR\n"},
+      {.args = {dir.path().string(), "--headless"},
+       .error = "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when to end "
+                "(see --help)\n"},
+      {.args = {dir.path().string(), "--load", "1", "--level", "2"},
+       .error = "pointclick: --load starts from a save; it cannot be used with --level\n"},
+      {.args = {dir.path().string(), "--level", "-1"}, .error = ""},
+      {.args = {"play-source", dir.path().string(), "--headless", "--frames", "1"},
+       .error = "pointclick: " + dir.path().string() + " is no game source (it holds no game.toml)\n"},
   };
   for (const Case& c : cases) {
     const Result r = RunProgramWith(c.args);

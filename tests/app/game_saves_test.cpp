@@ -226,7 +226,9 @@ TEST(GameSavesTest, AutosaveWhenALevelIsLoadedAndTheCommandLine) {
   const auto state = nlohmann::json::parse(look, nullptr, false);
   EXPECT_EQ(state["engine"]["levelNumber"], 1);
 
-  EXPECT_EQ(RunProgram(dir.path(), "game --headless --save-dir '" + saves.string() + "' --load 4", &out), 1);
+  EXPECT_EQ(
+      RunProgram(dir.path(), "game --headless --frames 1 --save-dir '" + saves.string() + "' --load 4", &out),
+      1);
   EXPECT_EQ(out, "error: " + (saves / "slot-04.pcsave").string() + ": does not exist\n");
 }
 

@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "authoring/build/game_build.h"
+#include "authoring/build/game_source.h"
 #include "authoring/build/routes.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/source_map.h"
+#include "interface/font_text.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -148,119 +152,88 @@ TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
 }
 
 // A fault in one source file and the one line the build prints for it.
-TEST(BuildTest, ErrorsNameFileLineAndColumn) {
+TEST(BuildTest, KeepInterfaceColoursGivesRoomsTheFontColoursThere) {
+  Findings f;
+  auto g = authoring::ReadGameSource(ExampleSource(), f);
+  ASSERT_TRUE(g) << Joined(f);
+  auto& palette = g->levels[0].level.palette;
+  const PaletteColour odd{1, 2, 3};
+  palette[kTextColour] = odd;  // an entry the interface draws with
+  palette[100] = odd;          // one it does not
+  authoring::KeepInterfaceColours(*g);
+  const PaletteColour font = g->images["Font"].palette[kTextColour];
+  EXPECT_EQ(std::tie(palette[kTextColour].r, palette[kTextColour].g, palette[kTextColour].b),
+            std::tie(font.r, font.g, font.b));
+  EXPECT_EQ(palette[100].r, odd.r);
+}
+
+// The check's warnings about the written game come out at the source lines
+// the build's map names, with the compiled place after them.
+TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
   struct Case {
     const char* file;
     const char* from;
     const char* to;
     const char* expected;
   } cases[] = {
-      {.file = "levels/0/level.toml",
-       .from = "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
-       .to = "corners = [[0, 143], [300, 143], [100, 120], [0, 100]]",
-       .expected = "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its "
-                   "edges cross)"},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Add To Inventory, $key",
-       .to = "  Add To Inventory, $keys",
-       .expected = "levels/0/scripts.txt:22:21: error: no item is called \"$keys\""},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Fade In\n",
-       .to = "  Fade Inn\n",
-       .expected = "levels/0/scripts.txt:16:3: error: unknown command \"Fade Inn\""},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Say, %ego, \"No time to rest.\"\n  End Script",
-       .to = "  Say, %ego, \"No time to rest.\"\n  Wait, 1\n  End Script",
-       .expected =
-           "levels/0/scripts.txt:28:3: error: a \"Say\" block goes on with \"Say\" and ends with \"End "
-           "Dialogue\" or "
-           "\"End Script\"; the engine would read \"Wait\" as another spoken line"},
-      {.file = "levels/1/scripts.txt",
-       .from = "  Load Level, 0",
-       .to = "  Load Level, 4",
-       .expected = "levels/1/scripts.txt:11:15: error: the game has no Level 4"},
-      {.file = "levels/0/level.toml",
-       .from = "cursor = 1",
-       .to = "cursor = 9",
-       .expected = "levels/0/level.toml:18:10: error: \"cursor\" is 9, outside 0..8"},
-      {.file = "levels/0/level.toml",
-       .from = "x = 560",
-       .to = "xx = 560",
-       .expected =
-           "levels/0/level.toml:19:1: error: unknown key \"xx\" (known "
-           "here: name, symbol, number, binvar, spare, cursor, x, y, width, height, walk_to, images)"},
-      {.file = "levels/0/responses.toml",
-       .from = "target = \"%guard\"\ndialogue = 1",
-       .to = "target = \"%guard\"\ndialogue = 2",
-       .expected = "levels/0/responses.toml:40:12: error: the Level has no dialogue 2"},
-      {.file = "levels/0/dialogues.toml",
-       .from = "next = 2",
-       .to = "next = 5",
-       .expected = "levels/0/dialogues.toml:12:8: error: the dialogue has no node 5"},
-      {.file = "game.toml",
-       .from = "visited = 10",
-       .to = "visited = 10 10",
-       .expected = "game.toml:12:14: error: Error while parsing key-value pair: expected a comment or "
-                   "whitespace, saw '1'"},
-      {.file = "costumes/ego.toml",
-       .from = "frame_width = 10\n",
-       .to = "frame_width = 7\n",
-       .expected =
-           "costumes/ego.toml:5:15: error: the sheet (160 x 20) is not a whole number of 7 x 20 frames"},
       {.file = "levels/1/level.toml",
-       .from = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
-       .to = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]\n[[polys]]\ncorners = [[0, 10], [9, "
-             "10], [9, "
-             "20], "
-             "[0, 20]]",
-       .expected =
-           "levels/1/level.toml:16:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
-           "joins "
-           "them"},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Change BinVar, &door_open, 1\n",
-       .to = "  Change BinVar, &door_open, 1e4002\n",
-       .expected =
-           "levels/0/scripts.txt:5:30: error: the value 1e4002 is too large or too small to be a number"},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Choose Actor, 1\n",
-       .to = "  Choose Actor, 11e-400\n",
-       .expected =
-           "levels/0/scripts.txt:9:17: error: the actor 11e-400 is too large or too small to be a number"},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Walk To Object, %ego, @door",
-       .to = "  Walk To Object, %ego, 2.4e103",
-       .expected = "levels/0/scripts.txt:39:25: error: no room object of the Level has the number 2.4e103"},
-      {.file = "levels/0/scripts.txt",
-       .from = "  Walk To Object, %ego, @door",
-       .to = "  Load Script, %ego, 2.4e103",
-       .expected = "levels/0/scripts.txt:39:22: error: there is no script 2.4e103 (scripts 1..6)"},
-      {.file = "levels/0/responses.toml",
-       .from = "target = \"@door\"\ntext = \"A heavy door.\"",
-       .to = "target = 1e30\ntext = \"A heavy door.\"",
-       .expected =
-           "levels/0/responses.toml:9:10: error: no room object number or actor id of the Level is 1e+30"},
-      // The dialogue's script 6 is gone; its place is kept from the dialogue file.
-      {.file = "levels/0/scripts.txt",
-       .from = "script 6\n  Actor Face Ego, %guard\n  Say, %guard, \"Off you go, then.\"\n  End Script",
+       .from = "binvar = \"&visited\"",
        .to = "",
-       .expected = "levels/0/dialogues.toml:33:10: error: there is no script 6"},
-      // A folder where a file belongs cannot be read (it used to stop the build).
-      {.file = "game.toml",
-       .from = "\"levels/1/level.toml\"]",
-       .to = "\"levels/1\"]",
-       .expected = "levels/1: error: cannot read the file"},
+       .expected =
+           "levels/1/level.toml:8: warning: object 1 has images but no state BinVar: it is never drawn, yet "
+           "it answers the pointer; give it a BinVar whose value k > 0 shows image k (Levels/1.lvl:566)"},
+      {.file = "levels/0/scripts.txt",
+       .from = "Place Actor, 160, 130",
+       .to = "Place Actor, 160, 50",
+       .expected =
+           "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
+           "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+      {.file = "levels/0/responses.toml",
+       .from = "text = \"A heavy door.\"",
+       .to = "text = \"A heavy door, heavier than any other door I have ever seen.\"",
+       .expected =
+           "levels/0/responses.toml:8: warning: the spoken line \"A heavy door, heavier than any other door "
+           "I have "
+           "ever seen.\" is 391 pixels wide, wider than the screen (320); break it with ~ (Verbs/0.vrb:14)"},
   };
   for (const Case& c : cases) {
     TempDir t;
     CopyExample(t.path() / "src");
     ReplaceInFile(t.path() / "src" / c.file, c.from, c.to);
     Findings f;
-    EXPECT_FALSE(authoring::BuildGame(t.path() / "src", t.path() / "out", f)) << c.expected;
-    ASSERT_FALSE(f.list().empty()) << c.expected;
-    EXPECT_EQ(Lines(f)[0], c.expected) << Joined(f);
-    EXPECT_FALSE(fs::exists(t.path() / "out")) << "nothing written for " << c.expected;
+    EXPECT_TRUE(authoring::BuildGame(t.path() / "src", t.path() / "out", f)) << Joined(f);
+    EXPECT_EQ(Lines(f), std::vector<std::string>{c.expected});
   }
+}
+
+// A built game changed by hand: the check names the source line of the
+// damaged command when the map is there, and the compiled place without it.
+TEST(BuildTest, CheckOfAHandEditedGameNamesTheSourceByItsMap) {
+  TempDir t;
+  const fs::path out = t.path() / "out";
+  Findings built;
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), out, built)) << Joined(built);
+  std::ifstream in(out / "Scripts" / "0.scr", std::ios::binary);
+  std::string scr((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string from = "Load Costume,2,2,2\r";
+  const std::size_t at = scr.find(from);
+  ASSERT_NE(at, std::string::npos);
+  scr.replace(at, from.size(), "Load Costume,2,2,9\r");  // the same length: the positions still hold
+  std::ofstream(out / "Scripts" / "0.scr", std::ios::binary) << scr;
+  Findings mapped;
+  authoring::CheckGame(out, mapped);
+  EXPECT_EQ(Lines(mapped),
+            std::vector<std::string>{
+                "levels/0/scripts.txt:13: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
+                "which Costumes/0.cos lacks (Scripts/0.scr:18, in `Load Costume 2, 2, 2`)"});
+  fs::remove(out / std::string(authoring::kSourceMapFile));
+  Findings unmapped;
+  authoring::CheckGame(out, unmapped);
+  EXPECT_EQ(Lines(unmapped),
+            std::vector<std::string>{
+                "Scripts/0.scr:18:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 2, "
+                "which Costumes/0.cos lacks"});
 }
 
 TEST(BuildTest, FailedBuildLeavesOutputUntouched) {

@@ -8,6 +8,7 @@
 
 #include "authoring/build/game_source.h"
 #include "authoring/check/game_check.h"
+#include "interface/font_text.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -48,6 +49,13 @@ void SetLine(const fs::path& p, int n, const std::string& text) {
 void DirectoryInstead(const fs::path& file) {
   fs::remove(file);
   fs::create_directory(file);
+}
+
+// A long spoken text whose lines all fit the screen.
+std::string LongSpokenText(std::size_t size) {
+  std::string s(size, 'a');
+  for (std::size_t i = 20; i < size; i += 21) s[i] = '~';
+  return s;
 }
 
 std::vector<Item>& Script(GameFiles& g, int level, int k) {
@@ -91,14 +99,19 @@ const std::vector<Case>& Cases() {
                     "as inf)"}},
       {.name = "a keyword whose quote is not closed runs on over several lines",
        .changeGame = nullptr,
-       .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/1.scr", 8, "\"Fade In"); },
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/1.scr", 9, "\"Fade In"); },
        .expected =
-           {"Scripts/1.scr:8:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
-            "last.\\r\\nEnd "
-            "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)",
-            "Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
+           {"Scripts/1.scr:2:1: error: script 1 runs to the end of the file without \"End Script\", \"Close "
             "Script\" "
-            "or \"Load Level\""}},
+            "or \"Load Level\"",
+            "Scripts/1.scr:3:1: warning: the position of script 2 (byte 159) points into the middle of a "
+            "line, not at "
+            "a command: the header does not match the scripts (was the file edited by hand? rebuild the "
+            "game, or "
+            "correct the positions)",
+            "Scripts/1.scr:9:1: warning: unknown command \"Fade In\\r\\nSay,1\\r\\nFresh air at "
+            "last.\\r\\nEnd "
+            "Script\\r\\nLoad Level,0\\r\\n\" in script 1 (the engine passes over it)"}},
       {.name = "a missing file",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { fs::remove(d / "Verbs/1.vrb"); },
@@ -107,11 +120,11 @@ const std::vector<Case>& Cases() {
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { DirectoryInstead(d / "Levels/0.lvl"); },
        .expected = {"Levels/0.lvl: error: File not found (start-up loads Level 0)",
-                    "Scripts/1.scr:12:12: error: there is no Level 0 (Levels/0.lvl)"}},
+                    "Scripts/1.scr:13:12: error: there is no Level 0 (Levels/0.lvl)"}},
       {.name = "a directory in place of a Level file that a script loads",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { DirectoryInstead(d / "Levels/1.lvl"); },
-       .expected = {"Scripts/0.scr:36:12: error: there is no Level 1 (Levels/1.lvl)"}},
+       .expected = {"Scripts/0.scr:37:12: error: there is no Level 1 (Levels/1.lvl)"}},
       {.name = "26 room objects",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320,26,1"); },
@@ -154,12 +167,12 @@ const std::vector<Case>& Cases() {
              auto& s = Script(g, 1, 2);
              s.insert(s.begin(), Item::Text("Say"));
              s.insert(s.begin() + 1, Item::Number(1));
-             s.insert(s.begin() + 2, Item::Text(std::string(33000, 'a')));
+             s.insert(s.begin() + 2, Item::Text(LongSpokenText(33000)));
              s.insert(s.begin() + 3, Item::Text("End Dialogue"));
            },
        .changeFiles = nullptr,
        .expected =
-           {"Scripts/1.scr: error: the file is 33175 bytes; script positions are 16-bit, so at most 32767"}},
+           {"Scripts/1.scr: error: the file is 33195 bytes; script positions are 16-bit, so at most 32767"}},
       {.name = "a short full-screen picture",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { Write(d / "menu.bs2", Read(d / "menu.bs2").substr(0, 1000)); },
@@ -231,9 +244,9 @@ const std::vector<Case>& Cases() {
            {"Scripts/1.scr:6:1: error: \"Load Costume\" asks for frame 9 of set 2 of costume 1, which "
             "Costumes/1.cos lacks"}},
       {.name = "an unknown command",
-       .changeGame = [](GameFiles& g) { Script(g, 1, 1)[12] = Item::Text("Fade Inn"); },
+       .changeGame = [](GameFiles& g) { Script(g, 1, 1)[15] = Item::Text("Fade Inn"); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes "
+       .expected = {"Scripts/1.scr:9:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes "
                     "over it)"}},
       {.name = "a script without its end",
        .changeGame = [](GameFiles& g) { Script(g, 1, 2) = {Item::Text("Fade In")}; },
@@ -244,23 +257,23 @@ const std::vector<Case>& Cases() {
       {.name = "BinVar 1001",
        .changeGame = [](GameFiles& g) { Script(g, 0, 2)[1] = Item::Number(1001); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000"}},
+       .expected = {"Scripts/0.scr:24:15: error: BinVar 1001 is outside 0..1000"}},
       {.name = "actor 26",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[1] = Item::Number(26); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/0.scr:26:5: error: actor 26 is outside 0..25"}},
+       .expected = {"Scripts/0.scr:27:5: error: actor 26 is outside 0..25"}},
       {.name = "an object number the Level lacks",
        .changeGame = [](GameFiles& g) { Script(g, 0, 5)[2] = Item::Number(9); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/0.scr:35:18: error: no room object of the Level has the number 9"}},
+       .expected = {"Scripts/0.scr:36:18: error: no room object of the Level has the number 9"}},
       {.name = "an item number the game lacks",
        .changeGame = [](GameFiles& g) { Script(g, 0, 2)[4] = Item::Number(4003); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/0.scr:24:18: error: item 4003 is outside 4001..4002"}},
+       .expected = {"Scripts/0.scr:25:18: error: item 4003 is outside 4001..4002"}},
       {.name = "a Level that does not exist",
        .changeGame = [](GameFiles& g) { Script(g, 1, 2)[1] = Item::Number(4); },
        .changeFiles = nullptr,
-       .expected = {"Scripts/1.scr:12:12: error: there is no Level 4 (Levels/4.lvl)"}},
+       .expected = {"Scripts/1.scr:13:12: error: there is no Level 4 (Levels/4.lvl)"}},
       {.name = "a script number the file lacks",
        .changeGame =
            [](GameFiles& g) {
@@ -277,13 +290,13 @@ const std::vector<Case>& Cases() {
            },
        .changeFiles = nullptr,
        .expected =
-           {"Scripts/1.scr:12:1: error: \"Close Files\" in script 2 closes the script file, from which "
+           {"Scripts/1.scr:13:1: error: \"Close Files\" in script 2 closes the script file, from which "
             "the slot then reads its next command: the engine stops there (\"File not open\")"}},
       {.name = "a Say line run on into another command",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[3] = Item::Text("Fade In"); },
        .changeFiles = nullptr,
        .expected =
-           {"Scripts/0.scr:28:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another "
+           {"Scripts/0.scr:29:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another "
             "spoken line; end the block with \"End Dialogue\" or \"End Script\""}},
       {.name = "a verb section without its default",
        .changeGame = [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); },
@@ -352,6 +365,57 @@ const std::vector<Case>& Cases() {
        .changeFiles =
            [](const fs::path& d) { Write(d / "Levels/1.lvl", std::string("\x01\x02,\"\r\n\xff", 7)); },
        .expected = {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
+      // What goes wrong silently: warnings.
+      {.name = "a room palette that changes the panel's text colour",
+       .changeGame =
+           [](GameFiles& g) {
+             g.levels[0].level.palette[kTextColour] = PaletteColour{1, 2, 3};
+           },
+       .changeFiles = nullptr,
+       .expected = {"Levels/0.lvl:20:1: warning: the room palette changes 1 entry the interface draws with "
+                    "from the Font picture's colours: 244 (the panel's text) (pointclick build "
+                    "--keep-interface-colours keeps them)"}},
+      {.name = "a spoken line wider than the screen after a line break",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 3)[2] = Item::Text("Short.~" + std::string(41, 'W')); },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:28:1: warning: the spoken line \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\" is "
+            "328 pixels wide, wider than the screen (320); break it with ~"}},
+      {.name = "a Poly corner outside the room",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& c = g.levels[1].level.polys[0].corners;
+             for (auto& k : c) k.x = k.x == 319 ? 320 : k.x;
+           },
+       .changeFiles = nullptr,
+       .expected = {"Levels/1.lvl:8:1: warning: Poly 1 has the corner (320, 100) outside the room (0..319 x "
+                    "0..143); the Ego could walk off the picture"}},
+      {.name = "the Ego placed outside every Poly",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 1)[26] = Item::Number(50); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:16:1: warning: the Ego is placed at (160, 50), outside every Poly: it "
+                    "cannot walk from there"}},
+      {.name = "an object with images and no BinVar",
+       .changeGame = [](GameFiles& g) { g.levels[0].level.objects[1].record.stateBinVar = 0; },
+       .changeFiles = nullptr,
+       .expected = {"Levels/0.lvl:880:1: warning: object 2 has images but no state BinVar: it is never "
+                    "drawn, yet it answers the pointer; give it a BinVar whose value k > 0 shows image k"}},
+      {.name = "a fade-in before a frame shows the last actor placed",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 1, 1);
+             s.erase(s.begin() + 12, s.begin() + 15);  // the second "Place Actor"
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/1.scr:8:1: warning: \"Fade In\" shows a frame without actor 1 at (60, 120): \"Place "
+            "Actor\" presents the frame drawn before it; place an actor once more before the fade"}},
+      {.name = "a hand-edited script file whose positions no longer point at its scripts",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Scripts/0.scr", 37, "Load Level,01"); },
+       .expected = {"Scripts/0.scr:7:1: warning: the position of script 6 (byte 545) points into the middle "
+                    "of a line, not at a command: the header does not match the scripts (was the file edited "
+                    "by hand? rebuild the game, or correct the positions)"}},
   };
   return cases;
 }
@@ -424,7 +488,7 @@ TEST(CheckTest, ALevelFileThatCanNotBeOpenedIsNotFound) {
 TEST(CheckTest, CommandPrintsFindingsAndSummary) {
   TempDir t;
   GameFiles g = Example();
-  Script(g, 1, 1)[12] = Item::Text("Fade Inn");
+  Script(g, 1, 1)[15] = Item::Text("Fade Inn");
   Script(g, 0, 2)[1] = Item::Number(1001);
   authoring::WriteGameDirectory(t.path(), g);
   const std::string out = (t.path() / "out.txt").string();
@@ -433,8 +497,8 @@ TEST(CheckTest, CommandPrintsFindingsAndSummary) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(
       Read(out),
-      "Scripts/0.scr:23:15: error: BinVar 1001 is outside 0..1000\n"
-      "Scripts/1.scr:8:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes over it)\n"
+      "Scripts/0.scr:24:15: error: BinVar 1001 is outside 0..1000\n"
+      "Scripts/1.scr:9:1: warning: unknown command \"Fade Inn\" in script 1 (the engine passes over it)\n"
       "check: 1 error, 1 warning\n");
   authoring::WriteGameDirectory(t.path(), Example());
   EXPECT_EQ(std::system(command.c_str()), 0);

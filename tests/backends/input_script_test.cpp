@@ -32,8 +32,14 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
   const Case cases[] = {
       {.text = "wait", .error = "error: play.txt:1: usage: wait N"},
       {.text = "# intro\n\nwait -1",
-       .error = "error: play.txt:3: wait needs a frame count of 0 or more, got \"-1\""},
-      {.text = "wait 2x", .error = "error: play.txt:1: wait needs a frame count of 0 or more, got \"2x\""},
+       .error = "error: play.txt:3: wait needs a tick count of 0 or more, got \"-1\""},
+      {.text = "wait 2x", .error = "error: play.txt:1: wait needs a tick count of 0 or more, got \"2x\""},
+      {.text = "wait-frames", .error = "error: play.txt:1: usage: wait-frames N"},
+      {.text = "wait-ticks -2",
+       .error = "error: play.txt:1: wait-ticks needs a tick count of 0 or more, got \"-2\""},
+      {.text = "wait-frames 1.5",
+       .error = "error: play.txt:1: wait-frames needs a frame count of 0 or more, got \"1.5\""},
+      {.text = "wait-idle 60", .error = "error: play.txt:1: usage: wait-idle"},
       {.text = "move 1", .error = "error: play.txt:1: usage: move X Y"},
       {.text = "move 320 10", .error = "error: play.txt:1: position (320, 10) is off the 320 x 200 screen"},
       {.text = "wait 1\ndown middle",
@@ -58,9 +64,10 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
 
 TEST(InputScriptParseTest, CommentsBlankLinesAndKeyNames) {
   const InputScript s = ParseInputScript(
-      "# a comment\n\n  wait 3   # settle\r\nkey #\nkey space\nkey esc\nkey f5\nclick 5 6 right\nup left\n",
+      "# a comment\n\n  wait 3   # settle\r\nkey #\nkey space\nkey esc\nkey f5\nclick 5 6 right\nup left\n"
+      "wait-ticks 4\nwait-frames 2\nwait-idle\n",
       "play.txt");
-  ASSERT_EQ(s.commands.size(), 7u);
+  ASSERT_EQ(s.commands.size(), 10u);
   EXPECT_EQ(s.commands[0].line, 3);
   EXPECT_EQ(s.commands[0].frames, 3);
   EXPECT_EQ(s.commands[1].key.code, '#');
@@ -71,8 +78,9 @@ TEST(InputScriptParseTest, CommentsBlankLinesAndKeyNames) {
   EXPECT_EQ(s.commands[5].button, 2);
   std::vector<std::string> lines;
   for (const InputCommand& c : s.commands) lines.push_back(FormatInputCommand(c));
-  EXPECT_EQ(lines, (std::vector<std::string>{"wait 3", "key #", "key space", "key esc", "key f5",
-                                             "click 5 6 right", "up left"}))
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"wait 3", "key #", "key space", "key esc", "key f5", "click 5 6 right",
+                                      "up left", "wait 4", "wait-frames 2", "wait-idle"}))
       << "the recorder's lines read back the same";
 }
 
@@ -151,6 +159,46 @@ TEST(InputScriptPlayerTest, FrameLimitAndQuitEndTheRun) {
     RunDriver(p, seen);
     EXPECT_EQ(seen.back(), (Observation{2, "quit"})) << "quit ends the run before the rest";
     EXPECT_EQ(p.ReadKey(), std::nullopt) << "after the quit request no more input arrives";
+  }
+}
+
+// wait-idle holds the commands after it until the program says the game is
+// idle; wait-frames until enough frames; a game never idle is an error of
+// the script after a minute of virtual time; a stop request ends the run.
+TEST(InputScriptPlayerTest, HeldWaitsAndStopRequests) {
+  {
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, ParseInputScript("wait 2\nwait-idle\nkey a\nwait-frames 4\nkey b\n", "t"),
+                             std::nullopt);
+    player.idle = [&p] { return p.FramesPresented() >= 20; };
+    std::vector<Observation> seen;
+    RunDriver(p, seen);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[1], (Observation{20, "key 97/0"}));
+    EXPECT_EQ(seen[2], (Observation{24, "key 98/0"}));
+  }
+  {
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, ParseInputScript("wait-idle\nkey a\n", "t"), std::nullopt);
+    player.idle = [] { return false; };
+    std::vector<Observation> seen;
+    try {
+      RunDriver(p, seen);
+      ADD_FAILURE() << "a game that never idles ends the run with an error";
+    } catch (const InputScriptError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "error: t:1: wait-idle: the game was still busy after 60 s (a script waiting, the Ego "
+                "walking or a line spoken)");
+      EXPECT_LE(p.NowNs() - HeadlessPlatform::kStartNs, kWaitIdlePatienceNs + HeadlessPlatform::kFrameNs);
+    }
+  }
+  {
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, std::nullopt, std::nullopt);
+    player.stopRequested = [&p] { return p.FramesPresented() >= 9; };
+    std::vector<Observation> seen;
+    RunDriver(p, seen);
+    EXPECT_EQ(seen.back(), (Observation{9, "quit"}));
   }
 }
 

@@ -264,3 +264,76 @@ TEST(DemoGame, EveryVerbResponseIsGiven) {
 
 }  // namespace
 }  // namespace pointclick::testing
+
+namespace pointclick::testing {
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> SplitLines(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The built demo holds its source map: the trace of the first Level's set-up
+// and a run-time error in a damaged script file name the lines of
+// games/demo; without the map both print the compiled places as before.
+TEST(DemoGame, TracesAndDataErrorsNameTheSourceLines) {
+  TempDir dir;
+  if (!fs::exists(ProgramPath())) GTEST_SKIP() << "pointclick is not built";
+  ASSERT_TRUE(BuildDemo(dir));
+  const fs::path game = dir.path() / "game";
+  const fs::path input = dir.path() / "start.txt";
+  std::ofstream(input) << "wait 1900\nclick 150 62\nwait 300\n";
+  auto run = [&](const std::string& log) {
+    return Shell(ProgramPath() + " " + game.string() + " --headless --trace --input " + input.string() +
+                 " 2> " + (dir.path() / log).string() + " > /dev/null");
+  };
+  ASSERT_EQ(run("mapped.log"), 0);
+  const auto source = SplitLines(ReadText(kSource / "levels" / "0" / "scripts.txt"));
+  int traced = 0;
+  for (const std::string& line : SplitLines(ReadText(dir.path() / "mapped.log"))) {
+    if (!line.starts_with("trace: Level 0 ")) continue;
+    // trace: Level 0 slot 1 levels/0/scripts.txt:N: Keyword items | "Keyword" values
+    const std::string lead = "levels/0/scripts.txt:";
+    const std::size_t at = line.find(lead);
+    ASSERT_NE(at, std::string::npos) << line;
+    const int n = std::stoi(line.substr(at + lead.size()));
+    const std::size_t quote = line.find(" | \"");
+    ASSERT_NE(quote, std::string::npos) << line;
+    const std::string keyword = line.substr(quote + 4, line.find('"', quote + 4) - quote - 4);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, static_cast<int>(source.size()));
+    const std::string& text = source[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(text.substr(text.find_first_not_of(' '), keyword.size()), keyword) << line;
+    ++traced;
+  }
+  EXPECT_GT(traced, 5);
+
+  // A damaged number in the compiled script of Level 0: the first actor chosen becomes 99.
+  std::string scr = ReadText(game / "Scripts" / "0.scr");
+  const std::size_t choose = scr.find("Choose Actor,");
+  ASSERT_NE(choose, std::string::npos);
+  const std::size_t value = choose + std::string("Choose Actor,").size();
+  scr.replace(value, scr.find('\r', value) - value, "99");
+  std::ofstream(game / "Scripts" / "0.scr", std::ios::binary) << scr;
+  EXPECT_NE(run("error.log"), 0);
+  const std::string mapped = ReadText(dir.path() / "error.log");
+  EXPECT_NE(mapped.find("\nerror: levels/0/scripts.txt:"), std::string::npos) << mapped;
+  EXPECT_NE(mapped.find("actor number 99"), std::string::npos) << mapped;
+
+  fs::remove(game / "sources.map");
+  EXPECT_NE(run("unmapped.log"), 0);
+  const std::string unmapped = ReadText(dir.path() / "unmapped.log");
+  EXPECT_NE(unmapped.find("\nerror: Scripts/0.scr:"), std::string::npos) << unmapped;
+  EXPECT_NE(unmapped.find("trace: Level 0 slot 1 @"), std::string::npos) << unmapped;
+  EXPECT_EQ(unmapped.find("levels/0/"), std::string::npos) << unmapped;
+}
+
+}  // namespace
+}  // namespace pointclick::testing

@@ -98,13 +98,33 @@ TEST_F(EndToEnd, PlaysToTheQuitButtonAndEndsWithStatusZero) {
   EXPECT_EQ(Log(), "") << "no warning or error during the whole game";
 }
 
-TEST_F(EndToEnd, TheGameChecksWithoutFindings) {
+// The test game keeps the pitfalls its golden runs were recorded with (its
+// own palettes, a door drawn by no BinVar, fade-ins before the last
+// placement is shown): the check finds no errors and exactly these warnings.
+TEST_F(EndToEnd, TheGameChecksWithoutErrors) {
   const std::string command =
       Quote(testing::ProgramPath()) + " check " + Quote(Dir()) + " > " + Quote(Dir() / "check.log") + " 2>&1";
   const int raw = std::system(command.c_str());
   const std::string log = ReadFile(Dir() / "check.log");
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
-  EXPECT_EQ(log, "check: 0 errors, 0 warnings\n");
+  const std::string palette = " the interface draws with from the Font picture's colours: ";
+  const std::string keep = " (pointclick build --keep-interface-colours keeps them)\n";
+  const std::string fade =
+      "): \"Place Actor\" presents the frame drawn before it; place an actor once more before the fade\n";
+  EXPECT_EQ(
+      log,
+      "Levels/0.lvl:14:1: warning: the room palette changes 7 entries" + palette +
+          "2 (actor 2's speech), 7 (the panel picture), 8 (the panel picture) and 4 more" + keep +
+          "Levels/1.lvl:13:1: warning: the room palette changes 6 entries" + palette +
+          "7 (the panel picture), 8 (the panel picture), 15 (the Ego's speech) and 3 more" + keep +
+          "Levels/1.lvl:567:1: warning: object 1 has images but no state BinVar: it is never drawn, yet it "
+          "answers the pointer; give it a BinVar whose value k > 0 shows image k\n"
+          "Levels/2.lvl:13:1: warning: the room palette changes 6 entries" +
+          palette + "7 (the panel picture), 8 (the panel picture), 15 (the Ego's speech) and 3 more" + keep +
+          "Scripts/0.scr:17:1: warning: \"Fade In\" shows a frame without actor 2 at (300, 125" + fade +
+          "Scripts/1.scr:7:1: warning: \"Fade In\" shows a frame without actor 1 at (40, 130" + fade +
+          "Scripts/2.scr:6:1: warning: \"Fade In\" shows a frame without actor 1 at (160, 130" + fade +
+          "check: 0 errors, 7 warnings\n");
 }
 
 TEST_F(EndToEnd, StateAtChosenPoints) {

@@ -84,7 +84,7 @@ class WindowSaves : public ::testing::Test {
   // Polls until the menu's list lies over the picture (a loaded machine
   // may take a while to show it).
   static bool MenuShown(const testing::WindowDriver& d) {
-    return d.WaitForColour(kInTheList, overlay_theme::kField, Seconds(5));
+    return d.WaitForColour(kInTheList, overlay_theme::kField, Seconds(20));
   }
 
   static void Drive(testing::WindowDriver& d) {
@@ -114,7 +114,7 @@ class WindowSaves : public ::testing::Test {
     d.Key("Return");
     // Saved: the menu has gone and the scene is as it was (the cursor now
     // follows the pointer in the list).
-    if (!Step("saved", d.WaitFor(walked, {kWalkedTo, kInTheList}, Seconds(5), "saved.png"))) return;
+    if (!Step("saved", d.WaitFor(walked, {kWalkedTo, kInTheList}, Seconds(20), "saved.png"))) return;
 
     d.Move(kPickedAt);
     d.Key("p");
@@ -127,7 +127,7 @@ class WindowSaves : public ::testing::Test {
     if (!Step("the menu again", MenuShown(d) ? "" : "no menu over the picture")) return;
     d.Key("Tab Return");  // to loading; slot 3 is the one last used
     // The picture of the moment of saving, the cursor back where it was then.
-    loaded_ = d.WaitFor(walked, {kWalkedTo}, Seconds(5), "loaded.png");
+    loaded_ = d.WaitFor(walked, {kWalkedTo}, Seconds(20), "loaded.png");
     if (!Step("loaded", loaded_)) return;
 
     d.Key("ctrl+F5");

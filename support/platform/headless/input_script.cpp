@@ -56,12 +56,18 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
       throw InputScriptError(file, line, "position (" + w[1] + ", " + w[2] + ") is off the 320 x 200 screen");
     }
   };
-  if (name == "wait") {
-    c.kind = InputCommandKind::kWait;
-    expect(2, 2, "wait N");
+  if (name == "wait" || name == "wait-ticks" || name == "wait-frames") {
+    const bool frames = name == "wait-frames";
+    c.kind = frames ? InputCommandKind::kWaitFrames : InputCommandKind::kWait;
+    expect(2, 2, frames ? "wait-frames N" : (name == "wait" ? "wait N" : "wait-ticks N"));
     if (!ParseInt(w[1], c.frames) || c.frames < 0) {
-      throw InputScriptError(file, line, "wait needs a frame count of 0 or more, got \"" + w[1] + "\"");
+      throw InputScriptError(
+          file, line,
+          name + " needs a " + (frames ? "frame" : "tick") + " count of 0 or more, got \"" + w[1] + "\"");
     }
+  } else if (name == "wait-idle") {
+    c.kind = InputCommandKind::kWaitIdle;
+    expect(1, 1, "wait-idle");
   } else if (name == "move") {
     c.kind = InputCommandKind::kMove;
     expect(3, 3, "move X Y");
@@ -166,6 +172,10 @@ std::string FormatInputCommand(const InputCommand& c) {
   switch (c.kind) {
     case InputCommandKind::kWait:
       return "wait " + std::to_string(c.frames);
+    case InputCommandKind::kWaitFrames:
+      return "wait-frames " + std::to_string(c.frames);
+    case InputCommandKind::kWaitIdle:
+      return "wait-idle";
     case InputCommandKind::kMove:
       return "move " + std::to_string(c.x) + " " + std::to_string(c.y);
     case InputCommandKind::kDown:
@@ -230,13 +240,36 @@ const std::string& InputScriptPlayer::scriptName() const {
   return script_ ? script_->fileName : kNone;
 }
 
-void InputScriptPlayer::PortCommandDone() {
-  if (pending_ == nullptr) return;
-  const std::int64_t shift = platform_.NowNs() - pendingDue_;
+void InputScriptPlayer::LimitTicks(std::uint64_t ticks) {
+  endOfTicksNs_ = platform_.NowNs() + static_cast<std::int64_t>(ticks) * HeadlessPlatform::kFrameNs;
+}
+
+void InputScriptPlayer::Resume(std::int64_t heldDue) {
+  const std::int64_t shift = platform_.NowNs() - heldDue;
   for (std::size_t i = next_; i < events_.size(); ++i) events_[i].due += shift;
   endNs_ += shift;
+}
+
+void InputScriptPlayer::PortCommandDone() {
+  if (pending_ == nullptr) return;
+  Resume(pendingDue_);
   buttons_ = platform_.Buttons();
   pending_ = nullptr;
+}
+
+bool InputScriptPlayer::HoldOver(HeadlessPlatform& p) {
+  if (held_->kind == InputCommandKind::kWaitFrames) {
+    return p.FramesPresented() - heldFrame_ >= static_cast<std::uint64_t>(held_->frames);
+  }
+  // The engine must have presented a frame since, so that it has seen the
+  // input before it.
+  if (p.FramesPresented() > heldFrame_ && idle()) return true;
+  if (p.NowNs() - heldDue_ > kWaitIdlePatienceNs) {
+    throw InputScriptError(script_->fileName, held_->line,
+                           "wait-idle: the game was still busy after 60 s (a script waiting, the Ego "
+                           "walking or a line spoken)");
+  }
+  return false;
 }
 
 void InputScriptPlayer::Quit() {
@@ -247,6 +280,11 @@ void InputScriptPlayer::Quit() {
 void InputScriptPlayer::OnPoll(HeadlessPlatform& p) {
   // After the quit request the quit path runs on without further input.
   if (quitRaised_) return;
+  if (stopRequested && stopRequested()) Quit();
+  if (held_ != nullptr && HoldOver(p)) {
+    Resume(heldDue_);
+    held_ = nullptr;
+  }
   if (pending_ != nullptr && p.NowNs() - pendingDue_ > kPortCommandPatienceNs) {
     throw InputScriptError(
         script_->fileName, pending_->line,
@@ -254,18 +292,20 @@ void InputScriptPlayer::OnPoll(HeadlessPlatform& p) {
             " was not carried out: no main-loop pass came in 5 minutes (the title menu and "
             "the pause screen wait for input that the script holds back until then)");
   }
-  while (pending_ == nullptr && next_ < events_.size() && events_[next_].due <= p.NowNs()) {
+  while (pending_ == nullptr && held_ == nullptr && next_ < events_.size() &&
+         events_[next_].due <= p.NowNs()) {
     const Event& event = events_[next_++];
     deliveries_.push_back({event.command->line, p.FramesPresented(), p.NowNs()});
     Perform(p, event);
   }
   // The run ends when the script has run out, but not before the engine has
   // had one frame to see the last commands.
-  if (script_ && pending_ == nullptr && next_ == events_.size() && p.NowNs() >= endNs_ &&
+  if (script_ && pending_ == nullptr && held_ == nullptr && next_ == events_.size() && p.NowNs() >= endNs_ &&
       (deliveries_.empty() || deliveries_.back().frame < p.FramesPresented())) {
     Quit();
   }
   if (frameLimit_ && p.FramesPresented() >= *frameLimit_) Quit();
+  if (endOfTicksNs_ && p.NowNs() >= *endOfTicksNs_) Quit();
 }
 
 void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
@@ -273,6 +313,15 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
   const std::string& file = script_->fileName;
   switch (c.kind) {
     case InputCommandKind::kWait:
+      break;
+    case InputCommandKind::kWaitFrames:
+    case InputCommandKind::kWaitIdle:
+      if (c.kind == InputCommandKind::kWaitIdle && !idle) {
+        throw InputScriptError(file, c.line, "wait-idle cannot tell when the game is idle in this run");
+      }
+      held_ = &c;
+      heldDue_ = event.due;
+      heldFrame_ = p.FramesPresented();
       break;
     case InputCommandKind::kMove:
       p.MovePointer(c.x, c.y);

@@ -1,6 +1,14 @@
 // Input scripts: the player's input for a headless run, one command a line.
 //
-//   wait N              N frames (N/70 s of virtual time) pass before the next command
+//   wait-ticks N        N ticks pass before the next command: a tick is 1/70 s of
+//                       virtual time, whatever the engine presents meanwhile
+//   wait N              the same (the older spelling)
+//   wait-frames N       until the engine has presented N more frames (a loop that
+//                       presents nothing, the title's logo, takes time but no frames)
+//   wait-idle           until the program says the game is idle (no script busy, no
+//                       walk, no sentence pending, no line spoken), checked after each
+//                       frame; a game still busy after 60 s of virtual time is an
+//                       error of the script
 //   move X Y            pointer to screen pixel (X, Y), driver position (2X, Y)
 //   down left|right     press a button        up left|right     release it
 //   click X Y [right]   move, press, hold for 3 frames, release; the next
@@ -29,6 +37,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,7 +60,9 @@ class InputScriptError : public std::runtime_error {
 };
 
 enum class InputCommandKind {
-  kWait,
+  kWait,  // ticks
+  kWaitFrames,
+  kWaitIdle,
   kMove,
   kDown,
   kUp,
@@ -75,11 +86,13 @@ inline constexpr int kClickReleaseFrames = 1;
 // engine reads counts the seconds of a day); a script that runs longer is
 // an error at the line that passes the day.
 inline constexpr std::int64_t kMaxScriptFrames = 24LL * 60 * 60 * 70;
+// How long wait-idle waits for a busy game (virtual time).
+inline constexpr std::int64_t kWaitIdlePatienceNs = 60LL * 1000000000;
 
 struct InputCommand {
   InputCommandKind kind = InputCommandKind::kWait;
   int line = 0;      // line in the script file, from 1
-  int frames = 0;    // wait; fast-forward: the factor (1: off)
+  int frames = 0;    // wait: ticks; wait-frames: frames; fast-forward: the factor (1: off)
   int x = 0, y = 0;  // move, click: screen pixel
   int button = 1;    // down, up, click: 1 left, 2 right
   KeyPress key;      // key
@@ -130,6 +143,15 @@ class InputScriptPlayer {
   // Set by the program that carries out save and load; without it they are
   // errors of the script.
   bool portCommandsFollowed = false;
+  // Set by the program: whether the game is idle now (wait-idle); without
+  // it wait-idle is an error of the script.
+  std::function<bool()> idle;
+  // Set by the program: a request from outside (a signal) to end the run,
+  // which then ends through the quit path as at the end of the script.
+  std::function<bool()> stopRequested;
+  // Ends the run once `ticks` ticks (1/70 s each) of virtual time have
+  // passed since the player was made.
+  void LimitTicks(std::uint64_t ticks);
 
  private:
   struct Event {
@@ -138,6 +160,10 @@ class InputScriptPlayer {
     bool release = false;  // the release half of a click
   };
   void OnPoll(HeadlessPlatform& p);
+  // The commands after the one that held them back are timed from now.
+  void Resume(std::int64_t heldDue);
+  // A wait-frames or wait-idle that holds the script back: whether it is over.
+  bool HoldOver(HeadlessPlatform& p);
   void Perform(HeadlessPlatform& p, const Event& event);
   [[noreturn]] void Quit();
 
@@ -149,6 +175,10 @@ class InputScriptPlayer {
   std::int64_t endNs_ = 0;
   const InputCommand* pending_ = nullptr;
   std::int64_t pendingDue_ = 0;
+  const InputCommand* held_ = nullptr;  // wait-frames, wait-idle
+  std::int64_t heldDue_ = 0;
+  std::uint64_t heldFrame_ = 0;  // frames presented when it began
+  std::optional<std::int64_t> endOfTicksNs_;
   int buttons_ = 0;
   bool quitRaised_ = false;
   std::vector<Delivery> deliveries_;

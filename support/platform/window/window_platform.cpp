@@ -205,6 +205,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         if (key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (first && introSkip_.TakeInput()) {
         swallowText_ = true;
+      } else if (k.sym >= SDLK_F1 && k.sym <= SDLK_F4) {
+        // The author's views, which the game never reads.
+        constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
+        if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
       } else if (conveniences.hotspotHint && k.sym == SDLK_SPACE) {
         hintHeld_ = true;
         swallowText_ = true;
