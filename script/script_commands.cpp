@@ -280,18 +280,18 @@ bool Passes(Command command, float binVar, float value) {
 
 bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) {
   CommandRun c(e, slot, keyword, skip);
-  const CommandSpec* spec = FindCommand(keyword);
-  if (spec == nullptr) {
+  const CommandSpec* entry = FindCommand(keyword);
+  if (entry == nullptr) {
     // An unknown word is one item passed over; the next item is read as a
     // keyword at the slot's next turn.
     c.MarkUnknown();
     return true;
   }
-  c.ReadItems(spec->items);
+  c.ReadItems(entry->items);
   if (skip) return true;
   ScriptSlot& s = c.s;
   EngineState& st = e.state;
-  switch (spec->command) {
+  switch (entry->command) {
     case Command::kUpdatePalette:
       UpdatePalette(e);
       return true;
@@ -340,7 +340,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
     case Command::kIncBv:
     case Command::kDecBv: {
       const float n = c.Num(0);
-      const float delta = spec->command == Command::kIncBv ? 1.0f : -1.0f;
+      const float delta = entry->command == Command::kIncBv ? 1.0f : -1.0f;
       WriteBinVar(e, n, ReadBinVar(e, n) + delta);
       return true;
     }
@@ -349,7 +349,7 @@ bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) 
     case Command::kIfGreater:
     case Command::kIfLe:
     case Command::kIfGe:
-      s.skipNext = Passes(spec->command, ReadBinVar(e, c.Num(0)), c.Num(1)) ? 0 : kOn;
+      s.skipNext = Passes(entry->command, ReadBinVar(e, c.Num(0)), c.Num(1)) ? 0 : kOn;
       return true;
     case Command::kCloseFiles:
       CloseAllDataFiles(e);

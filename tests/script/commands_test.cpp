@@ -472,11 +472,11 @@ INSTANTIATE_TEST_SUITE_P(AllCommands, Commands, ::testing::ValuesIn(kCases), Nam
 // items, each as its type (16777217 reads as 16777216 into a 32-bit float
 // and stays 16777217 in a 64-bit one), and the next command runs after it.
 TEST_F(ScriptTest, EveryCommandOfTheTableSkippedReadsExactlyItsItemsByType) {
-  for (const CommandSpec& spec : kCommands) {
-    SCOPED_TRACE(std::string(spec.keyword));
-    Script script = {K("IF BV Equals"), N(4), N(-7), K(std::string(spec.keyword))};
+  for (const CommandSpec& entry : kCommands) {
+    SCOPED_TRACE(std::string(entry.keyword));
+    Script script = {K("IF BV Equals"), N(4), N(-7), K(std::string(entry.keyword))};
     std::string traced;
-    for (const CommandItem& item : spec.items) {
+    for (const CommandItem& item : entry.items) {
       traced += traced.empty() ? " " : ", ";
       switch (item.type) {
         case ItemType::kNum:
@@ -507,7 +507,7 @@ TEST_F(ScriptTest, EveryCommandOfTheTableSkippedReadsExactlyItsItemsByType) {
     Passes(3);
     const std::string trace = ::testing::internal::GetCapturedStderr();
     e().options.trace = false;
-    EXPECT_NE(trace.find(": skipped \"" + std::string(spec.keyword) + '"' + traced + '\n'), std::string::npos)
+    EXPECT_NE(trace.find(": skipped \"" + std::string(entry.keyword) + '"' + traced + '\n'), std::string::npos)
         << trace;
     EXPECT_EQ(Bv(9), 1.0f) << "the command after the skipped one runs";
   }
