@@ -295,35 +295,47 @@ GameSession::GameSession(Start start, std::optional<authoring::GameFiles> game)
   checkpoint_ = std::make_unique<Checkpoint>(e, platform_);
 }
 
-GameSession::Outcome GameSession::PlayOnce(const InputScript& input, PlayLimits limits) {
+GameSession::Outcome GameSession::PlayOnce(const InputScript& input, PlayLimits limits,
+                                           const ProgramRun* run) {
   Engine& e = *engine_;
   checkpoint_->Restore(e, platform_);
   Outcome out;
   bool stopped = false;
-  try {
-    try {
-      if (start_ == Start::kEveryRun) {
-        platform_.onPoll = nullptr;
-        InstallBounds(e, platform_, limits, stopped);
-        StartGame(e, platform_);
-      }
-      InputScriptPlayer player(platform_, input, std::nullopt);
+  if (run) {
+    std::optional<InputScriptPlayer> player;
+    limits.frames = std::min(limits.frames, static_cast<std::uint64_t>(limits.passes));
+    const int status = (*run)(e, [&]() -> InputScriptPlayer& {
+      player.emplace(platform_, input, std::nullopt);
       InstallBounds(e, platform_, limits, stopped);
-      for (int pass = 0; pass < limits.passes; ++pass) MainLoopPass(e);
-      platform_.onPoll = nullptr;
-    } catch (const QuitRequested&) {
-      platform_.onPoll = nullptr;
-      out.end = stopped ? RunEnd::kLimit : RunEnd::kQuit;
-      QuitProgram(e);
+      return *player;
+    });
+    out.end = stopped ? RunEnd::kLimit : status == 0 ? RunEnd::kQuit : RunEnd::kDataError;
+  } else {
+    try {
+      try {
+        if (start_ == Start::kEveryRun) {
+          platform_.onPoll = nullptr;
+          InstallBounds(e, platform_, limits, stopped);
+          StartGame(e, platform_);
+        }
+        InputScriptPlayer player(platform_, input, std::nullopt);
+        InstallBounds(e, platform_, limits, stopped);
+        for (int pass = 0; pass < limits.passes; ++pass) MainLoopPass(e);
+        platform_.onPoll = nullptr;
+      } catch (const QuitRequested&) {
+        platform_.onPoll = nullptr;
+        out.end = stopped ? RunEnd::kLimit : RunEnd::kQuit;
+        QuitProgram(e);
+      }
+    } catch (const ProgramEnd& end) {
+      if (end.status != 0) out.end = RunEnd::kStartUpFailed;
+    } catch (const GameDataError& err) {
+      ExpectOneLine(FormatDataError(err), "a game-data error");
+      out.end = RunEnd::kDataError;
+    } catch (const InputScriptError& err) {
+      ExpectOneLine(err.what(), "an input-script error");
+      out.end = RunEnd::kInputError;
     }
-  } catch (const ProgramEnd& end) {
-    if (end.status != 0) out.end = RunEnd::kStartUpFailed;
-  } catch (const GameDataError& err) {
-    ExpectOneLine(FormatDataError(err), "a game-data error");
-    out.end = RunEnd::kDataError;
-  } catch (const InputScriptError& err) {
-    ExpectOneLine(err.what(), "an input-script error");
-    out.end = RunEnd::kInputError;
   }
   platform_.onPoll = nullptr;
   if (Replaying()) {
@@ -331,7 +343,11 @@ GameSession::Outcome GameSession::PlayOnce(const InputScript& input, PlayLimits 
     std::fprintf(stderr, "  run ended: %s after %llu frames\n%s", kEnds[static_cast<int>(out.end)],
                  static_cast<unsigned long long>(platform_.FramesPresented()), output_.ErrText().c_str());
   }
-  output_.ExpectLinesStartWith({"warning: "});
+  if (run) {
+    output_.ExpectLinesStartWith({"warning: ", "error: "});
+  } else {
+    output_.ExpectLinesStartWith({"warning: "});
+  }
   if (Replaying()) out.digest = Digest(e, platform_);
   return out;
 }
@@ -339,9 +355,17 @@ GameSession::Outcome GameSession::PlayOnce(const InputScript& input, PlayLimits 
 RunEnd GameSession::Play(const std::vector<std::string>& files, Bytes bytes, const InputScript& input,
                          PlayLimits limits) {
   for (const std::string& file : files) WriteBytes(dir_ / file, bytes);
-  const Outcome first = PlayOnce(input, limits);
+  return PlayTwiceInReplay(input, limits, nullptr);
+}
+
+RunEnd GameSession::PlayProgram(const ProgramRun& run, const InputScript& input, PlayLimits limits) {
+  return PlayTwiceInReplay(input, limits, &run);
+}
+
+RunEnd GameSession::PlayTwiceInReplay(const InputScript& input, PlayLimits limits, const ProgramRun* run) {
+  const Outcome first = PlayOnce(input, limits, run);
   if (Replaying()) {
-    const Outcome again = PlayOnce(input, limits);
+    const Outcome again = PlayOnce(input, limits, run);
     if (again.end != first.end || again.digest != first.digest) {
       Fail("a run restored from the checkpoint went another way the second time");
     }

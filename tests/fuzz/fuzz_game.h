@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,12 +86,24 @@ class GameSession {
   RunEnd Play(const std::vector<std::string>& files, Bytes bytes, const InputScript& input,
               PlayLimits limits = {});
 
+  // A run of the program's own loop (RunEngineWithSaves, say) from the
+  // checkpoint instead of the passes: `run` gets the engine and a function
+  // that starts the input script and the limits (passes count as frames) and
+  // returns the player; it returns the program's exit status. Lines starting
+  // "error: " are then the program's to print.
+  using ProgramRun = std::function<int(Engine& e, const std::function<InputScriptPlayer&()>& ready)>;
+  RunEnd PlayProgram(const ProgramRun& run, const InputScript& input, PlayLimits limits = {});
+
+  // What the run has written to std::cerr so far.
+  std::string ErrText() const { return output_.ErrText(); }
+
  private:
   struct Outcome {
     RunEnd end = RunEnd::kLimit;
     std::string digest;  // the state and the display at the end
   };
-  Outcome PlayOnce(const InputScript& input, PlayLimits limits);
+  Outcome PlayOnce(const InputScript& input, PlayLimits limits, const ProgramRun* run);
+  RunEnd PlayTwiceInReplay(const InputScript& input, PlayLimits limits, const ProgramRun* run);
 
   Start start_;
   std::filesystem::path dir_;

@@ -1,0 +1,216 @@
+// A save file given to --load: the program's own run (RunEngineWithSaves)
+// restores it into the fuzz game and plays on a few passes, in which the
+// restored game is saved again and that save loaded (what the program writes
+// it must read back). The first byte of an input says what the rest is:
+//   0  a save file as it is;
+//   1  a save file whose checksum (its last 8 bytes) the target puts right,
+//      so that the fuzzer gets past it into the header and the packed pieces;
+//   2  changes to a snapshot of the fuzz game in Level 0 (a megabyte, mostly
+//      pixels), which the target makes and packs into a save file of the
+//      fuzz game, so that the fuzzer reaches the restore: a list of patches,
+//      each a 4-byte offset (modulo the size plus one), a 2-byte length and
+//      that many bytes, which may run past the end (the snapshot grows); a
+//      length of 0xffff cuts the snapshot at the offset instead.
+// Seeds are saves the program makes of the fuzz game at a few moments, of
+// the end-to-end test game and of the demo game (another game's save is
+// refused unless the fuzzer gives it this game's name).
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/saves/game_saves.h"
+#include "app/saves/save_file.h"
+#include "app/saves/save_slots.h"
+#include "support/fnv_hash.h"
+#include "tests/fuzz/fuzz_game.h"
+
+namespace pointclick::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Form : std::uint8_t { kAsItIs, kChecksumPutRight, kSnapshot, kForms };
+
+// Past the logo and the fades to the title menu, whose start button is clicked.
+constexpr const char* kStart = "wait 1900\nclick 150 62\n";
+
+SavesOptions Options(const fs::path& folder) {
+  SavesOptions o;
+  o.saveDir = folder;
+  o.engineVersion = "fuzz";
+  return o;
+}
+
+// The save the program writes of `game` after a headless run of `script`.
+std::vector<std::uint8_t> ProgramSave(const fs::path& game, const std::string& script, const fs::path& file) {
+  HeadlessPlatform platform;
+  Engine e(platform, GameDirectory(game));
+  GameSaves saves(e, Options(file.parent_path() / "saves"));
+  std::optional<InputScriptPlayer> player;
+  std::string errors;
+  {
+    CapturedOutput quiet;
+    RunEngineWithSaves(e, saves, "", [&] {
+      player.emplace(platform, Script(std::string(kStart) + script + "save " + file.string() + "\nwait 1\n"),
+                     std::nullopt);
+      saves.FollowScript(*player);
+    });
+    errors = quiet.ErrText();
+  }
+  std::vector<std::uint8_t> bytes = ReadBytes(file);
+  if (bytes.empty()) Fail("no save of the seed game " + game.string(), errors);
+  return bytes;
+}
+
+std::vector<std::uint8_t> WithChecksumPutRight(Bytes content) {
+  std::vector<std::uint8_t> file(content.begin(), content.end());
+  constexpr std::size_t kChecksum = sizeof(std::uint64_t);
+  if (file.size() < kChecksum) return file;
+  const std::uint64_t sum = Fnv1a64(Bytes(file).first(file.size() - kChecksum));
+  for (std::size_t i = 0; i < kChecksum; ++i)
+    file[file.size() - kChecksum + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+  return file;
+}
+
+constexpr std::size_t kPatchHead = 6;
+constexpr std::uint16_t kCut = 0xffff;
+
+// The snapshot of the fuzz game in `game` that the patches change: Level 0
+// after its opening.
+std::vector<std::uint8_t> BaseSnapshot(const fs::path& game, const fs::path& scratch) {
+  return DecodeSaveFile(ProgramSave(game, "wait 300\n", scratch / "base.save")).snapshot;
+}
+
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> snapshot, Bytes patches) {
+  while (patches.size() >= kPatchHead) {
+    const std::size_t offset =
+        (std::size_t{patches[0]} | std::size_t{patches[1]} << 8 | std::size_t{patches[2]} << 16 |
+         std::size_t{patches[3]} << 24) %
+        (snapshot.size() + 1);
+    const auto length = static_cast<std::uint16_t>(patches[4] | patches[5] << 8);
+    patches = patches.subspan(kPatchHead);
+    if (length == kCut) {
+      snapshot.resize(offset);
+      continue;
+    }
+    const Bytes bytes = patches.first(std::min<std::size_t>(length, patches.size()));
+    patches = patches.subspan(bytes.size());
+    if (offset + bytes.size() > snapshot.size()) snapshot.resize(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), snapshot.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  return snapshot;
+}
+
+// The patches that make `to` of `from` (runs of changes closer than a few
+// bytes are one patch).
+std::vector<std::uint8_t> PatchesBetween(const std::vector<std::uint8_t>& from,
+                                         const std::vector<std::uint8_t>& to) {
+  constexpr std::size_t kJoin = 8;
+  std::vector<std::uint8_t> out;
+  const auto put = [&](std::size_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  std::size_t at = 0;
+  while (at < to.size()) {
+    if (at < from.size() && from[at] == to[at]) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at + 1, same = 0;
+    while (end < to.size() && end - at < kCut - 1 && same < kJoin) {
+      same = end < from.size() && from[end] == to[end] ? same + 1 : 0;
+      ++end;
+    }
+    end -= same;
+    put(at, 4);
+    put(end - at, 2);
+    out.insert(out.end(), to.begin() + static_cast<std::ptrdiff_t>(at), to.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  if (to.size() < from.size()) {
+    put(to.size(), 4);
+    put(kCut, 2);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> PackedSnapshot(std::vector<std::uint8_t> snapshot, const GameIdentity& game) {
+  SaveFile save;
+  save.header.engineVersion = "fuzz";
+  save.header.levelName = "0";
+  save.header.game = game;
+  save.thumbnail.assign(kThumbnailBytes, 0);
+  save.snapshot = std::move(snapshot);
+  return EncodeSaveFile(save);
+}
+
+}  // namespace
+
+std::vector<Seed> Seeds(const SeedSources& s) {
+  // GameFileSeed writes the fuzz game and the e2e game below the scratch directory.
+  GameFileSeed(s, SeedGame::kFuzz, "default.inv");
+  GameFileSeed(s, SeedGame::kE2e, "default.inv");
+  const fs::path fuzzGame = s.scratch / "fuzz", e2eGame = s.scratch / "e2e";
+  struct Moment {
+    std::string name;
+    fs::path game;
+    std::string script;
+  };
+  const std::vector<Moment> moments = {
+      {"fuzz-start", fuzzGame, "wait 300\n"},
+      {"fuzz-dialogue", fuzzGame, "wait 300\nkey l\nclick @guard\nwait 20\n"},
+      {"fuzz-items-used", fuzzGame, "wait 300\nkey u\nclick @key\nclick @rope\nwait 8\nkey p\nclick @box\nwait 8\n"},
+      {"fuzz-level-loaded", fuzzGame, "wait 300\nkey esc\nwait 4\n"},
+      {"e2e-start", e2eGame, "wait 20\n"},
+      {"demo-start", s.demoGame, "wait 40\n"},
+  };
+  const std::vector<std::uint8_t> base = BaseSnapshot(fuzzGame, s.scratch);
+  std::vector<Seed> seeds;
+  for (const Moment& m : moments) {
+    const std::vector<std::uint8_t> save = ProgramSave(m.game, m.script, s.scratch / "saves" / (m.name + ".save"));
+    if (m.name == "fuzz-start") seeds.push_back({m.name + "-as-it-is", WithPick(kAsItIs, save)});
+    seeds.push_back({m.name, WithPick(kChecksumPutRight, save)});
+    if (m.game == fuzzGame) {
+      seeds.push_back({m.name + "-snapshot", WithPick(kSnapshot, PatchesBetween(base, DecodeSaveFile(save).snapshot))});
+    }
+  }
+  return seeds;
+}
+
+}  // namespace pointclick::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pointclick;
+  using namespace pointclick::fuzz;
+  static GameSession session(GameSession::Start::kCheckpoint);
+  static const GameIdentity game = IdentifyGame(session.game());
+  static const std::vector<std::uint8_t> base = BaseSnapshot(session.game(), ScratchDirectory());
+  static const fs::path file = ScratchDirectory() / "loaded.save", again = ScratchDirectory() / "again.save";
+  static const InputScript input = Script("wait 2\nclick @box\nwait 4\nsave " + again.string() +
+                                          "\nwait 2\nload " + again.string() + "\nwait 4\nkey esc\nwait 8\n");
+  if (size == 0) return 0;
+  const PickedFile pick = PickFile(Bytes(data, size), kForms);
+  switch (pick.index) {
+    case kAsItIs: WriteBytes(file, pick.content); break;
+    case kChecksumPutRight: WriteBytes(file, WithChecksumPutRight(pick.content)); break;
+    default: WriteBytes(file, PackedSnapshot(Patched(base, pick.content), game)); break;
+  }
+  std::error_code ec;
+  fs::remove(again, ec);
+  session.PlayProgram(
+      [&](Engine& e, const std::function<InputScriptPlayer&()>& ready) {
+        // One for the process, as the program has one: it reads the game's
+        // identity once.
+        static GameSaves saves(e, Options(ScratchDirectory() / "saves"));
+        const int status = RunEngineWithSaves(e, saves, file.string(), [&] { saves.FollowScript(ready()); });
+        if (session.ErrText().find(again.string() + ":") != std::string::npos) {
+          Fail("the program cannot load the save it wrote of a restored game", session.ErrText());
+        }
+        return status;
+      },
+      input, PlayLimits{60, 60, 60});
+  return 0;
+}
