@@ -1,7 +1,8 @@
 // A script file run by the interpreter: Level 0 of the fuzz game is read
 // again (Esc runs "Load Level, 0") with the fuzzed scripts, whose script 1
 // runs to its end; then the verbs start the scripts their responses name,
-// and Esc starts script 3. The run is bounded by passes and virtual time: a
+// and Esc starts script 3. The run is bounded by passes, virtual time and
+// one Level load besides Esc's (reading the Level costs most of a run): a
 // script that waits for ever is no finding.
 #include "resources/game_paths.h"
 #include "tests/fuzz/fuzz_game.h"
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pointclick::fuzz;
   static GameFileTarget target(
       GameSession::Start::kCheckpoint, {"Scripts/0.scr"},
-      "key esc\nwait 2\nkey p\nclick @box\nwait 4\nkey s\nclick @box\nwait 4\nkey l\nclick @guard\nwait 8\n"
-      "key u\nclick @key\nclick @rope\nwait 8\nkey esc\nwait 100\n");
+      "key esc\nwait 1\nkey p\nclick @box\nwait 2\nkey s\nclick @box\nwait 2\nkey l\nclick @guard\nwait 4\n"
+      "key u\nclick @key\nclick @rope\nwait 4\nkey esc\nwait 10\n",
+      PlayLimits{.passes = 36, .frames = 200, .seconds = 60, .levelLoads = 2});
   return target.Run(data, size);
 }
