@@ -150,10 +150,11 @@ std::vector<std::uint8_t> PackedSnapshot(std::vector<std::uint8_t> snapshot, con
 }  // namespace
 
 std::vector<Seed> Seeds(const SeedSources& s) {
-  // GameFileSeed writes the fuzz game and the e2e game below the scratch directory.
-  GameFileSeed(s, SeedGame::kFuzz, "default.inv");
-  GameFileSeed(s, SeedGame::kE2e, "default.inv");
-  const fs::path fuzzGame = s.scratch / "fuzz", e2eGame = s.scratch / "e2e";
+  // The fuzz game in a folder of the name the target's has, so that its
+  // saves still load (with a warning) once the game's files change.
+  const fs::path fuzzGame = s.scratch / "save-seeds" / "game", e2eGame = s.scratch / "e2e";
+  authoring::WriteGameDirectory(fuzzGame, FuzzGame());
+  GameFileSeed(s, SeedGame::kE2e, "default.inv");  // writes the e2e game
   struct Moment {
     std::string name;
     fs::path game;
