@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/engine.h"
+#include "interface/verb_panel.h"
 #include "support/field_list.h"
 #include "support/fnv_hash.h"
 #include "support/platform.h"
@@ -272,6 +273,22 @@ std::vector<std::uint8_t> TakeSnapshot(Engine& e, const PlatformState& platformS
   return out;
 }
 
+namespace {
+
+// The counts that index the engine's fixed tables: a saved state that holds
+// one outside its table is refused rather than played into a write past it.
+void CheckCounts(const Engine& s) {
+  const auto within = [](const char* what, int value, int most) {
+    if (value < 0 || value > most) {
+      throw SnapshotError("the saved state's " + std::string(what) + " " + std::to_string(value) +
+                          " is outside 0.." + std::to_string(most));
+    }
+  };
+  within("inventory count", s.state.inventoryCount, kMaxInventory);
+}
+
+}  // namespace
+
 RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
   Reader r(bytes);
   std::uint64_t layout = 0;
@@ -288,6 +305,7 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
   auto platformState = std::make_unique<PlatformState>();
   r.Get(*platformState);
   if (!r.AtEnd()) throw SnapshotError("the saved state goes on past its end");
+  CheckCounts(*scratch);
   if (!RandomNumbers().SetState(platformState->random)) {
     throw SnapshotError("the saved state of the random numbers cannot be read");
   }

@@ -12,6 +12,7 @@
 #include "core/engine.h"
 #include "core/main_loop.h"
 #include "core/state_dump.h"
+#include "interface/verb_panel.h"
 #include "support/field_list.h"
 #include "support/platform/headless/headless_platform.h"
 #include "tests/fixtures/e2e_game.h"
@@ -127,6 +128,14 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   cases.push_back({"bytes past the end", longer, "past its end"});
+  // A count that indexes a fixed table: the next item added would be written
+  // outside it.
+  for (const int count : {-5, kMaxInventory + 1}) {
+    const std::int16_t was = a.engine().state.inventoryCount;
+    a.engine().state.inventoryCount = static_cast<std::int16_t>(count);
+    cases.push_back({"an inventory count outside its table", TakeSnapshot(a.engine()), "inventory count"});
+    a.engine().state.inventoryCount = was;
+  }
 
   Patterned b(a.game.dir.path());
   const std::vector<std::uint8_t> before = TakeSnapshot(*b.engine);
