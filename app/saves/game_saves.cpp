@@ -120,7 +120,8 @@ std::optional<std::string> GameSaves::LoadFrom(const fs::path& path) {
   const GameIdentity& game = Identity();
   const bool sameFiles = save.header.game.contentHash == game.contentHash;
   if (!sameFiles && save.header.game.id != game.id) {
-    return path.string() + ": was saved from another game (" + Printable(save.header.game.id) + "), not " + game.id;
+    return path.string() + ": was saved from another game (" + Printable(save.header.game.id) + "), not " +
+           game.id;
   }
   RestoreReport report;
   try {

@@ -86,10 +86,9 @@ std::vector<std::uint8_t> BaseSnapshot(const fs::path& game, const fs::path& scr
 
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> snapshot, Bytes patches) {
   while (patches.size() >= kPatchHead) {
-    const std::size_t offset =
-        (std::size_t{patches[0]} | std::size_t{patches[1]} << 8 | std::size_t{patches[2]} << 16 |
-         std::size_t{patches[3]} << 24) %
-        (snapshot.size() + 1);
+    const std::size_t offset = (std::size_t{patches[0]} | std::size_t{patches[1]} << 8 |
+                                std::size_t{patches[2]} << 16 | std::size_t{patches[3]} << 24) %
+                               (snapshot.size() + 1);
     const auto length = static_cast<std::uint16_t>(patches[4] | patches[5] << 8);
     patches = patches.subspan(kPatchHead);
     if (length == kCut) {
@@ -127,7 +126,8 @@ std::vector<std::uint8_t> PatchesBetween(const std::vector<std::uint8_t>& from,
     end -= same;
     put(at, 4);
     put(end - at, 2);
-    out.insert(out.end(), to.begin() + static_cast<std::ptrdiff_t>(at), to.begin() + static_cast<std::ptrdiff_t>(end));
+    out.insert(out.end(), to.begin() + static_cast<std::ptrdiff_t>(at),
+               to.begin() + static_cast<std::ptrdiff_t>(end));
     at = end;
   }
   if (to.size() < from.size()) {
@@ -163,7 +163,8 @@ std::vector<Seed> Seeds(const SeedSources& s) {
   const std::vector<Moment> moments = {
       {"fuzz-start", fuzzGame, "wait 300\n"},
       {"fuzz-dialogue", fuzzGame, "wait 300\nkey l\nclick @guard\nwait 20\n"},
-      {"fuzz-items-used", fuzzGame, "wait 300\nkey u\nclick @key\nclick @rope\nwait 8\nkey p\nclick @box\nwait 8\n"},
+      {"fuzz-items-used", fuzzGame,
+       "wait 300\nkey u\nclick @key\nclick @rope\nwait 8\nkey p\nclick @box\nwait 8\n"},
       {"fuzz-level-loaded", fuzzGame, "wait 300\nkey esc\nwait 4\n"},
       {"e2e-start", e2eGame, "wait 20\n"},
       {"demo-start", s.demoGame, "wait 40\n"},
@@ -171,11 +172,13 @@ std::vector<Seed> Seeds(const SeedSources& s) {
   const std::vector<std::uint8_t> base = BaseSnapshot(fuzzGame, s.scratch);
   std::vector<Seed> seeds;
   for (const Moment& m : moments) {
-    const std::vector<std::uint8_t> save = ProgramSave(m.game, m.script, s.scratch / "saves" / (m.name + ".save"));
+    const std::vector<std::uint8_t> save =
+        ProgramSave(m.game, m.script, s.scratch / "saves" / (m.name + ".save"));
     if (m.name == "fuzz-start") seeds.push_back({m.name + "-as-it-is", WithPick(kAsItIs, save)});
     seeds.push_back({m.name, WithPick(kChecksumPutRight, save)});
     if (m.game == fuzzGame) {
-      seeds.push_back({m.name + "-snapshot", WithPick(kSnapshot, PatchesBetween(base, DecodeSaveFile(save).snapshot))});
+      seeds.push_back(
+          {m.name + "-snapshot", WithPick(kSnapshot, PatchesBetween(base, DecodeSaveFile(save).snapshot))});
     }
   }
   return seeds;
@@ -195,9 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const PickedFile pick = PickFile(Bytes(data, size), kForms);
   switch (pick.index) {
-    case kAsItIs: WriteBytes(file, pick.content); break;
-    case kChecksumPutRight: WriteBytes(file, WithChecksumPutRight(pick.content)); break;
-    default: WriteBytes(file, PackedSnapshot(Patched(base, pick.content), game)); break;
+    case kAsItIs:
+      WriteBytes(file, pick.content);
+      break;
+    case kChecksumPutRight:
+      WriteBytes(file, WithChecksumPutRight(pick.content));
+      break;
+    default:
+      WriteBytes(file, PackedSnapshot(Patched(base, pick.content), game));
+      break;
   }
   std::error_code ec;
   fs::remove(again, ec);
