@@ -13,6 +13,7 @@
 
 #include "core/engine.h"
 #include "interface/verb_panel.h"
+#include "resources/room.h"
 #include "support/field_list.h"
 #include "support/fnv_hash.h"
 #include "support/platform.h"
@@ -285,6 +286,7 @@ void CheckCounts(const Engine& s) {
     }
   };
   within("inventory count", s.state.inventoryCount, kMaxInventory);
+  within("room object count", s.room.objectCount, kMaxRoomObjects);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/main_loop.h"
 #include "core/state_dump.h"
 #include "interface/verb_panel.h"
+#include "resources/room.h"
 #include "support/field_list.h"
 #include "support/platform/headless/headless_platform.h"
 #include "tests/fixtures/e2e_game.h"
@@ -128,13 +129,21 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   cases.push_back({"bytes past the end", longer, "past its end"});
-  // A count that indexes a fixed table: the next item added would be written
-  // outside it.
-  for (const int count : {-5, kMaxInventory + 1}) {
-    const std::int16_t was = a.engine().state.inventoryCount;
-    a.engine().state.inventoryCount = static_cast<std::int16_t>(count);
-    cases.push_back({"an inventory count outside its table", TakeSnapshot(a.engine()), "inventory count"});
-    a.engine().state.inventoryCount = was;
+  // Counts that index fixed tables: what they count would be written or
+  // drawn from outside them.
+  const struct {
+    const char* what;
+    std::int16_t* count;
+    int most;
+  } counts[] = {{"inventory count", &a.engine().state.inventoryCount, kMaxInventory},
+                {"room object count", &a.engine().room.objectCount, kMaxRoomObjects}};
+  for (const auto& c : counts) {
+    for (const int value : {-5, c.most + 1}) {
+      const std::int16_t was = *c.count;
+      *c.count = static_cast<std::int16_t>(value);
+      cases.push_back({c.what, TakeSnapshot(a.engine()), c.what});
+      *c.count = was;
+    }
   }
 
   Patterned b(a.game.dir.path());
