@@ -507,7 +507,8 @@ TEST_F(ScriptTest, EveryCommandOfTheTableSkippedReadsExactlyItsItemsByType) {
     Passes(3);
     const std::string trace = ::testing::internal::GetCapturedStderr();
     e().options.trace = false;
-    EXPECT_NE(trace.find(": skipped \"" + std::string(entry.keyword) + '"' + traced + '\n'), std::string::npos)
+    EXPECT_NE(trace.find(": skipped \"" + std::string(entry.keyword) + '"' + traced + '\n'),
+              std::string::npos)
         << trace;
     EXPECT_EQ(Bv(9), 1.0f) << "the command after the skipped one runs";
   }
