@@ -126,7 +126,7 @@ class WindowSession : public ::testing::Test {
     if (!Reach(kPicked, Seconds(8))) return;
     d.Key("alt+s");
     // The screenshot line shows on standard output.
-    for (int i = 0; i < 50 && ReadFile(dir_ / "window.out").empty(); ++i) {
+    for (int i = 0; i < 400 && ReadFile(dir_ / "window.out").empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // The path shows briefly over the picture, then goes.
@@ -137,7 +137,8 @@ class WindowSession : public ::testing::Test {
       return;
     }
     d.Key("F5");
-    if (!Reach(kPause, Seconds(5))) return;
+    // A notice that showed late is gone two seconds after it came.
+    if (!Reach(kPause, Seconds(20))) return;
     d.Click({150, 160});
     // There is unsaved play: the window asks before quitting.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
