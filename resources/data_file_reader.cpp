@@ -303,6 +303,24 @@ void DataFileReader::ReadBytes(std::span<std::uint8_t> out) {
   const std::uint8_t* p = base + pos_;
   const std::uint8_t* start = p;
   for (std::uint8_t& b : out) {
+    // Nearly every item of image data is one to three digits and a comma:
+    // taken here at once, as ScanShortWhole would take it.
+    {
+      const std::uint8_t* q = p;
+      std::uint32_t v = 0;
+      while (q < end && q - p < 3) {
+        const std::uint32_t d = std::uint32_t{*q} - std::uint32_t{'0'};
+        if (d > 9) break;
+        v = v * 10 + d;
+        ++q;
+      }
+      if (q != p && q < end && *q == ',') {
+        start = p;
+        b = static_cast<std::uint8_t>(v);
+        p = q + 1;
+        continue;
+      }
+    }
     while (p < end && *p == ' ') ++p;
     start = p;
     std::int32_t whole = 0;

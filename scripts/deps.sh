@@ -27,8 +27,8 @@ if $web; then
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   # make fuzz: clang with libFuzzer and the sanitizer runtimes; llvm-cov for
-  # the coverage report.
-  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+  # the coverage report; time for the fuzzers' CPU time.
+  packages+=(clang-14 libclang-rt-14-dev llvm-14 time)
 fi
 
 missing=()

@@ -8,7 +8,8 @@
 #                       and tests/fuzz/regressions)
 #   findings/<target>/  inputs that found a fault, and their minimised form
 #   logs/<target>.log   the fuzzer's output
-#   summary.txt         executions, executions a second, edges covered, time
+#   summary.txt         executions, executions a second, edges covered, time,
+#                       CPU-seconds and executions per CPU-second
 # A found input is minimised and printed with the command that replays it.
 #
 #   scripts/fuzz.sh coverage   line coverage of the sources over the corpora
@@ -47,11 +48,13 @@ run_target() {
   cp -n "$root/tests/fuzz/regressions/$t/"* "$corpus/" 2>/dev/null || true
   local start=$SECONDS status=0 timeout
   timeout=$(timeout_of "$t")
-  (cd "$out" && "$bin/fuzz_$t" "$corpus" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
-    -dict="$root/tests/fuzz/dictionaries/$(dictionary_of "$t").dict" -artifact_prefix="$findings/" \
-    -print_final_stats=1 >"$log" 2>&1) || status=$?
+  # The fuzzer's CPU time, user and system, as the kernel counted it.
+  (cd "$out" && /usr/bin/time -f '%U %S' -o "$log.cpu" "$bin/fuzz_$t" "$corpus" -max_total_time="$seconds" \
+    -timeout="$timeout" -rss_limit_mb=2048 -dict="$root/tests/fuzz/dictionaries/$(dictionary_of "$t").dict" \
+    -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1) || status=$?
   local elapsed=$((SECONDS - start))
-  local execs speed cov
+  local execs speed cov cpu perCpu
+  cpu=$(awk 'END { printf "%.0f", $1 + $2 }' "$log.cpu" 2>/dev/null)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -aoE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
@@ -67,8 +70,10 @@ run_target() {
     echo "  $bin/fuzz_$t $shown"
     echo "  build/ci/tests/fuzz/fuzz_$t $shown    (the GCC build, as make test does)"
   done
-  printf '%-16s %12s execs %8s/s %6s edges %6ss %3s findings (status %s)\n' \
-    "$t" "${execs:-?}" "${speed:-?}" "${cov:-?}" "$elapsed" "$found" "$status" | tee -a "$out/summary.txt"
+  perCpu=$(awk -v n="${execs:-0}" -v c="${cpu:-0}" 'BEGIN { if (c > 0) printf "%.0f", n / c; else print "?" }')
+  printf '%-16s %12s execs %8s/s %6s edges %6ss %6s CPU-s %6s/CPU-s %3s findings (status %s)\n' \
+    "$t" "${execs:-?}" "${speed:-?}" "${cov:-?}" "$elapsed" "${cpu:-?}" "$perCpu" "$found" "$status" |
+    tee -a "$out/summary.txt"
 }
 
 echo "== fuzzing ${#targets[@]} targets, $seconds s each, $cores at a time (build/fuzz/summary.txt)"

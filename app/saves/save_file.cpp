@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -196,8 +195,20 @@ SaveFile ReadSaveFile(const fs::path& path, bool withSnapshot) {
   if (status.type() == fs::file_type::directory) throw SaveFileError("is a directory, not a save file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  // Read in as few pieces as can be: at the size the file has (plus one byte,
+  // which meets the end), then in larger pieces should it have grown or be
+  // no regular file.
+  std::vector<std::uint8_t> bytes;
+  const std::uintmax_t sizeHint = fs::file_size(path, ec);
+  std::size_t piece = ec ? std::size_t{64} << 10 : static_cast<std::size_t>(sizeHint) + 1;
+  std::size_t have = 0;
+  do {
+    bytes.resize(have + piece);
+    in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(piece));
+    have += static_cast<std::size_t>(in.gcount());
+    piece = std::max(piece, have);
+  } while (in);
+  bytes.resize(have);
   if (in.bad()) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
   return DecodeSaveFile(bytes, withSnapshot);
 }

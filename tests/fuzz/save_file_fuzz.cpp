@@ -1,7 +1,8 @@
 // A save file given to --load: the program's own run (RunEngineWithSaves)
-// restores it into the fuzz game and plays on a few passes, in which the
-// restored game is saved again and that save loaded (what the program writes
-// it must read back). The first byte of an input says what the rest is:
+// restores it into the fuzz game and plays on a few passes, in which (in one
+// run of eight, and in every replay) the restored game is saved again and
+// that save loaded (what the program writes it must read back). The first
+// byte of an input says what the rest is:
 //   0  a save file as it is;
 //   1  a save file whose checksum (its last 8 bytes) the target puts right,
 //      so that the fuzzer gets past it into the header and the packed pieces;
@@ -84,7 +85,8 @@ std::vector<std::uint8_t> BaseSnapshot(const fs::path& game, const fs::path& scr
   return DecodeSaveFile(ProgramSave(game, "wait 300\n", scratch / "base.save")).snapshot;
 }
 
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> snapshot, Bytes patches) {
+// Applies the patches to `snapshot` (a copy of the base snapshot).
+void Patch(std::vector<std::uint8_t>& snapshot, Bytes patches) {
   while (patches.size() >= kPatchHead) {
     const std::size_t offset = (std::size_t{patches[0]} | std::size_t{patches[1]} << 8 |
                                 std::size_t{patches[2]} << 16 | std::size_t{patches[3]} << 24) %
@@ -100,7 +102,6 @@ std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> snapshot, Bytes patc
     if (offset + bytes.size() > snapshot.size()) snapshot.resize(offset + bytes.size());
     std::copy(bytes.begin(), bytes.end(), snapshot.begin() + static_cast<std::ptrdiff_t>(offset));
   }
-  return snapshot;
 }
 
 // The patches that make `to` of `from` (runs of changes closer than a few
@@ -137,14 +138,14 @@ std::vector<std::uint8_t> PatchesBetween(const std::vector<std::uint8_t>& from,
   return out;
 }
 
-std::vector<std::uint8_t> PackedSnapshot(std::vector<std::uint8_t> snapshot, const GameIdentity& game) {
+// A save file of the fuzz game, its snapshot to be filled in.
+SaveFile SnapshotSave(const GameIdentity& game) {
   SaveFile save;
   save.header.engineVersion = "fuzz";
   save.header.levelName = "0";
   save.header.game = game;
   save.thumbnail.assign(kThumbnailBytes, 0);
-  save.snapshot = std::move(snapshot);
-  return EncodeSaveFile(save);
+  return save;
 }
 
 }  // namespace
@@ -193,9 +194,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const GameIdentity game = IdentifyGame(session.game());
   static const std::vector<std::uint8_t> base = BaseSnapshot(session.game(), ScratchDirectory());
   static const fs::path file = ScratchDirectory() / "loaded.save", again = ScratchDirectory() / "again.save";
-  static const InputScript input = Script("wait 2\nclick @box\nwait 4\nsave " + again.string() +
-                                          "\nwait 2\nload " + again.string() + "\nwait 4\nkey esc\nwait 8\n");
+  static const std::string play = "wait 2\nclick @box\nwait 4\n";
+  static const InputScript input = Script(play),
+                           inputSavedAgain = Script(play + "save " + again.string() + "\nwait 2\nload " +
+                                                    again.string() + "\nwait 4\n");
   if (size == 0) return 0;
+  // Saving the restored game and loading that save costs three times the
+  // rest of a run (it packs and unpacks a megabyte): the fuzzer does it in
+  // one run of kSaveAgainEvery, picked by the input's hash so that a run of
+  // the same input does the same; a replay does it in every run.
+  constexpr std::uint64_t kSaveAgainEvery = 8;
+  const bool saveAgain = Replaying() || Fnv1a64(Bytes(data, size)) % kSaveAgainEvery == 0;
   const PickedFile pick = PickFile(Bytes(data, size), kForms);
   switch (pick.index) {
     case kAsItIs:
@@ -204,9 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case kChecksumPutRight:
       WriteBytes(file, WithChecksumPutRight(pick.content));
       break;
-    default:
-      WriteBytes(file, PackedSnapshot(Patched(base, pick.content), game));
+    default: {
+      // Kept from run to run, so that its megabyte is not allocated anew.
+      static SaveFile save = SnapshotSave(game);
+      save.snapshot.assign(base.begin(), base.end());
+      Patch(save.snapshot, pick.content);
+      WriteBytes(file, EncodeSaveFile(save));
       break;
+    }
   }
   std::error_code ec;
   fs::remove(again, ec);
@@ -221,6 +235,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return status;
       },
-      input, PlayLimits{60, 60, 60});
+      saveAgain ? inputSavedAgain : input, PlayLimits{60, 60, 60});
   return 0;
 }

@@ -1,9 +1,9 @@
 // A script file run by the interpreter: Level 0 of the fuzz game is read
 // again (Esc runs "Load Level, 0") with the fuzzed scripts, whose script 1
 // runs to its end; then the verbs start the scripts their responses name,
-// and Esc starts script 3. The run is bounded by passes, virtual time and
-// one Level load besides Esc's (reading the Level costs most of a run): a
-// script that waits for ever is no finding.
+// and a run ends at the next Level load (reading the Level costs most of a
+// run). The run is bounded by passes and virtual time too: a script that
+// waits for ever is no finding.
 #include "resources/game_paths.h"
 #include "tests/fuzz/fuzz_game.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static GameFileTarget target(
       GameSession::Start::kCheckpoint, {"Scripts/0.scr"},
       "key esc\nwait 1\nkey p\nclick @box\nwait 2\nkey s\nclick @box\nwait 2\nkey l\nclick @guard\nwait 4\n"
-      "key u\nclick @key\nclick @rope\nwait 4\nkey esc\nwait 10\n",
-      PlayLimits{.passes = 36, .frames = 200, .seconds = 60, .levelLoads = 2});
+      "key u\nclick @key\nclick @rope\nwait 10\n",
+      PlayLimits{.passes = 36, .frames = 200, .seconds = 60, .levelLoads = 1});
   return target.Run(data, size);
 }

@@ -67,6 +67,8 @@ TEST(BulkByteRead, AgreesWithOneReadByteAnItem) {
   };
   const Case cases[] = {
       {.name = "plain run, text after", .input = "1,2,255,0\r\nnext", .count = 4},
+      {.name = "one to three digits and a comma", .input = "0,9,10,99,100,255,256,999,7", .count = 9},
+      {.name = "leading zeros, four digits, a point", .input = "007,0001,1000,12.5,25.5e1,3", .count = 6},
       {.name = "signs, zero and wrap-around", .input = "-1,+7,-0,256,-256,513", .count = 6},
       {.name = "spaces around items and separators", .input = "  12  ,  7 \r\n 9 3", .count = 4},
       {.name = "line ends: CR alone, CR LF", .input = "1\r2\r\n3\r\n\r\n4", .count = 5},
