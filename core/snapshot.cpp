@@ -1,5 +1,6 @@
 #include "core/snapshot.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "core/engine.h"
+#include "core/numeric.h"
 #include "interface/verb_panel.h"
 #include "resources/room.h"
 #include "support/field_list.h"
@@ -276,17 +278,65 @@ std::vector<std::uint8_t> TakeSnapshot(Engine& e, const PlatformState& platformS
 
 namespace {
 
-// The counts that index the engine's fixed tables: a saved state that holds
-// one outside its table is refused rather than played into a write past it.
-void CheckCounts(const Engine& s) {
-  const auto within = [](const char* what, int value, int most) {
-    if (value < 0 || value > most) {
-      throw SnapshotError("the saved state's " + std::string(what) + " " + std::to_string(value) +
-                          " is outside 0.." + std::to_string(most));
+// Where a channel stands in its file: the offset of its next item.
+std::size_t ChannelPosition(const DataFileReader& reader) {
+  std::size_t position = 0;
+  VisitFields(reader, [&](const char* name, const auto& field) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::size_t>) {
+      if (std::string_view(name) == "pos") position = field;
+    }
+  });
+  return position;
+}
+
+// The values of a saved state that index the engine's fixed tables and
+// buffers where they are used without a check of their own: in play the
+// command or loader that sets each keeps it in the range given here, and a
+// saved state that holds one outside it is refused rather than played into
+// a read or a write past its table. Run once the channels hold their files.
+void CheckIndexes(const Engine& s) {
+  const auto within = [](const std::string& what, auto value, std::int64_t lo, std::int64_t hi) {
+    if (std::cmp_less(value, lo) || std::cmp_greater(value, hi)) {
+      throw SnapshotError("the saved state's " + what + " " + std::to_string(value) + " is outside " +
+                          std::to_string(lo) + ".." + std::to_string(hi));
     }
   };
-  within("inventory count", s.state.inventoryCount, kMaxInventory);
-  within("room object count", s.room.objectCount, kMaxRoomObjects);
+  // AddToInventory writes the item at position count + 1, and refuses a 31st.
+  within("inventory count", s.state.inventoryCount, 0, kMaxInventory);
+  // DrawRoomObjects draws objects 1..count. A Level may give any count up to
+  // 25; one below 1 has no objects.
+  within("room object count", s.room.objectCount, kInt16Min, kMaxRoomObjects);
+  // DrawInventory fetches the icon of each item carried from the icon table
+  // by its number; AddToInventory takes only the items of default.inv.
+  const int kinds = std::clamp<int>(s.inventory.itemKinds, 0, kMaxInventory);
+  for (int i = 1; i <= s.state.inventoryCount; ++i) {
+    within("inventory position " + std::to_string(i) + " item",
+           toInt32(s.inventory.positions[static_cast<std::size_t>(i)]), kFirstItemNumber + 1,
+           kFirstItemNumber + kinds);
+  }
+  // While the Ego walks to it, the target actor is named from the actor name
+  // table by its id: that of an actor of the Level, or 0 for none.
+  const std::int32_t targetActor = toInt32(s.state.targetActorId);
+  if (targetActor != 0) within("target actor id", targetActor, kFirstActorId, kFirstActorId + kMaxActors);
+  // A slot's animation and the commands of its script move the slot's actor;
+  // "Choose Actor" and "Load Script" take actors 0..25 only.
+  for (int n = 0; n <= kMaxScriptSlots; ++n) {
+    within("script slot " + std::to_string(n) + " actor", s.scripts.slots[static_cast<std::size_t>(n)].actor,
+           0, kMaxActors);
+  }
+  // An open channel reads on from its place (a dialogue's responses follow
+  // its choices without a seek); reading and seeking keep the place inside
+  // the file.
+  const struct {
+    const char* what;
+    const DataFileReader& reader;
+  } channels[] = {{"shared channel position", s.sharedChannel},
+                  {"script channel position", s.scriptChannel},
+                  {"dialogue channel position", s.dialogueChannel}};
+  for (const auto& c : channels) {
+    if (c.reader.IsOpen())
+      within(c.what, ChannelPosition(c.reader), 0, static_cast<std::int64_t>(c.reader.Size()));
+  }
 }
 
 }  // namespace
@@ -307,12 +357,12 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
   auto platformState = std::make_unique<PlatformState>();
   r.Get(*platformState);
   if (!r.AtEnd()) throw SnapshotError("the saved state goes on past its end");
-  CheckCounts(*scratch);
   if (!RandomNumbers().SetState(platformState->random)) {
     throw SnapshotError("the saved state of the random numbers cannot be read");
   }
   RestoreReport report;
   for (PendingChannel& channel : r.channels()) ReopenChannel(e.game, channel, report);
+  CheckIndexes(*scratch);
 
   std::apply(
       [&](const auto&... field) {

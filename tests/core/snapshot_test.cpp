@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "core/engine.h"
 #include "core/main_loop.h"
+#include "core/numeric.h"
 #include "core/state_dump.h"
 #include "interface/verb_panel.h"
 #include "resources/room.h"
+#include "script/script_slots.h"
 #include "support/field_list.h"
 #include "support/platform/headless/headless_platform.h"
 #include "tests/fixtures/e2e_game.h"
@@ -108,43 +115,122 @@ TEST(SnapshotTest, TakingOneChangesNothing) {
   EXPECT_EQ(a.game.platform.NowNs(), clock) << "no poll, no time";
 }
 
+// Where a channel stands in its file, which no accessor of the reader gives
+// as it is held.
+std::size_t& ChannelPosition(DataFileReader& reader) {
+  std::size_t* position = nullptr;
+  VisitFields(reader, [&](const char* name, auto& field) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::size_t>) {
+      if (std::string(name) == "pos") position = &field;
+    }
+  });
+  if (position == nullptr) throw std::logic_error("a data-file reader without the field \"pos\"");
+  return *position;
+}
+
+// A value of the saved state that indexes a table or buffer where it is
+// used, the range play keeps it in, values outside that range, and a value
+// outside it that play also stores (none).
+struct SavedIndex {
+  std::string what;
+  std::function<void(Engine&, std::int64_t)> set;
+  std::int64_t lo, hi;
+  std::vector<std::int64_t> outside;
+  std::optional<std::int64_t> none = std::nullopt;
+};
+
+std::vector<SavedIndex> SavedIndexes(const Engine& e) {
+  const std::int64_t kinds = e.inventory.itemKinds;
+  const auto scriptSize = static_cast<std::int64_t>(e.scriptChannel.Size());
+  const auto slotActor = [](int slot) {
+    return [slot](Engine& x, std::int64_t v) {
+      x.scripts.slots[static_cast<std::size_t>(slot)].actor = static_cast<std::int16_t>(v);
+    };
+  };
+  return {
+      {"inventory count",
+       [](Engine& x, std::int64_t v) {
+         // Every position counted holds an item of default.inv.
+         x.state.inventoryCount = static_cast<std::int16_t>(v);
+         for (int i = 1; i <= std::min<std::int64_t>(v, kMaxInventory); ++i)
+           x.inventory.positions[static_cast<std::size_t>(i)] = kFirstItemNumber + 1;
+       },
+       0,
+       kMaxInventory,
+       {-5, kMaxInventory + 1}},
+      // A Level may give a negative count: a room without objects.
+      {"room object count",
+       [](Engine& x, std::int64_t v) { x.room.objectCount = static_cast<std::int16_t>(v); },
+       kInt16Min,
+       kMaxRoomObjects,
+       {kMaxRoomObjects + 1, kInt16Max}},
+      {"inventory position 1 item",
+       [](Engine& x, std::int64_t v) {
+         x.state.inventoryCount = std::max<std::int16_t>(x.state.inventoryCount, 1);
+         x.inventory.positions[1] = static_cast<float>(v);
+       },
+       kFirstItemNumber + 1,
+       kFirstItemNumber + kinds,
+       {0, kFirstItemNumber, kFirstItemNumber + kinds + 1, 1'000'000'000}},
+      // 0: no target actor.
+      {"target actor id",
+       [](Engine& x, std::int64_t v) { x.state.targetActorId = static_cast<float>(v); },
+       kFirstActorId,
+       kFirstActorId + kMaxActors,
+       {1, kFirstActorId - 1, kFirstActorId + kMaxActors + 1, std::numeric_limits<std::int32_t>::min()},
+       0},
+      {"script slot 1 actor", slotActor(1), 0, kMaxActors, {-1, kMaxActors + 1}},
+      {"script slot 25 actor", slotActor(kMaxScriptSlots), 0, kMaxActors, {kMaxActors + 1, kInt16Max}},
+      {"script channel position",
+       [](Engine& x, std::int64_t v) { ChannelPosition(x.scriptChannel) = static_cast<std::size_t>(v); },
+       0,
+       scriptSize,
+       {scriptSize + 1, std::int64_t{1} << 40}},
+  };
+}
+
+// The snapshot of the running engine with one value put in; the engine is
+// set back to `good` afterwards.
+std::vector<std::uint8_t> SnapshotWith(Running& a, const SavedIndex& index, std::int64_t value,
+                                       const std::vector<std::uint8_t>& good) {
+  index.set(a.engine(), value);
+  std::vector<std::uint8_t> bytes = TakeSnapshot(a.engine());
+  RestoreSnapshot(a.engine(), good);
+  return bytes;
+}
+
 TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
   Running a;
   const std::vector<std::uint8_t> good = TakeSnapshot(a.engine());
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<std::uint8_t> bytes;
-    const char* message;
+    std::string message;
   };
   std::vector<Case> cases;
   for (const std::size_t at :
        {std::size_t{0}, std::size_t{5}, std::size_t{9}, good.size() / 3, good.size() - 1}) {
     cases.push_back({"truncated",
                      std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(at)),
-                     "ends too early"});
+                     "the saved state ends too early"});
   }
   std::vector<std::uint8_t> otherLayout = good;
   otherLayout[0] ^= 1;
-  cases.push_back({"another layout", otherLayout, "records differ"});
+  cases.push_back({"another layout", otherLayout,
+                   "the saved state was made by an engine whose records differ from this one's"});
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
-  cases.push_back({"bytes past the end", longer, "past its end"});
-  // Counts that index fixed tables: what they count would be written or
-  // drawn from outside them.
-  const struct {
-    const char* what;
-    std::int16_t* count;
-    int most;
-  } counts[] = {{"inventory count", &a.engine().state.inventoryCount, kMaxInventory},
-                {"room object count", &a.engine().room.objectCount, kMaxRoomObjects}};
-  for (const auto& c : counts) {
-    for (const int value : {-5, c.most + 1}) {
-      const std::int16_t was = *c.count;
-      *c.count = static_cast<std::int16_t>(value);
-      cases.push_back({c.what, TakeSnapshot(a.engine()), c.what});
-      *c.count = was;
+  cases.push_back({"bytes past the end", longer, "the saved state goes on past its end"});
+  // Values that index fixed tables and buffers: what they index would be
+  // read or written outside them.
+  for (const SavedIndex& index : SavedIndexes(a.engine())) {
+    for (const std::int64_t value : index.outside) {
+      cases.push_back({index.what + " " + std::to_string(value), SnapshotWith(a, index, value, good),
+                       "the saved state's " + index.what + " " + std::to_string(value) + " is outside " +
+                           std::to_string(index.lo) + ".." + std::to_string(index.hi)});
     }
   }
+  ASSERT_EQ(TakeSnapshot(a.engine()), good);
 
   Patterned b(a.game.dir.path());
   const std::vector<std::uint8_t> before = TakeSnapshot(*b.engine);
@@ -154,9 +240,29 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
       RestoreSnapshot(*b.engine, c.bytes);
       ADD_FAILURE() << "restored";
     } catch (const SnapshotError& err) {
-      EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
+      EXPECT_EQ(err.what(), c.message);
     }
     EXPECT_EQ(TakeSnapshot(*b.engine), before);
+  }
+}
+
+TEST(SnapshotTest, RestoresAStateAtTheEdgesOfEachIndexRange) {
+  Running a;
+  const std::vector<std::uint8_t> good = TakeSnapshot(a.engine());
+  Patterned b(a.game.dir.path());
+  for (const SavedIndex& index : SavedIndexes(a.engine())) {
+    std::vector<std::int64_t> values = {index.lo, index.hi};
+    if (index.none) values.push_back(*index.none);
+    for (const std::int64_t value : values) {
+      SCOPED_TRACE(index.what + " " + std::to_string(value));
+      const std::vector<std::uint8_t> bytes = SnapshotWith(a, index, value, good);
+      try {
+        RestoreSnapshot(*b.engine, bytes);
+      } catch (const SnapshotError& err) {
+        ADD_FAILURE() << err.what();
+      }
+      EXPECT_EQ(TakeSnapshot(*b.engine), bytes);
+    }
   }
 }
 
