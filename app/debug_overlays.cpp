@@ -23,6 +23,14 @@ struct ScreenPoint {
   int x = 0, y = 0;
 };
 
+// The overlay's x of a room x: a room scrolled absurdly far (a TopX no room
+// has) puts it far off the screen, but not so far that a line to it takes
+// billions of steps.
+int OverlayX(float roomX, float topX) {
+  constexpr int kFarOff = 1 << 15;
+  return std::clamp(intFloor(roomX - topX), -kFarOff, kFarOff);
+}
+
 void Line(OverlayCanvas& c, ScreenPoint a, ScreenPoint b, std::uint32_t colour) {
   const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
   const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -115,7 +123,7 @@ const OverlayCanvas& DebugOverlays::Draw() {
 void DebugOverlays::DrawWalkAreas() {
   const float topX = e_.state.TopX;
   const auto screen = [topX](PolyCorner p) {
-    return ScreenPoint{static_cast<int>(std::floor(static_cast<float>(p.x) - topX)), p.y};
+    return ScreenPoint{OverlayX(static_cast<float>(p.x), topX), p.y};
   };
   const WalkAreas& w = e_.walkAreas;
   const int count = std::min<int>(w.polyCount, kMaxPolys);
@@ -129,8 +137,8 @@ void DebugOverlays::DrawWalkAreas() {
     }
     // The gates to the Polys next to this one.
     for (int j = 1; j <= count; ++j) {
-      const auto next =
-          static_cast<int>(w.nextPoly[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+      // Rounded as the route planner rounds it (any float of the file).
+      const std::int32_t next = toInt32(w.nextPoly[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
       if (j == i || next != j) continue;
       Cross(canvas_, screen(w.polyGate[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]),
             kGateColour);
@@ -145,8 +153,8 @@ void DebugOverlays::DrawWalkAreas() {
   const int target = walk.targetPoly;
   const bool known = target >= 1 && target <= count;
   for (int legs = 0; known && legs < kMaxPolys && poly != target && poly >= 1 && poly <= count; ++legs) {
-    const auto next =
-        static_cast<int>(w.nextPoly[static_cast<std::size_t>(poly)][static_cast<std::size_t>(target)]);
+    const std::int32_t next =
+        toInt32(w.nextPoly[static_cast<std::size_t>(poly)][static_cast<std::size_t>(target)]);
     if (next < 1 || next > count) break;
     const ScreenPoint gate =
         screen(w.polyGate[static_cast<std::size_t>(poly)][static_cast<std::size_t>(next)]);
@@ -160,9 +168,7 @@ void DebugOverlays::DrawWalkAreas() {
 }
 
 void DebugOverlays::DrawObjects() {
-  const auto left = [this](int x) {
-    return static_cast<int>(std::floor(static_cast<float>(x) - e_.state.TopX));
-  };
+  const auto left = [this](int x) { return OverlayX(static_cast<float>(x), e_.state.TopX); };
   const int objects = std::min<int>(e_.room.objectCount, kMaxRoomObjects);
   for (int i = 1; i <= objects; ++i) {
     const RoomObject& o = e_.room.objects[static_cast<std::size_t>(i)];
@@ -199,11 +205,10 @@ void DebugOverlays::DrawDepth() {
 
 void DebugOverlays::DrawInfo() {
   const EngineState& s = e_.state;
-  const int roomX = s.mouseX + static_cast<int>(std::floor(s.TopX));
+  const std::int64_t roomX = std::int64_t{s.mouseX} + intFloor(s.TopX);
   std::string line = "Level " + s.levelName + "  room " + std::to_string(roomX) + ", " +
-                     std::to_string(s.mouseY) + "  object " +
-                     std::to_string(static_cast<int>(s.hoveredObject));
-  if (s.hoveredActorId != 0) line += "  actor " + std::to_string(static_cast<int>(s.hoveredActorId));
+                     std::to_string(s.mouseY) + "  object " + std::to_string(toInt32(s.hoveredObject));
+  if (s.hoveredActorId != 0) line += "  actor " + std::to_string(toInt32(s.hoveredActorId));
   canvas_.Fill({0, 0, kScreenWidth, kTextLineHeight}, kLineBack);
   DrawText(canvas_, 2, 1, line, overlay_theme::kText);
 }

@@ -17,7 +17,9 @@ void SetCameraTargetForWalk(Engine& e, std::int32_t x) {
   const float fx = static_cast<float>(x);
   if (fx > s.TopX + kCameraRightTargetMargin || fx < s.TopX + kCameraLeftMargin) {
     // Centre the destination; odd destinations give the even target below.
-    s.cameraTarget = wrap16(x % 2 == 0 ? x - 160 : x - 159);
+    // (In 64 bits, so that a destination at the end of the int range wraps
+    // as a 16-bit field does.)
+    s.cameraTarget = wrap16(static_cast<std::int32_t>(std::int64_t{x} - (x % 2 == 0 ? 160 : 159)));
     s.cameraFollow = kOnF;
   }
 }

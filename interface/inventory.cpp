@@ -32,7 +32,8 @@ float InventoryItemAt(const Engine& e, int position) {
 }
 
 std::string ItemName(const Engine& e, float item) {
-  const std::int32_t k = toInt32(item) - kFirstItemNumber;
+  // In 64 bits: an item number far below the first one must not wrap round.
+  const std::int64_t k = std::int64_t{toInt32(item)} - kFirstItemNumber;
   if (k < 1 || k > kMaxInventory) return "";
   return e.inventory.itemNames[static_cast<std::size_t>(k)];
 }
@@ -66,7 +67,8 @@ void AddToInventory(Engine& e, float item) {
     return;
   }
   // An item without an entry in \default.inv has no name and no icon.
-  const std::int32_t k = toInt32(item) - kFirstItemNumber;
+  // In 64 bits: an item number far below the first one must not wrap round.
+  const std::int64_t k = std::int64_t{toInt32(item)} - kFirstItemNumber;
   if (k < 1 || k > e.inventory.itemKinds || k > kMaxInventory) {
     Warn(e, ScriptPlace(e) + ": \"Add To Inventory\" " + std::to_string(toInt32(item)) +
                 " refused: default.inv has no item " + std::to_string(k) + " (it names " +

@@ -246,6 +246,13 @@ bool DataFileReader::ReadShortWhole(std::int32_t& whole, std::int32_t min, std::
   return true;
 }
 
+bool DataFileReader::ReadPlainByte(std::uint8_t& out) {
+  std::int32_t whole = 0;
+  if (!ReadShortWhole(whole, 0, 255)) return false;
+  out = static_cast<std::uint8_t>(whole);
+  return true;
+}
+
 std::int16_t DataFileReader::ReadInt16() {
   std::int32_t whole = 0;
   if (ReadShortWhole(whole, -32768, 32767)) return static_cast<std::int16_t>(whole);

@@ -48,6 +48,10 @@ class DataFileReader {
   // out.size() byte items in one pass: the same values, positions and
   // failures as that many ReadByte calls.
   void ReadBytes(std::span<std::uint8_t> out);
+  // A byte item written plainly (a whole number 0..255 of at most nine
+  // digits, a sign allowed) is read into `out`; any other item is left
+  // unread, for the reader's general paths.
+  bool ReadPlainByte(std::uint8_t& out);
   std::string ReadText();
   // A label item: read as text and discarded.
   void ReadLabel();

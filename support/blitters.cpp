@@ -13,6 +13,12 @@ constexpr int kStripOffset = 46080;
 constexpr int kStripBytes = 2880;
 
 inline std::uint16_t Offset16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+// The offset of pixel (x, y) of a 320-pixel-wide area from `base`, wrapped as
+// Offset16 wraps; summed in 64 bits, so that a place far off the area (a
+// sprite at the end of the int range) wraps the same way and not past it.
+inline std::uint16_t PixelOffset16(std::int64_t base, std::int64_t x, std::int64_t y) {
+  return static_cast<std::uint16_t>(base + y * 320 + x);
+}
 
 // Writes one pixel at a 16-bit offset, but never outside the 320 x 200
 // picture (bytes 64000..65535 of an area are not part of it).
@@ -40,7 +46,7 @@ void DrawSprite(Area dest, std::uint16_t destOffset, Image image, int x, int y, 
   const int width = SpriteWidth(image);
   const int rows = SpriteHeightLow(image);
   const std::uint8_t k = static_cast<std::uint8_t>(key);
-  std::uint16_t d = Offset16(destOffset + y * 320 + x);
+  std::uint16_t d = PixelOffset16(destOffset, x, y);
   std::size_t s = 4;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < width; ++c) {
@@ -59,14 +65,16 @@ void DrawSpriteClipped(Area dest, std::uint16_t destOffset, Image image, int x, 
   if (width <= 0 || height <= 0) return;
   const std::uint8_t k = static_cast<std::uint8_t>(key);
   std::size_t s = 4;
+  // In 64 bits: a sprite placed near the ends of the int range is clipped,
+  // not wrapped round onto the screen.
   for (int r = 0; r < height; ++r) {
-    const int cy = y + r;
+    const std::int64_t cy = std::int64_t{y} + r;
     for (int c = 0; c < width; ++c) {
       if (s >= image.size()) return;
       const std::uint8_t p = image[s++];
-      const int cx = x + c;
+      const std::int64_t cx = std::int64_t{x} + c;
       if (p != k && cx >= 0 && cx <= 319 && cy >= 0 && cy <= 199) {
-        dest[Offset16(destOffset + cy * 320 + cx)] = p;
+        dest[PixelOffset16(destOffset, cx, cy)] = p;
       }
     }
   }
@@ -77,7 +85,7 @@ void DrawRecoloured(int colour, Area dest, std::uint16_t destOffset, Image image
   const int rows = SpriteHeightLow(image);
   const std::uint8_t k = static_cast<std::uint8_t>(key);
   const std::uint8_t col = static_cast<std::uint8_t>(colour);
-  std::uint16_t d = Offset16(destOffset + y * 320 + x);
+  std::uint16_t d = PixelOffset16(destOffset, x, y);
   std::size_t s = 4;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < width; ++c) {
@@ -99,7 +107,7 @@ void MaskSprite(OffscreenStore& store, Image source, std::span<std::uint8_t> des
     const int width = SpriteWidth(source);
     const int rows = SpriteHeightLow(source);
     const auto limit = static_cast<std::int8_t>(static_cast<std::uint8_t>(threshold));
-    std::uint16_t m = Offset16(y * 320 + x);
+    std::uint16_t m = PixelOffset16(0, x, y);
     std::size_t i = 4;
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < width; ++c) {
@@ -116,6 +124,11 @@ void MaskSprite(OffscreenStore& store, Image source, std::span<std::uint8_t> des
 }
 
 void CopyRoomWindow(OffscreenStore& store, std::int32_t x, Area dest, StoreHandle handle) {
+  // A window this far outside the room reads nothing from any block, as any
+  // farther one does; the bound keeps the sums below inside 32 bits.
+  constexpr std::int32_t kFarOutside = 1 << 20;
+  static_assert(kFarOutside > kPictureBlockBytes && kFarOutside > kDepthBlockBytes);
+  x = std::clamp(x, -kFarOutside, kFarOutside);
   for (int r = 0; r < kSceneRows; ++r) {
     const std::int32_t row = 320 * r;
     std::int32_t off1, len1, off2, len2, dst2;

@@ -83,6 +83,8 @@ std::int16_t CheckedReader::Int(const char* what) {
 }
 
 std::uint8_t CheckedReader::Byte(bool& reported) {
+  // Nearly every byte of a picture is written plainly and needs no check.
+  if (std::uint8_t plain = 0; reader_.ReadPlainByte(plain)) return plain;
   const double v = reader_.ReadDouble();
   if (!reported && (v != std::floor(v) || v < 0 || v > 255 || EmptyItem())) {
     Error("a byte of image data is a whole number 0..255, found \"" +

@@ -92,6 +92,23 @@ TEST(DebugOverlaysTest, EachViewDrawsWhatTheEngineHolds) {
   EXPECT_TRUE(v.Shows(kRouteColour));
 }
 
+TEST(DebugOverlaysTest, AScrollNoRoomHasDrawsTheRoomOffTheScreen) {
+  // Values a damaged save or a script may leave: the views draw nothing of
+  // the room on the screen, in a bounded time, with no overflow.
+  for (const float topX : {-1e30f, 1e30f, -3e9f}) {
+    Views v;
+    v.game.engine->state.TopX = topX;
+    v.game.engine->state.hoveredObject = 1e20f;
+    v.game.engine->state.hoveredActorId = -1e20f;
+    v.game.engine->walkAreas.nextPoly[1][1] = 3e9f;
+    for (const DebugView view : {DebugView::kWalkAreas, DebugView::kObjects, DebugView::kInfo})
+      v.views.Toggle(view);
+    EXPECT_FALSE(v.Shows(kPolyColour)) << topX;
+    EXPECT_FALSE(v.Shows(kObjectColour)) << topX;
+    EXPECT_NE(v.At(1, 1), 0u) << "the info line, " << topX;
+  }
+}
+
 TEST(DebugOverlaysTest, AMessageShowsWithoutAnyView) {
   Views v;
   v.views.SetMessage("build failed: levels/0/scripts.txt:3:1: error: unknown command");

@@ -418,6 +418,7 @@ std::vector<Case> Cases() {
       {"TopXHuge", {Cmd("Set TopX", {1e9})}},
       {"PlaceActorFarAway", {Cmd("Place Actor", {-30000, 30000})}},
       {"AddItemOutOfRange", {Cmd("Add To Inventory", {9999}), Cmd("Add To Inventory", {-1})}},
+      {"AddItemBeyondAnInt", {Cmd("Add To Inventory", {-1e10}), Cmd("Add To Inventory", {1e10})}},
       {"AddItemMany",
        {Cmd("Add To Inventory", {4001}), Cmd("Add To Inventory", {4002}), Cmd("Add To Inventory", {4001}),
         Cmd("Add To Inventory", {4002}), Cmd("Add To Inventory", {4001}), Cmd("Add To Inventory", {4002}),
