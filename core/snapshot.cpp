@@ -314,10 +314,6 @@ void CheckIndexes(const Engine& s) {
            toInt32(s.inventory.positions[static_cast<std::size_t>(i)]), kFirstItemNumber + 1,
            kFirstItemNumber + kinds);
   }
-  // While the Ego walks to it, the target actor is named from the actor name
-  // table by its id: that of an actor of the Level, or 0 for none.
-  const std::int32_t targetActor = toInt32(s.state.targetActorId);
-  if (targetActor != 0) within("target actor id", targetActor, kFirstActorId, kFirstActorId + kMaxActors);
   // A slot's animation and the commands of its script move the slot's actor;
   // "Choose Actor" and "Load Script" take actors 0..25 only.
   for (int n = 0; n <= kMaxScriptSlots; ++n) {

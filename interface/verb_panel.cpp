@@ -37,7 +37,9 @@ std::string ObjectName(const Engine& e, float index) {
 }
 
 std::string ActorName(const Engine& e, float id) {
-  const std::int32_t i = toInt32(id) - kFirstActorId;
+  // In 64 bits: any id a restored game or a Level may hold is named or not,
+  // without wrapping round.
+  const std::int64_t i = std::int64_t{toInt32(id)} - kFirstActorId;
   if (i < 0 || i > kMaxActors) return "";
   return e.room.actorNames[static_cast<std::size_t>(i)];
 }

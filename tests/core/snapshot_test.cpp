@@ -6,9 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -129,14 +127,12 @@ std::size_t& ChannelPosition(DataFileReader& reader) {
 }
 
 // A value of the saved state that indexes a table or buffer where it is
-// used, the range play keeps it in, values outside that range, and a value
-// outside it that play also stores (none).
+// used, the range play keeps it in and values outside that range.
 struct SavedIndex {
   std::string what;
   std::function<void(Engine&, std::int64_t)> set;
   std::int64_t lo, hi;
   std::vector<std::int64_t> outside;
-  std::optional<std::int64_t> none = std::nullopt;
 };
 
 std::vector<SavedIndex> SavedIndexes(const Engine& e) {
@@ -172,13 +168,6 @@ std::vector<SavedIndex> SavedIndexes(const Engine& e) {
        kFirstItemNumber + 1,
        kFirstItemNumber + kinds,
        {0, kFirstItemNumber, kFirstItemNumber + kinds + 1, 1'000'000'000}},
-      // 0: no target actor.
-      {"target actor id",
-       [](Engine& x, std::int64_t v) { x.state.targetActorId = static_cast<float>(v); },
-       kFirstActorId,
-       kFirstActorId + kMaxActors,
-       {1, kFirstActorId - 1, kFirstActorId + kMaxActors + 1, std::numeric_limits<std::int32_t>::min()},
-       0},
       {"script slot 1 actor", slotActor(1), 0, kMaxActors, {-1, kMaxActors + 1}},
       {"script slot 25 actor", slotActor(kMaxScriptSlots), 0, kMaxActors, {kMaxActors + 1, kInt16Max}},
       {"script channel position",
@@ -251,9 +240,7 @@ TEST(SnapshotTest, RestoresAStateAtTheEdgesOfEachIndexRange) {
   const std::vector<std::uint8_t> good = TakeSnapshot(a.engine());
   Patterned b(a.game.dir.path());
   for (const SavedIndex& index : SavedIndexes(a.engine())) {
-    std::vector<std::int64_t> values = {index.lo, index.hi};
-    if (index.none) values.push_back(*index.none);
-    for (const std::int64_t value : values) {
+    for (const std::int64_t value : {index.lo, index.hi}) {
       SCOPED_TRACE(index.what + " " + std::to_string(value));
       const std::vector<std::uint8_t> bytes = SnapshotWith(a, index, value, good);
       try {
