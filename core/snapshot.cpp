@@ -314,6 +314,12 @@ void CheckIndexes(const Engine& s) {
            toInt32(s.inventory.positions[static_cast<std::size_t>(i)]), kFirstItemNumber + 1,
            kFirstItemNumber + kinds);
   }
+  // The Level's files are found by its name, which play always makes from its
+  // number: any other name (control characters, say) names no file of it.
+  if (s.state.levelName != LevelNameFor(s.state.levelNumber)) {
+    throw SnapshotError("the saved state's Level name is not that of its Level " +
+                        std::to_string(s.state.levelNumber));
+  }
   // A slot's animation and the commands of its script move the slot's actor;
   // "Choose Actor" and "Load Script" take actors 0..25 only.
   for (int n = 0; n <= kMaxScriptSlots; ++n) {

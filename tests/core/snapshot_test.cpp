@@ -210,6 +210,16 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   cases.push_back({"bytes past the end", longer, "the saved state goes on past its end"});
+  // The Level's files are found by its name.
+  {
+    Engine& x = a.engine();
+    const std::string name = x.state.levelName;
+    x.state.levelName = name + "\x01";
+    cases.push_back(
+        {"a Level name with a control character", TakeSnapshot(x),
+         "the saved state's Level name is not that of its Level " + std::to_string(x.state.levelNumber)});
+    x.state.levelName = name;
+  }
   // Values that index fixed tables and buffers: what they index would be
   // read or written outside them.
   for (const SavedIndex& index : SavedIndexes(a.engine())) {
