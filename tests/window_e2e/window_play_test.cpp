@@ -129,7 +129,18 @@ class WindowSession : public ::testing::Test {
     for (int i = 0; i < 400 && ReadFile(dir_ / "window.out").empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // The path shows briefly over the picture, then goes.
+    // The path shows briefly over the picture, then goes: on a loaded machine
+    // it may come a moment after the line, so it is awaited (for a while; it
+    // may have come and gone already) before it is awaited gone.
+    for (int i = 0; i < 30; ++i) {
+      if (!driver_
+               ->WaitFor(ReadPicture(dir_ / kPicked.reference), {kPicked.pointer}, Seconds(0.05),
+                         "notice_shown")
+               .empty()) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     const std::string cleared = driver_->WaitFor(ReadPicture(dir_ / kPicked.reference), {kPicked.pointer},
                                                  Seconds(8), kPicked.reference);
     if (!cleared.empty()) {
