@@ -343,17 +343,29 @@ void CheckIndexes(const Engine& s) {
 
 }  // namespace
 
+RestoreScratch::RestoreScratch() = default;
+RestoreScratch::~RestoreScratch() = default;
+
 RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
+  RestoreScratch scratch;
+  return RestoreSnapshot(e, bytes, scratch);
+}
+
+RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, RestoreScratch& kept) {
   Reader r(bytes);
   std::uint64_t layout = 0;
   r.Get(layout);
   if (layout != SnapshotLayoutHash()) {
     throw SnapshotError("the saved state was made by an engine whose records differ from this one's");
   }
-  // Everything goes into a scratch engine first, so that a failure leaves
-  // the running one as it was.
-  auto scratch = std::make_unique<Engine>(e.platform, e.game);
-  VisitFields(*scratch, [&](const char*, auto& field) {
+  // Everything goes into the scratch engine first, so that a failure leaves
+  // the running one as it was. Reading sets every field it holds, whatever
+  // the scratch engine held before.
+  if (!kept.engine || &kept.engine->platform != &e.platform) {
+    kept.engine = std::make_unique<Engine>(e.platform, e.game);
+  }
+  Engine& scratch = *kept.engine;
+  VisitFields(scratch, [&](const char*, auto& field) {
     if constexpr (!kLeftOut<std::remove_cvref_t<decltype(field)>>) r.Get(field);
   });
   auto platformState = std::make_unique<PlatformState>();
@@ -364,15 +376,18 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
   }
   RestoreReport report;
   for (PendingChannel& channel : r.channels()) ReopenChannel(e.game, channel, report);
-  CheckIndexes(*scratch);
+  CheckIndexes(scratch);
 
+  // Swapped rather than moved: the scratch engine keeps the replaced state's
+  // buffers for the next restore.
   std::apply(
       [&](const auto&... field) {
-        const auto move = [&](const auto& f) {
+        const auto exchange = [&](const auto& f) {
           using T = typename FieldMember<std::remove_cvref_t<decltype(f)>>::Type;
-          if constexpr (!kLeftOut<T>) e.*f.member = std::move(scratch.get()->*f.member);
+          using std::swap;
+          if constexpr (!kLeftOut<T>) swap(e.*f.member, scratch.*f.member);
         };
-        (move(field), ...);
+        (exchange(field), ...);
       },
       FieldList(std::type_identity<Engine>{}));
   e.platform.RestoreState(*platformState);

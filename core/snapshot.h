@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -43,11 +44,25 @@ struct RestoreReport {
   std::vector<std::string> changedFiles;
 };
 
+// The engine a restore reads everything into before the running one changes.
+// Whoever restores often (the saves of a running program) keeps one from
+// restore to restore: after a restore it holds the buffers of the state the
+// restore replaced, and the next restore reads into them instead of
+// allocating the store's megabyte anew.
+struct RestoreScratch {
+  RestoreScratch();
+  ~RestoreScratch();
+  std::unique_ptr<Engine> engine;
+};
+
 // Puts the snapshot into the engine and its platform. Everything is read and
 // checked first (the layout, every length, the channels' files); on any
 // failure SnapshotError is thrown and neither the engine nor the platform
 // has changed.
 RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes);
+// The same, reading into `scratch`'s engine (made for `e` when it has none
+// or one of another platform).
+RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, RestoreScratch& scratch);
 
 // A hash over the names, types and sizes of every field a snapshot holds: a
 // snapshot of an engine whose records differ is refused rather than misread.

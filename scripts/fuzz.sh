@@ -48,9 +48,11 @@ run_target() {
   cp -n "$root/tests/fuzz/regressions/$t/"* "$corpus/" 2>/dev/null || true
   local start=$SECONDS status=0 timeout
   timeout=$(timeout_of "$t")
-  # The fuzzer's CPU time, user and system, as the kernel counted it.
+  # The fuzzer's CPU time, user and system, as the kernel counted it. Each
+  # target is one process: nothing else adds to its corpus while it runs, and
+  # reading the folder again every second (-reload) would cost it time.
   (cd "$out" && /usr/bin/time -f '%U %S' -o "$log.cpu" "$bin/fuzz_$t" "$corpus" -max_total_time="$seconds" \
-    -timeout="$timeout" -rss_limit_mb=2048 -dict="$root/tests/fuzz/dictionaries/$(dictionary_of "$t").dict" \
+    -timeout="$timeout" -rss_limit_mb=2048 -reload=0 -dict="$root/tests/fuzz/dictionaries/$(dictionary_of "$t").dict" \
     -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1) || status=$?
   local elapsed=$((SECONDS - start))
   local execs speed cov cpu perCpu

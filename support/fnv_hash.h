@@ -13,13 +13,7 @@ inline constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ULL;
 inline constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
 
 // Continues `hash` over the bytes (start from kFnvOffsetBasis).
-inline std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffsetBasis) {
-  for (const std::uint8_t b : bytes) hash = (hash ^ b) * kFnvPrime;
-  return hash;
-}
-inline std::uint64_t Fnv1a64(std::string_view text, std::uint64_t hash = kFnvOffsetBasis) {
-  for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * kFnvPrime;
-  return hash;
-}
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffsetBasis);
+std::uint64_t Fnv1a64(std::string_view text, std::uint64_t hash = kFnvOffsetBasis);
 
 }  // namespace pointclick

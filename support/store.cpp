@@ -38,9 +38,9 @@ StoreHandle StoreAllocate(OffscreenStore& store, Platform& platform, int kilobyt
 void StoreFree(OffscreenStore& store, Platform& platform, StoreHandle handle) {
   platform.ReleaseExtendedBlock(handle);
   if (handle >= 1 && handle <= 4) {
-    auto& b = store.blocks[static_cast<std::size_t>(handle - 1)];
-    b.clear();
-    b.shrink_to_fit();
+    // Empty is freed; the vector keeps its memory for a later allocation
+    // (or a restored state) to fill without allocating again.
+    store.blocks[static_cast<std::size_t>(handle - 1)].clear();
   }
 }
 
@@ -79,8 +79,7 @@ int PagesAllocate(OffscreenStore& store, Platform& platform, int pages) {
 void PagesFree(OffscreenStore& store, Platform& platform) {
   platform.ReleaseExpandedPages();
   store.pagesAllocated = false;
-  store.pages.clear();
-  store.pages.shrink_to_fit();
+  store.pages.clear();  // keeping its memory, as a freed block does
 }
 
 void PagesMapWindow(OffscreenStore& store, int first) { store.windowFirstPage = first; }

@@ -111,9 +111,9 @@ std::optional<std::string> GameSaves::SaveTo(const fs::path& path, const std::st
 }
 
 std::optional<std::string> GameSaves::LoadFrom(const fs::path& path) {
-  SaveFile save;
+  SaveFile& save = loaded_;
   try {
-    save = ReadSaveFile(path);
+    ReadSaveFile(path, save);
   } catch (const SaveFileError& err) {
     return path.string() + ": " + err.what();
   }
@@ -125,7 +125,7 @@ std::optional<std::string> GameSaves::LoadFrom(const fs::path& path) {
   }
   RestoreReport report;
   try {
-    report = RestoreSnapshot(e_, save.snapshot);
+    report = RestoreSnapshot(e_, save.snapshot, restoreScratch_);
   } catch (const SnapshotError& err) {
     return path.string() + ": cannot be restored: " + err.what();
   }

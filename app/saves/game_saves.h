@@ -13,6 +13,7 @@
 
 #include "app/saves/save_menu.h"
 #include "app/saves/save_slots.h"
+#include "core/snapshot.h"
 
 namespace pointclick {
 
@@ -91,6 +92,9 @@ class GameSaves {
   double playedBefore_ = 0;
   std::int64_t sessionStartNs_ = 0;
   int messagePasses_ = 0;
+  // Kept from load to load, so that their buffers serve again.
+  SaveFile loaded_;
+  RestoreScratch restoreScratch_;
 };
 
 }  // namespace pointclick

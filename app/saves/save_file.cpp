@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -27,8 +28,6 @@ static_assert(std::endian::native == std::endian::little);
 constexpr std::array<std::uint8_t, 8> kMagic{'P', 'C', 'L', 'K', 'S', 'A', 'V', 'E'};
 constexpr std::size_t kFixedBytes = 20;  // magic, version, body length
 constexpr std::size_t kChecksumBytes = 8;
-// The snapshot is compressed in pieces of this size, at the same time.
-constexpr std::size_t kSnapshotPieceBytes = 256 * 1024;
 
 class Out {
  public:
@@ -37,7 +36,12 @@ class Out {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
     bytes.insert(bytes.end(), p, p + sizeof value);
   }
-  void Raw(std::span<const std::uint8_t> data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+  void Raw(std::span<const std::uint8_t> data) {
+    if (data.empty()) return;
+    const std::size_t at = bytes.size();
+    bytes.resize(at + data.size());
+    std::memcpy(bytes.data() + at, data.data(), data.size());
+  }
   void Text(std::string_view text) {
     Number(static_cast<std::uint32_t>(text.size()));
     Raw({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -92,38 +96,56 @@ struct TemporaryFile {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save) {
-  Out body;
-  const SaveHeader& h = save.header;
-  body.Text(h.engineVersion);
-  body.Text(h.description);
-  body.Text(h.levelName);
-  body.Text(h.game.id);
-  body.Number(h.savedAt);
-  body.Number(h.playSeconds);
-  body.Number(h.game.contentHash);
-  const std::vector<std::uint8_t> thumbnail = Deflate(save.thumbnail);
-  body.Number(static_cast<std::uint32_t>(thumbnail.size()));
-  body.Raw(thumbnail);
-  const std::vector<std::vector<std::uint8_t>> pieces = DeflatePieces(save.snapshot, kSnapshotPieceBytes);
-  body.Number(static_cast<std::uint64_t>(save.snapshot.size()));
-  body.Number(static_cast<std::uint32_t>(pieces.size()));
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    body.Number(static_cast<std::uint32_t>(
-        std::min(kSnapshotPieceBytes, save.snapshot.size() - i * kSnapshotPieceBytes)));
-    body.Number(static_cast<std::uint32_t>(pieces[i].size()));
-    body.Raw(pieces[i]);
-  }
+  return EncodeSaveFile(save, kSnapshotPieceBytes, DeflatePieces(save.snapshot, kSnapshotPieceBytes));
+}
 
+std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save, std::size_t pieceBytes,
+                                         std::span<const std::vector<std::uint8_t>> pieces) {
+  if (pieceBytes == 0 || pieceBytes > std::numeric_limits<std::uint32_t>::max() ||
+      pieces.size() != (save.snapshot.size() + pieceBytes - 1) / pieceBytes) {
+    throw std::logic_error("a save's snapshot packed in pieces of another size");
+  }
+  const SaveHeader& h = save.header;
+  const std::vector<std::uint8_t> thumbnail = Deflate(save.thumbnail);
+  // Written into one buffer of the file's size.
+  std::size_t size = kFixedBytes + 64 + h.engineVersion.size() + h.description.size() + h.levelName.size() +
+                     h.game.id.size() + thumbnail.size() + kChecksumBytes;
+  for (const std::vector<std::uint8_t>& piece : pieces) size += 8 + piece.size();
   Out file;
+  file.bytes.reserve(size);
   file.Raw(kMagic);
   file.Number(kSaveFormatVersion);
-  file.Number(static_cast<std::uint64_t>(body.bytes.size()));
-  file.Raw(body.bytes);
+  const std::size_t bodyLengthAt = file.bytes.size();
+  file.Number(std::uint64_t{0});  // the body's length, once it is written
+  file.Text(h.engineVersion);
+  file.Text(h.description);
+  file.Text(h.levelName);
+  file.Text(h.game.id);
+  file.Number(h.savedAt);
+  file.Number(h.playSeconds);
+  file.Number(h.game.contentHash);
+  file.Number(static_cast<std::uint32_t>(thumbnail.size()));
+  file.Raw(thumbnail);
+  file.Number(static_cast<std::uint64_t>(save.snapshot.size()));
+  file.Number(static_cast<std::uint32_t>(pieces.size()));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    file.Number(static_cast<std::uint32_t>(std::min(pieceBytes, save.snapshot.size() - i * pieceBytes)));
+    file.Number(static_cast<std::uint32_t>(pieces[i].size()));
+    file.Raw(pieces[i]);
+  }
+  const auto bodyLength = static_cast<std::uint64_t>(file.bytes.size() - kFixedBytes);
+  std::memcpy(file.bytes.data() + bodyLengthAt, &bodyLength, sizeof bodyLength);
   file.Number(Fnv1a64(file.bytes));
   return std::move(file.bytes);
 }
 
 SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot) {
+  SaveFile save;
+  DecodeSaveFile(bytes, save, withSnapshot);
+  return save;
+}
+
+void DecodeSaveFile(std::span<const std::uint8_t> bytes, SaveFile& save, bool withSnapshot) {
   if (bytes.empty()) throw SaveFileError("is empty");
   const std::size_t magic = std::min(bytes.size(), kMagic.size());
   if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(magic), kMagic.begin())) {
@@ -153,7 +175,6 @@ SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot) 
   if (Fnv1a64(bytes.first(end)) != checksum) Damaged("its checksum does not match its contents");
 
   In body(bytes.subspan(kFixedBytes, static_cast<std::size_t>(bodyLength)));
-  SaveFile save;
   SaveHeader& h = save.header;
   h.formatVersion = version;
   h.engineVersion = body.Text();
@@ -164,31 +185,53 @@ SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot) 
   h.playSeconds = body.Number<double>();
   h.game.contentHash = body.Number<std::uint64_t>();
   const auto thumbnail = body.Take(body.Number<std::uint32_t>());
-  if (!Inflate(thumbnail, kThumbnailBytes, save.thumbnail)) Damaged("its thumbnail cannot be unpacked");
+  save.thumbnail.resize(kThumbnailBytes);
+  if (!Inflate(thumbnail, save.thumbnail)) Damaged("its thumbnail cannot be unpacked");
   const auto snapshotSize = body.Number<std::uint64_t>();
   // A snapshot is about a megabyte; anything far larger is no snapshot.
   constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
   if (snapshotSize > kMaxSnapshotBytes)
     Damaged("its saved state claims " + std::to_string(snapshotSize) + " bytes");
   const auto pieces = body.Number<std::uint32_t>();
+  // The pieces' sizes are all checked first; then each is unpacked in its
+  // place in the snapshot.
+  struct Piece {
+    std::size_t size;
+    std::span<const std::uint8_t> packed;
+  };
+  std::vector<Piece> packed;
   std::uint64_t unpacked = 0;
-  if (withSnapshot) save.snapshot.reserve(static_cast<std::size_t>(snapshotSize));
-  std::vector<std::uint8_t> piece;
   for (std::uint32_t i = 0; i < pieces; ++i) {
     const auto size = body.Number<std::uint32_t>();
-    const auto packed = body.Take(body.Number<std::uint32_t>());
+    packed.push_back({size, body.Take(body.Number<std::uint32_t>())});
     unpacked += size;
     if (unpacked > snapshotSize) Damaged("its saved state's pieces exceed its size");
-    if (!withSnapshot) continue;
-    if (!Inflate(packed, size, piece)) Damaged("its saved state cannot be unpacked");
-    save.snapshot.insert(save.snapshot.end(), piece.begin(), piece.end());
   }
   if (unpacked != snapshotSize) Damaged("its saved state's pieces do not make up its size");
   if (!body.AtEnd()) Damaged("its parts do not fill it");
-  return save;
+  if (!withSnapshot) {
+    save.snapshot.clear();
+    return;
+  }
+  // Every byte is unpacked over (the pieces make up the size): a kept
+  // snapshot of the same size is not cleared first.
+  save.snapshot.resize(static_cast<std::size_t>(snapshotSize));
+  std::size_t at = 0;
+  for (const Piece& piece : packed) {
+    if (!Inflate(piece.packed, std::span(save.snapshot).subspan(at, piece.size))) {
+      Damaged("its saved state cannot be unpacked");
+    }
+    at += piece.size;
+  }
 }
 
 SaveFile ReadSaveFile(const fs::path& path, bool withSnapshot) {
+  SaveFile save;
+  ReadSaveFile(path, save, withSnapshot);
+  return save;
+}
+
+void ReadSaveFile(const fs::path& path, SaveFile& save, bool withSnapshot) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) throw SaveFileError("does not exist");
@@ -210,7 +253,7 @@ SaveFile ReadSaveFile(const fs::path& path, bool withSnapshot) {
   } while (in);
   bytes.resize(have);
   if (in.bad()) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
-  return DecodeSaveFile(bytes, withSnapshot);
+  DecodeSaveFile(bytes, save, withSnapshot);
 }
 
 void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,

@@ -65,13 +65,26 @@ class SaveFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The snapshot is packed in pieces of this size (the last one shorter), all
+// at the same time.
+inline constexpr std::size_t kSnapshotPieceBytes = 256 * 1024;
+
 std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save);
+// The same with the snapshot's pieces already packed: pieces[i] is Deflate
+// (support/zlib/deflate.h) of the i-th `pieceBytes` of save.snapshot (a
+// save of pieces of any size reads back alike).
+std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save, std::size_t pieceBytes,
+                                         std::span<const std::vector<std::uint8_t>> pieces);
 // Checks and reads a save file's bytes; with withSnapshot false the
 // snapshot is left compressed and unread (listing the slots).
 SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot = true);
 // Reads and decodes the file at path (a missing file, a directory and an
 // unreadable file each have their own message).
 SaveFile ReadSaveFile(const std::filesystem::path& path, bool withSnapshot = true);
+// The same into `save`, whose buffers (the snapshot's megabyte) serve again:
+// what loads often keeps one. After a failure `save` holds part of a file.
+void DecodeSaveFile(std::span<const std::uint8_t> bytes, SaveFile& save, bool withSnapshot = true);
+void ReadSaveFile(const std::filesystem::path& path, SaveFile& save, bool withSnapshot = true);
 
 // Simulated failures of a write, for tests: the write fails after this many
 // bytes, or flushing or the final rename fails.

@@ -41,15 +41,17 @@ std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_
   return pieces;
 }
 
-bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out) {
-  if (size > std::numeric_limits<uLong>::max() || compressed.size() > std::numeric_limits<uLong>::max()) {
+bool Inflate(std::span<const std::uint8_t> compressed, std::span<std::uint8_t> out) {
+  if (out.size() > std::numeric_limits<uLong>::max() ||
+      compressed.size() > std::numeric_limits<uLong>::max()) {
     return false;
   }
-  out.assign(size, 0);
-  uLongf produced = static_cast<uLongf>(size);
+  uLongf produced = static_cast<uLongf>(out.size());
   uLong consumed = static_cast<uLong>(compressed.size());
-  const int rc = uncompress2(out.data(), &produced, compressed.data(), &consumed);
-  return rc == Z_OK && produced == size && consumed == compressed.size();
+  // zlib takes a place to write even for nothing to write.
+  std::uint8_t none = 0;
+  const int rc = uncompress2(out.empty() ? &none : out.data(), &produced, compressed.data(), &consumed);
+  return rc == Z_OK && produced == out.size() && consumed == compressed.size();
 }
 
 }  // namespace pointclick

@@ -15,8 +15,8 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes);
 // each compressed as Deflate does, natively all at once on several cores.
 std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,
                                                      std::size_t pieceBytes);
-// Decompresses into exactly `size` bytes; false when the data is damaged or
-// does not give exactly that many bytes.
-bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out);
+// Decompresses into `out`, which it must fill exactly; false when the data
+// is damaged or does not give exactly that many bytes.
+bool Inflate(std::span<const std::uint8_t> compressed, std::span<std::uint8_t> out);
 
 }  // namespace pointclick

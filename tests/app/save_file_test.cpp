@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/saves/save_slots.h"
 #include "core/snapshot.h"
 #include "support/fnv_hash.h"
+#include "support/zlib/deflate.h"
 #include "tests/app/saves_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -86,6 +88,10 @@ TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
   flipped[bytes.size() / 2] ^= 0x20;
   std::vector<std::uint8_t> magic = bytes;
   magic[1] = 'X';
+  // A piece of the snapshot whose packed bytes are not zlib's.
+  const SaveFile goodSave = ReadSaveFile(good);
+  std::vector<std::vector<std::uint8_t>> pieces = DeflatePieces(goodSave.snapshot, kSnapshotPieceBytes);
+  pieces.back().assign(pieces.back().size(), 0x55);
 
   struct Case {
     const char* name;
@@ -105,6 +111,8 @@ TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
       {"a newer version", newer,
        ": was saved by a newer pointclick (save format 2; this one reads format 1)"},
       {"another game", EncodeSaveFile(other), ": was saved from another game (harbour), not "},
+      {"a piece that cannot be unpacked", EncodeSaveFile(goodSave, kSnapshotPieceBytes, pieces),
+       ": is damaged (its saved state cannot be unpacked)"},
   };
   const std::vector<std::uint8_t> before = TakeSnapshot(*s.game.engine);
   for (const Case& c : cases) {
@@ -123,6 +131,42 @@ TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
   EXPECT_EQ(s.saves.Load({std::nullopt, s.folder.path() / "none.pcsave"}).value_or(""),
             (s.folder.path() / "none.pcsave").string() + ": does not exist");
   EXPECT_EQ(TakeSnapshot(*s.game.engine), before);
+  // What the failed loads left in the buffers a load keeps does not show.
+  ASSERT_EQ(s.saves.Load({std::nullopt, good}), std::nullopt);
+  EXPECT_EQ(TakeSnapshot(*s.game.engine), goodSave.snapshot);
+}
+
+TEST(SaveFileTest, ASnapshotInPiecesOfAnySizeReadsBackAlikeIntoAKeptSaveFile) {
+  Saving s;
+  const fs::path file = s.folder.path() / "one.pcsave";
+  ASSERT_EQ(s.saves.Save({std::nullopt, file}, "one"), std::nullopt);
+  const SaveFile saved = ReadSaveFile(file);
+  // Another save to decode into first: another header, a larger snapshot.
+  SaveFile larger = saved;
+  larger.header = {kSaveFormatVersion, "0.1", "a much longer description", "7", 99, 1.5, {"other", 3}};
+  larger.snapshot.resize(saved.snapshot.size() * 2, 0xab);
+  const std::vector<std::uint8_t> largerFile = EncodeSaveFile(larger);
+
+  for (const std::size_t pieceBytes : {std::size_t{1000}, std::size_t{16} << 10, kSnapshotPieceBytes,
+                                       saved.snapshot.size(), saved.snapshot.size() + 1}) {
+    SCOPED_TRACE(pieceBytes);
+    const std::vector<std::uint8_t> bytes =
+        EncodeSaveFile(saved, pieceBytes, DeflatePieces(saved.snapshot, pieceBytes));
+    SaveFile kept;
+    DecodeSaveFile(largerFile, kept);
+    DecodeSaveFile(bytes, kept);
+    EXPECT_EQ(kept.header.engineVersion, saved.header.engineVersion);
+    EXPECT_EQ(kept.header.description, saved.header.description);
+    EXPECT_EQ(kept.header.levelName, saved.header.levelName);
+    EXPECT_EQ(kept.header.savedAt, saved.header.savedAt);
+    EXPECT_EQ(kept.header.playSeconds, saved.header.playSeconds);
+    EXPECT_EQ(kept.header.game, saved.header.game);
+    EXPECT_EQ(kept.thumbnail, saved.thumbnail);
+    EXPECT_EQ(kept.snapshot, saved.snapshot);
+    DecodeSaveFile(largerFile, kept, false);
+    EXPECT_TRUE(kept.snapshot.empty()) << "a listing's decode leaves no snapshot";
+  }
+  EXPECT_THROW(EncodeSaveFile(saved, 1000, DeflatePieces(saved.snapshot, 2000)), std::logic_error);
 }
 
 TEST(SaveFileTest, ASaveOfAChangedGameLoadsWithAWarning) {

@@ -263,6 +263,43 @@ TEST(SnapshotTest, RestoresAStateAtTheEdgesOfEachIndexRange) {
   }
 }
 
+TEST(SnapshotTest, AKeptScratchEngineRestoresAsAFreshOne) {
+  Running a;
+  const std::vector<std::uint8_t> first = TakeSnapshot(a.engine());
+  for (int i = 0; i < 30; ++i) a.game.Pass(60, 110, i == 0 ? 1 : 0);
+  const std::vector<std::uint8_t> second = TakeSnapshot(a.engine());
+  ASSERT_NE(first, second);
+
+  Patterned b(a.game.dir.path());
+  RestoreScratch scratch;
+  // A scratch engine in a pattern state: nothing of it may show in a restore.
+  scratch.engine = std::make_unique<Engine>(b.platform, GameDirectory(a.game.dir.path()));
+  std::uint32_t n = 7;
+  Fill(*scratch.engine, n);
+  const std::vector<std::uint8_t> truncated(second.begin(),
+                                            second.begin() + static_cast<long>(second.size() / 2));
+  struct Step {
+    const std::vector<std::uint8_t>* bytes;
+    const std::vector<std::uint8_t>* expected;  // the engine's snapshot after it
+  };
+  for (const Step& step : {Step{&second, &second}, Step{&first, &first}, Step{&truncated, &first},
+                           Step{&second, &second}, Step{&first, &first}}) {
+    try {
+      RestoreSnapshot(*b.engine, *step.bytes, scratch);
+      EXPECT_NE(step.bytes, &truncated) << "restored";
+    } catch (const SnapshotError&) {
+      EXPECT_EQ(step.bytes, &truncated) << "not restored";
+    }
+    EXPECT_EQ(TakeSnapshot(*b.engine), *step.expected);
+  }
+  // A scratch engine of another platform is made anew for this one.
+  HeadlessPlatform other;
+  scratch.engine = std::make_unique<Engine>(other, GameDirectory(a.game.dir.path()));
+  RestoreSnapshot(*b.engine, second, scratch);
+  EXPECT_EQ(TakeSnapshot(*b.engine), second);
+  EXPECT_EQ(&scratch.engine->platform, &b.engine->platform);
+}
+
 TEST(SnapshotTest, ReopensTheChannelsFilesByNameAndTellsAChangedOrMissingOne) {
   Running a;
   ASSERT_TRUE(a.engine().scriptChannel.IsOpen());

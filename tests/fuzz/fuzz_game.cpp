@@ -196,9 +196,37 @@ void CopyOut(const Engine& e, auto& values, std::index_sequence<I...>) {
   ((std::get<I>(values) = e.*(std::get<I>(kEngineFields).member)), ...);
 }
 
+template <class T>
+constexpr bool kIsNumberVector = false;
+template <class T>
+constexpr bool kIsNumberVector<std::vector<T>> = std::is_arithmetic_v<T>;
+template <class T>
+constexpr bool kIsArrayOfVectors = false;
+template <class T, std::size_t N>
+constexpr bool kIsArrayOfVectors<std::array<std::vector<T>, N>> = true;
+
+// Assigns `from` to `to` as `to = from` does, but copies vectors of numbers
+// (the store's megabyte) with memcpy: the sanitizers' memmove, which
+// assignment uses, goes byte by byte. Records of plain members and arrays
+// of vectors are copied member by member to reach their vectors.
+template <class T>
+void Assign(T& to, const T& from) {
+  if constexpr (kIsNumberVector<T>) {
+    to.resize(from.size());
+    if (!from.empty()) std::memcpy(to.data(), from.data(), from.size() * sizeof from[0]);
+  } else if constexpr (kIsArrayOfVectors<T>) {
+    for (std::size_t i = 0; i < to.size(); ++i) Assign(to[i], from[i]);
+  } else if constexpr (std::is_aggregate_v<T> && HasFieldList<T>) {
+    std::apply([&](const auto&... field) { (Assign(to.*field.member, from.*field.member), ...); },
+               FieldList(std::type_identity<T>{}));
+  } else {
+    to = from;
+  }
+}
+
 template <std::size_t... I>
 void CopyIn(Engine& e, const auto& values, std::index_sequence<I...>) {
-  ((e.*(std::get<I>(kEngineFields).member) = std::get<I>(values)), ...);
+  (Assign(e.*(std::get<I>(kEngineFields).member), std::get<I>(values)), ...);
 }
 
 constexpr auto kFieldIndices = std::make_index_sequence<std::tuple_size_v<decltype(kEngineFields)>>{};

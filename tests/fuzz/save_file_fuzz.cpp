@@ -15,7 +15,10 @@
 // Seeds are saves the program makes of the fuzz game at a few moments, of
 // the end-to-end test game and of the demo game (another game's save is
 // refused unless the fuzzer gives it this game's name).
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "app/saves/save_file.h"
 #include "app/saves/save_slots.h"
 #include "support/fnv_hash.h"
+#include "support/zlib/deflate.h"
 #include "tests/fuzz/fuzz_game.h"
 
 namespace pointclick::fuzz {
@@ -138,6 +142,51 @@ std::vector<std::uint8_t> PatchesBetween(const std::vector<std::uint8_t>& from,
   return out;
 }
 
+// The snapshot a patched save holds is packed in small pieces (a save of
+// pieces of any size reads alike): the pieces the patches leave as they are
+// in the base snapshot are packed once, and a changed piece is put in
+// unpacked (a zlib stream of stored blocks, which the reader unpacks as any
+// other), since packing it would cost more than the rest of a run.
+constexpr std::size_t kPatchedPieceBytes = 16 * 1024;
+
+// A zlib stream of stored blocks of at most 65535 bytes (RFC 1950, 1951).
+std::vector<std::uint8_t> Stored(Bytes piece) {
+  constexpr std::size_t kBlock = 65535;
+  std::vector<std::uint8_t> out = {0x78, 0x01};
+  out.reserve(piece.size() + piece.size() / kBlock * 5 + 16);
+  std::size_t at = 0;
+  do {
+    const auto n = static_cast<std::uint16_t>(std::min(kBlock, piece.size() - at));
+    const bool last = at + n == piece.size();
+    out.insert(out.end(), {static_cast<std::uint8_t>(last ? 1 : 0), static_cast<std::uint8_t>(n),
+                           static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(~n),
+                           static_cast<std::uint8_t>(~n >> 8)});
+    const std::size_t end = out.size();
+    out.resize(end + n);
+    if (n > 0) std::memcpy(out.data() + end, piece.data() + at, n);
+    at += n;
+  } while (at < piece.size());
+  const auto sum = static_cast<std::uint32_t>(adler32(1, piece.data(), static_cast<uInt>(piece.size())));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(sum >> shift));
+  return out;
+}
+
+// The pieces of `snapshot`; those the patches left as they are in `base`
+// are taken from `basePacked`.
+void PackPieces(const std::vector<std::uint8_t>& snapshot, const std::vector<std::uint8_t>& base,
+                const std::vector<std::vector<std::uint8_t>>& basePacked,
+                std::vector<std::vector<std::uint8_t>>& packed) {
+  packed.resize((snapshot.size() + kPatchedPieceBytes - 1) / kPatchedPieceBytes);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const std::size_t at = i * kPatchedPieceBytes, size = std::min(kPatchedPieceBytes, snapshot.size() - at);
+    const Bytes piece = Bytes(snapshot).subspan(at, size);
+    const bool asInBase =
+        at < base.size() && std::min(kPatchedPieceBytes, base.size() - at) == size &&
+        std::equal(piece.begin(), piece.end(), base.begin() + static_cast<std::ptrdiff_t>(at));
+    packed[i] = asInBase ? basePacked[i] : Stored(piece);
+  }
+}
+
 // A save file of the fuzz game, its snapshot to be filled in.
 SaveFile SnapshotSave(const GameIdentity& game) {
   SaveFile save;
@@ -203,7 +252,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // rest of a run (it packs and unpacks a megabyte): the fuzzer does it in
   // one run of kSaveAgainEvery, picked by the input's hash so that a run of
   // the same input does the same; a replay does it in every run.
-  constexpr std::uint64_t kSaveAgainEvery = 8;
+  constexpr std::uint64_t kSaveAgainEvery = 16;
+  // A run's input plays a fifth of a second of game time; a restored game
+  // that waits plays on to this limit, kept short: a long wait polls the
+  // clock tens of thousands of times and tells the fuzzer nothing new.
+  constexpr double kSeconds = 5;
   const bool saveAgain = Replaying() || Fnv1a64(Bytes(data, size)) % kSaveAgainEvery == 0;
   const PickedFile pick = PickFile(Bytes(data, size), kForms);
   switch (pick.index) {
@@ -214,11 +267,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       WriteBytes(file, WithChecksumPutRight(pick.content));
       break;
     default: {
-      // Kept from run to run, so that its megabyte is not allocated anew.
+      // Kept from run to run, so that their megabyte is not allocated anew.
       static SaveFile save = SnapshotSave(game);
-      save.snapshot.assign(base.begin(), base.end());
+      static const std::vector<std::vector<std::uint8_t>> basePacked =
+          DeflatePieces(base, kPatchedPieceBytes);
+      static std::vector<std::vector<std::uint8_t>> packed;
+      // memcpy: the sanitizers' memmove, which assign uses, goes byte by byte.
+      save.snapshot.resize(base.size());
+      std::memcpy(save.snapshot.data(), base.data(), base.size());
       Patch(save.snapshot, pick.content);
-      WriteBytes(file, EncodeSaveFile(save));
+      PackPieces(save.snapshot, base, basePacked, packed);
+      WriteBytes(file, EncodeSaveFile(save, kPatchedPieceBytes, packed));
       break;
     }
   }
@@ -235,6 +294,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return status;
       },
-      saveAgain ? inputSavedAgain : input, PlayLimits{60, 60, 60});
+      saveAgain ? inputSavedAgain : input, PlayLimits{60, 60, kSeconds});
   return 0;
 }

@@ -29,12 +29,17 @@ EM_JS(void, JsTakeTransformed, (std::uint8_t * out), {
   HEAPU8.set(Module.pointclickTransformed, out);
   Module.pointclickTransformed = null;
 });
+EM_JS(void, JsDropTransformed, (), { Module.pointclickTransformed = null; });
 
 bool Transform(std::span<const std::uint8_t> in, bool compress, std::vector<std::uint8_t>& out) {
   const int n = JsTransform(in.data(), static_cast<int>(in.size()), compress ? 1 : 0);
   if (n < 0) return false;
   out.resize(static_cast<std::size_t>(n));
-  if (n > 0) JsTakeTransformed(out.data());
+  if (n > 0) {
+    JsTakeTransformed(out.data());
+  } else {
+    JsDropTransformed();
+  }
   return true;
 }
 
@@ -55,8 +60,19 @@ std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_
   return pieces;
 }
 
-bool Inflate(std::span<const std::uint8_t> compressed, std::size_t size, std::vector<std::uint8_t>& out) {
-  return Transform(compressed, false, out) && out.size() == size;
+bool Inflate(std::span<const std::uint8_t> compressed, std::span<std::uint8_t> out) {
+  const int n = JsTransform(compressed.data(), static_cast<int>(compressed.size()), 0);
+  if (n < 0) return false;
+  if (static_cast<std::size_t>(n) != out.size()) {
+    JsDropTransformed();
+    return false;
+  }
+  if (n > 0) {
+    JsTakeTransformed(out.data());
+  } else {
+    JsDropTransformed();
+  }
+  return true;
 }
 
 }  // namespace pointclick
