@@ -1,6 +1,8 @@
 // `pointclick build` with a fuzzed TOML manifest of the example source: the
 // first byte picks the manifest (modulo the number, in the order below),
 // the rest is its text.
+#include <string>
+
 #include "tests/fuzz/fuzz_build.h"
 
 namespace pointclick::fuzz {
@@ -19,6 +21,15 @@ std::vector<Seed> Seeds(const SeedSources&) {
   seeds.push_back(SourceFileSeed("demo", "levels/0/level.toml", 1, true));
   seeds.push_back(SourceFileSeed("demo", "levels/0/responses.toml", 2, true));
   seeds.push_back(SourceFileSeed("demo", "levels/1/dialogues.toml", 3, true));
+  // Route tables given instead of computed.
+  Seed routes = SourceFileSeed("example", kManifests[1], 1, true);
+  routes.name += "-with-routes";
+  const std::string table =
+      "\n[routes]\nnext = [[1, 2, 2], [1, 2, 3], [2, 2, 3]]\n"
+      "gates = [[[-1, -1], [300, 121], [300, 121]], [[300, 121], [-1, -1], [570, 100]], "
+      "[[570, 100], [570, 100], [-1, -1]]]\n";
+  routes.bytes.insert(routes.bytes.end(), table.begin(), table.end());
+  seeds.push_back(routes);
   return seeds;
 }
 
