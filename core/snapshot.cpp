@@ -351,7 +351,7 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes) {
   return RestoreSnapshot(e, bytes, scratch);
 }
 
-RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, RestoreScratch& kept) {
+RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, RestoreScratch& scratch) {
   Reader r(bytes);
   std::uint64_t layout = 0;
   r.Get(layout);
@@ -361,11 +361,11 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, Re
   // Everything goes into the scratch engine first, so that a failure leaves
   // the running one as it was. Reading sets every field it holds, whatever
   // the scratch engine held before.
-  if (!kept.engine || &kept.engine->platform != &e.platform) {
-    kept.engine = std::make_unique<Engine>(e.platform, e.game);
+  if (!scratch.engine || &scratch.engine->platform != &e.platform) {
+    scratch.engine = std::make_unique<Engine>(e.platform, e.game);
   }
-  Engine& scratch = *kept.engine;
-  VisitFields(scratch, [&](const char*, auto& field) {
+  Engine& into = *scratch.engine;
+  VisitFields(into, [&](const char*, auto& field) {
     if constexpr (!kLeftOut<std::remove_cvref_t<decltype(field)>>) r.Get(field);
   });
   auto platformState = std::make_unique<PlatformState>();
@@ -376,7 +376,7 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, Re
   }
   RestoreReport report;
   for (PendingChannel& channel : r.channels()) ReopenChannel(e.game, channel, report);
-  CheckIndexes(scratch);
+  CheckIndexes(into);
 
   // Swapped rather than moved: the scratch engine keeps the replaced state's
   // buffers for the next restore.
@@ -385,7 +385,7 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, Re
         const auto exchange = [&](const auto& f) {
           using T = typename FieldMember<std::remove_cvref_t<decltype(f)>>::Type;
           using std::swap;
-          if constexpr (!kLeftOut<T>) swap(e.*f.member, scratch.*f.member);
+          if constexpr (!kLeftOut<T>) swap(e.*f.member, into.*f.member);
         };
         (exchange(field), ...);
       },

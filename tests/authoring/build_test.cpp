@@ -260,6 +260,20 @@ TEST(BuildTest, FailedBuildLeavesOutputUntouched) {
   Findings refused;
   EXPECT_FALSE(authoring::BuildGame(ExampleSource(), t.path() / "notes", refused));
   EXPECT_TRUE(fs::exists(t.path() / "notes" / "todo.txt"));
+  EXPECT_NE(Joined(refused).find("exists and is not a game folder"), std::string::npos) << Joined(refused);
+
+  // Nor a folder that holds the source; "out/" names the folder out.
+  Findings inside;
+  EXPECT_FALSE(authoring::BuildGame(t.path() / "src", t.path(), inside));
+  EXPECT_NE(Joined(inside).find("the output folder holds the source; refusing to replace it"),
+            std::string::npos)
+      << Joined(inside);
+  EXPECT_TRUE(fs::exists(t.path() / "src" / "game.toml"));
+  Findings slash;
+  ReplaceInFile(t.path() / "src" / "levels/1/scripts.txt", "  Load Level, 4", "  Load Level, 0");
+  EXPECT_TRUE(authoring::BuildGame(t.path() / "src", (t.path() / "out").string() + "/", slash))
+      << Joined(slash);
+  EXPECT_NE(ReadTree(out), before) << "the rebuilt game holds the changed line";
 }
 
 TEST(BuildTest, RebuildWritesIdenticalBytes) {
