@@ -107,7 +107,8 @@ std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save, std::size_t piece
   }
   const SaveHeader& h = save.header;
   const std::vector<std::uint8_t> thumbnail = Deflate(save.thumbnail);
-  // Written into one buffer of the file's size.
+  // Written into one buffer of the file's size (64: room for the 56 bytes of
+  // lengths, dates and counts between the parts).
   std::size_t size = kFixedBytes + 64 + h.engineVersion.size() + h.description.size() + h.levelName.size() +
                      h.game.id.size() + thumbnail.size() + kChecksumBytes;
   for (const std::vector<std::uint8_t>& piece : pieces) size += 8 + piece.size();
