@@ -298,6 +298,53 @@ TEST(WalkStep, AGateLegEndingWithoutACurrentPolyTakesTheGateOfRowZero) {
   EXPECT_EQ(e.slot(4).walkWait, 0) << "the waiting script goes on at the arrival";
 }
 
+// A gate leg ending without a current Poly puts the walking position on (0, 0);
+// when the Poly entered there is the target, the final leg starts from its gate
+// to itself. Where that gate is (0, 0) too, the Ego stands on it, and the guard
+// of a gate met twice ends the walk.
+TEST(WalkStep, AGateLegFromRowZeroIntoTheTargetGoesOnUnlessTheTargetsOwnGateIsTheOrigin) {
+  struct Case {
+    const char* name;
+    PolyCorner ownGate;
+    std::int16_t endX, endY;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {.name = "own gate away from the floor",
+       .ownGate = {-50, -50},
+       .endX = 150,
+       .endY = 130,
+       .warning = ""},
+      {.name = "own gate at (0, 0)",
+       .ownGate = {0, 0},
+       .endX = 0,
+       .endY = 0,
+       .warning = "the gate from Poly 2 into Poly 2 at (0, 0) is met twice on the way to Poly 2"},
+  };
+  for (const Case& c : cases) {
+    auto world = NewWorld();
+    Engine& e = world->e;
+    BuildThreePolyFloor(e);
+    SetRoute(e, 2, 2, 2.0f, c.ownGate);
+    PlaceEgo(e, 50, 120, 1);
+    WalkEgoTo(e, 150, 130);  // to the gate (100, 120) in 50 steps, its end in pass 51
+    for (int pass = 1; pass <= 20; ++pass) WalkStep(e);
+    e.walk.currentPoly = 0;
+    testing::StderrCapture capture;
+    testing::WalkToEnd(e);
+    const std::string warnings = capture.Take();
+    EXPECT_EQ(e.walk.egoX, c.endX) << c.name;
+    EXPECT_EQ(e.walk.egoY, c.endY) << c.name;
+    EXPECT_EQ(e.walk.currentPoly, 2) << c.name;
+    EXPECT_EQ(e.state.walking, 0) << c.name << ": the walk has ended";
+    if (*c.warning == 0) {
+      EXPECT_EQ(warnings, "") << c.name;
+    } else {
+      EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.name << ": " << warnings;
+    }
+  }
+}
+
 TEST(WalkStep, ReversingShowsTheTurningFrameForOneStride) {
   auto world = NewWorld();
   Engine& e = world->e;
