@@ -55,6 +55,28 @@ TEST(DebugOverlaysTest, KeysToggleTheViewsAndTheLayerGoesWithTheLast) {
   EXPECT_EQ(v.game.platform.Overlay(), nullptr);
 }
 
+TEST(DebugOverlaysTest, EachKeyTogglesItsOwnViewAlone) {
+  struct Case {
+    const char* name;
+    PortKey key;
+    DebugView view;
+  };
+  const Case cases[] = {{.name = "F1", .key = PortKey::kF1, .view = DebugView::kWalkAreas},
+                        {.name = "F2", .key = PortKey::kF2, .view = DebugView::kObjects},
+                        {.name = "F3", .key = PortKey::kF3, .view = DebugView::kDepth},
+                        {.name = "F4", .key = PortKey::kF4, .view = DebugView::kInfo}};
+  Views v;
+  for (const Case& c : cases) {
+    v.views.HandlePortEvent({.key = c.key});
+    for (int view = 0; view < kDebugViews; ++view) {
+      EXPECT_EQ(v.views.Shown(static_cast<DebugView>(view)), static_cast<DebugView>(view) == c.view)
+          << c.name << " shows its own view and no other (view " << view << ")";
+    }
+    v.views.HandlePortEvent({.key = c.key});
+    EXPECT_FALSE(v.views.AnyShown()) << c.name << " pressed again hides its view";
+  }
+}
+
 TEST(DebugOverlaysTest, EachViewDrawsWhatTheEngineHolds) {
   Views v;
   ASSERT_EQ(v.game.engine->state.TopX, 0.0f);

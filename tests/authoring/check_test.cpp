@@ -2,6 +2,7 @@
 // the built example game, with the exact lines the check prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -262,6 +263,18 @@ const std::vector<Case>& Cases() {
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[1] = Item::Number(26); },
        .changeFiles = nullptr,
        .expected = {"Scripts/0.scr:27:5: error: actor 26 is outside 0..25"}},
+      {.name = "direction 4",
+       .changeGame =
+           [](GameFiles& g) {
+             std::vector<Item>& items = Script(g, 0, 1);
+             const auto at = std::find_if(items.begin(), items.end(), [](const Item& i) {
+               return i.isText && i.text == "Set Direction";
+             });
+             ASSERT_LT(at + 2, items.end());
+             *(at + 2) = Item::Number(4);
+           },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:20:17: error: direction 4 is outside 0..3"}},
       {.name = "an object number the Level lacks",
        .changeGame = [](GameFiles& g) { Script(g, 0, 5)[2] = Item::Number(9); },
        .changeFiles = nullptr,

@@ -16,8 +16,10 @@
 
 #include "authoring/art/pixel_art.h"
 #include "authoring/images.h"
+#include "authoring/starter/starter_game.h"
 #include "core/main_loop.h"
 #include "support/platform/shared/frame_conversion.h"
+#include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/fade_frames.h"
 #include "tests/fixtures/golden.h"
 #include "tests/fixtures/pictures.h"
@@ -67,6 +69,19 @@ TEST(Starter, GoesOnlyIntoANewOrEmptyFolder) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.path())) ++entries;
   EXPECT_EQ(entries, 5) << "new, empty, full, file and run.log";
+}
+
+// A folder named with a trailing slash names the game as the folder itself.
+TEST(Starter, AFolderNamedWithATrailingSlashGivesTheSameGame) {
+  TempDir t;
+  std::string error;
+  ASSERT_TRUE(authoring::WriteStarterGame(t.path() / "plain" / "castle", error)) << error;
+  ASSERT_TRUE(authoring::WriteStarterGame((t.path() / "slash" / "castle").string() + "/", error)) << error;
+  const auto plain = ReadTree(t.path() / "plain" / "castle");
+  ASSERT_TRUE(plain.contains("game.toml"));
+  EXPECT_NE(plain.at("game.toml").find("castle"), std::string::npos) << "the game takes the folder's name";
+  EXPECT_TRUE(plain == ReadTree(t.path() / "slash" / "castle"))
+      << "\"castle/\" writes the game \"castle\" does";
 }
 
 TEST(Starter, BuildsChecksCleanAndPlaysWithReadableVerbs) {
