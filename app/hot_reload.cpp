@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The sources are looked at this often; a change is built once it has stood
-// for one look, so that an editor's several writes make one rebuild.
-constexpr auto kLookInterval = std::chrono::milliseconds(250);
-
 void Print(const authoring::Findings& findings) {
   for (const auto& f : findings.list()) std::cerr << authoring::FormatFinding(f) << '\n';
 }
@@ -87,8 +83,9 @@ bool SourceWatcher::BuildFirst() {
   return ok;
 }
 
-void SourceWatcher::BetweenPasses(Engine& e, DebugOverlays& views) {
-  const auto now = Clock::now();
+void SourceWatcher::BetweenPasses(Engine& e, DebugOverlays& views) { BetweenPasses(e, views, Clock::now()); }
+
+void SourceWatcher::BetweenPasses(Engine& e, DebugOverlays& views, Clock::time_point now) {
   if (now - lastLook_ < kLookInterval) return;
   lastLook_ = now;
   const std::uint64_t signature = SourceSignature(sourceDir_);

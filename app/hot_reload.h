@@ -21,6 +21,11 @@ std::uint64_t SourceSignature(const std::filesystem::path& sourceDir);
 
 class SourceWatcher {
  public:
+  using Clock = std::chrono::steady_clock;
+  // The sources are looked at this often; a change is built once it has stood
+  // for one look, so that an editor's several writes make one rebuild.
+  static constexpr auto kLookInterval = std::chrono::milliseconds(250);
+
   // Makes the temporary game directory (removed with the watcher); throws
   // std::runtime_error when it cannot.
   explicit SourceWatcher(std::filesystem::path sourceDir);
@@ -35,13 +40,13 @@ class SourceWatcher {
   // Before every main-loop pass: looks at the sources (at most a few times a
   // second) and, once a change has settled, rebuilds and reloads the Level.
   void BetweenPasses(Engine& e, DebugOverlays& views);
+  // The same at the time `now` (tests give their own times).
+  void BetweenPasses(Engine& e, DebugOverlays& views, Clock::time_point now);
   // Rebuilds now; reloads the current Level when the build succeeded, else
   // shows the first error over the picture. Returns whether it reloaded.
   bool Rebuild(Engine& e, DebugOverlays& views);
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   std::filesystem::path sourceDir_;
   std::filesystem::path tempDir_;
   std::filesystem::path gameDir_;

@@ -109,6 +109,33 @@ TEST_F(HotReload, ABrokenSourcePlaysOnAsItWasWithItsErrorShown) {
   EXPECT_EQ(platform_.Overlay(), nullptr) << "a good build clears the line";
 }
 
+// A change is built only once the sources have stood unchanged for one look:
+// an editor that writes a file in several steps gets one rebuild, of the
+// whole file. Looks closer together than the interval do not count.
+TEST_F(HotReload, AChangeIsBuiltOnlyAfterStandingUnchangedForOneLook) {
+  const fs::path responses = src_ / "levels" / "0" / "responses.toml";
+  const auto built = [&](const std::string& text) {
+    for (const auto& f : fs::recursive_directory_iterator(watcher_.gameDir()))
+      if (f.is_regular_file() && testing::ReadFile(f.path()).find(text) != std::string::npos) return true;
+    return false;
+  };
+  using Clock = SourceWatcher::Clock;
+  const auto look = SourceWatcher::kLookInterval;
+  Clock::time_point t = Clock::now();
+  watcher_.BetweenPasses(e_, views_, t);  // the sources as built: nothing to do
+
+  Replace(responses, "The door to the garden.", "A door, half");
+  watcher_.BetweenPasses(e_, views_, t += look);
+  EXPECT_FALSE(built("A door, half")) << "a change seen for the first time waits for the next look";
+  Replace(responses, "A door, half", "A door, written whole.");
+  watcher_.BetweenPasses(e_, views_, t += look);
+  EXPECT_FALSE(built("A door, ")) << "the file changed again since the last look";
+  watcher_.BetweenPasses(e_, views_, t + look / 2);
+  EXPECT_FALSE(built("A door, ")) << "a look sooner than the interval is no look";
+  watcher_.BetweenPasses(e_, views_, t += look);
+  EXPECT_TRUE(built("A door, written whole.")) << "unchanged for one look: built";
+}
+
 // The watcher sees a change of a file's content, a new file and a removed one.
 TEST(SourceSignatureTest, ChangesWithTheFiles) {
   testing::TempDir dir;
