@@ -88,6 +88,74 @@ test('bad input shows its message in the page', async (t) => {
   }
 });
 
+// The page replays every command of an input script the program does:
+// wait-idle waits for the same frame as natively.
+test('wait-idle in the page waits as natively', async () => {
+  const script = 'wait 1900\nclick 150 62\nstate before.json\nwait-idle\nstate idle.json\n' +
+    'click 250 120\nwait-idle\nstate walked.json\n';
+  const dir = tempDir();
+  fs.writeFileSync(path.join(dir, 'idle.txt'), script);
+  runNative(demoGame, 'idle.txt', dir);
+  const server = await startServer(site, { extra: { 'idle.txt': script } });
+  const { page, problems } = await openPage(browser);
+  try {
+    await page.goto(`${server.url}index.html?script=idle.txt`);
+    const end = await waitForEnd(page, 120000);
+    assert.equal(end.state, 'ended', end.message);
+    assert.equal(end.status, 0);
+    for (const name of ['before.json', 'idle.json', 'walked.json']) {
+      assert.equal(server.results.get(name)?.toString(), fs.readFileSync(path.join(dir, name), 'utf8'),
+        `${name}: the state dumps differ`);
+    }
+    const frame = (name) => JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8')).frame;
+    assert.ok(frame('idle.json') > frame('before.json'), 'wait-idle waited');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+});
+
+// With the build's source map in the game, a data error names the source
+// line in the page as the program names it, character for character.
+test('a data error names the same place in the page as in the program', async (t) => {
+  const cases = [
+    { name: 'a Level file cut short', file: 'Levels/0.lvl', lines: 99, want: /^error: levels\/0\/level\.toml:/ },
+    { name: 'a script file cut short', file: 'Scripts/0.scr', lines: 20, want: /^error: levels\/0\/scripts\.txt:/ },
+  ];
+  const script = 'wait 1900\nclick 150 62\nwait 600\n';
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const dir = tempDir();
+      const game = path.join(dir, 'game');
+      fs.cpSync(demoGame, game, { recursive: true });
+      assert.ok(fs.existsSync(path.join(game, 'sources.map')), 'the demo game holds its source map');
+      const file = path.join(game, c.file);
+      const kept = fs.readFileSync(file, 'latin1').split('\n').slice(0, c.lines).join('\n');
+      fs.writeFileSync(file, kept, 'latin1');
+      fs.writeFileSync(path.join(dir, 'cut.txt'), script);
+      let native = '';
+      try {
+        runNative(game, 'cut.txt', dir);
+      } catch (err) {
+        native = err.stderr.toString().trim();
+      }
+      assert.match(native, c.want, 'the program names the source line');
+      const server = await startServer(site, { extra: { 'cut.txt': script, 'game.pack': makePack(game) } });
+      const { page } = await openPage(browser);
+      try {
+        await page.goto(`${server.url}index.html?script=cut.txt`);
+        const end = await waitForEnd(page, 60000);
+        assert.equal(end.state, 'failed');
+        assert.ok(end.message.includes(native), `the page says "${end.message}", the program "${native}"`);
+      } finally {
+        await page.close();
+        await server.close();
+      }
+    });
+  }
+});
+
 // The demo game packed without one file (export-web would refuse it, as its
 // check finds the file missing).
 function packWithout(file) {

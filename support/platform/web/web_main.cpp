@@ -23,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_idle.h"
 #include "app/program.h"
 #include "app/saves/game_saves.h"
+#include "app/source_lines.h"
 #include "core/engine.h"
 #include "core/state_dump.h"
 #include "support/platform/headless/headless_platform.h"
@@ -67,11 +69,18 @@ SavesOptions PageSaves(int autosaveMinutes) {
   return o;
 }
 
+// A data error names the game's source line when the game holds the build's
+// source map, as the program's messages do.
+std::function<std::string(const GameDataError&)> DescribeErrors(const SourceLines& lines) {
+  return [&lines](const GameDataError& err) { return lines.DataError(err); };
+}
+
 int Play(const std::string& load) {
   WebPlatform platform;
   Engine e(platform, GameDirectory(kGameDir));
   GameSaves saves(e, PageSaves(kDefaultAutosaveMinutes));
-  return RunEngineWithSaves(e, saves, load, {});
+  const SourceLines lines(kGameDir);
+  return RunEngineWithSaves(e, saves, load, {}, {.describeError = DescribeErrors(lines)});
 }
 
 int Replay(const std::string& scriptName, const std::string& load) {
@@ -94,20 +103,29 @@ int Replay(const std::string& scriptName, const std::string& load) {
   double waitedMs = 0;  // given back to the browser
   // Headless runs autosave only when asked to, natively and here.
   GameSaves saves(e, PageSaves(0));
-  const int status = RunEngineWithSaves(e, saves, load, [&] {
-    player.emplace(platform, std::move(script), std::nullopt);
-    saves.FollowScript(*player);
-    std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
-    platform.onPoll = [&, scriptPoll](HeadlessPlatform& p) {
-      scriptPoll(p);
-      if (browser::NowMs() - sliceStart < kReplaySliceMs) return;
-      presenter.PresentIfChanged(p.DisplayMemory(), p.Palette());
-      const double before = browser::NowMs();
-      browser::WaitAnimationFrame();
-      sliceStart = browser::NowMs();
-      waitedMs += sliceStart - before;
-    };
-  });
+  const SourceLines lines(kGameDir);
+  // The game is idle for a script only in the main loop (not during start-up
+  // or on the title menu), as natively.
+  std::uint64_t passes = 0;
+  RunHooks hooks{.betweenPasses = [&passes] { ++passes; }, .describeError = DescribeErrors(lines)};
+  const int status = RunEngineWithSaves(
+      e, saves, load,
+      [&] {
+        player.emplace(platform, std::move(script), std::nullopt);
+        player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
+        saves.FollowScript(*player);
+        std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
+        platform.onPoll = [&, scriptPoll](HeadlessPlatform& p) {
+          scriptPoll(p);
+          if (browser::NowMs() - sliceStart < kReplaySliceMs) return;
+          presenter.PresentIfChanged(p.DisplayMemory(), p.Palette());
+          const double before = browser::NowMs();
+          browser::WaitAnimationFrame();
+          sliceStart = browser::NowMs();
+          waitedMs += sliceStart - before;
+        };
+      },
+      std::move(hooks));
   presenter.PresentIfChanged(platform.DisplayMemory(), platform.Palette());
   // For the figures: the engine's own time, without the waits.
   std::cout << "replayed " << platform.FramesPresented() << " frames in "
