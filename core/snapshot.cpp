@@ -38,6 +38,14 @@ constexpr bool kIsVector = false;
 template <class T>
 constexpr bool kIsVector<std::vector<T>> = true;
 
+// Integers whose width differs between the machines the engine runs on
+// (std::size_t: 8 bytes on x86-64, 4 in WebAssembly) are stored in 64 bits,
+// so that a save made in the page loads in the program and the other way
+// round. Every other number is stored as the machine holds it.
+template <class T>
+using Stored = std::conditional_t<std::is_same_v<T, unsigned long>, std::uint64_t,
+                                  std::conditional_t<std::is_same_v<T, long>, std::int64_t, T>>;
+
 // The member type of a field.
 template <class F>
 struct FieldMember;
@@ -76,7 +84,7 @@ void Describe(std::string& out) {
     out += 'b';
   } else if constexpr (std::is_arithmetic_v<T>) {
     out += std::is_floating_point_v<T> ? 'f' : std::is_signed_v<T> ? 'i' : 'u';
-    out += std::to_string(sizeof(T));
+    out += std::to_string(sizeof(Stored<T>));
   } else if constexpr (std::is_same_v<T, std::string>) {
     out += 's';
   } else if constexpr (kIsArray<T>) {
@@ -106,14 +114,15 @@ class Writer {
   template <class T>
   void Put(const T& value) {
     if constexpr (std::is_arithmetic_v<T>) {
-      Bytes(&value, sizeof value);
+      const Stored<T> stored = value;
+      Bytes(&stored, sizeof stored);
     } else if constexpr (std::is_same_v<T, std::string>) {
       Count(value.size());
       Bytes(value.data(), value.size());
     } else if constexpr (kIsArray<T> || kIsVector<T>) {
       using Element = typename T::value_type;
       if constexpr (kIsVector<T>) Count(value.size());
-      if constexpr (std::is_arithmetic_v<Element>) {
+      if constexpr (std::is_arithmetic_v<Element> && std::is_same_v<Stored<Element>, Element>) {
         Bytes(value.data(), value.size() * sizeof(Element));
       } else {
         for (const Element& element : value) Put(element);
@@ -180,15 +189,23 @@ class Reader {
       Bytes(&b, 1);
       if (b > 1) throw SnapshotError("the saved state holds a flag that is neither true nor false");
       value = b == 1;
-    } else if constexpr (std::is_arithmetic_v<T>) {
+    } else if constexpr (std::is_same_v<Stored<T>, T> && std::is_arithmetic_v<T>) {
       Bytes(&value, sizeof value);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      Stored<T> stored = 0;
+      Bytes(&stored, sizeof stored);
+      if (!std::in_range<T>(stored))
+        throw SnapshotError("the saved state holds a number too large for this machine");
+      value = static_cast<T>(stored);
     } else if constexpr (std::is_same_v<T, std::string>) {
       value.resize(Count(1));
       Bytes(value.data(), value.size());
     } else if constexpr (kIsArray<T> || kIsVector<T>) {
       using Element = typename T::value_type;
-      if constexpr (kIsVector<T>) value.resize(Count(std::is_arithmetic_v<Element> ? sizeof(Element) : 1));
-      if constexpr (std::is_arithmetic_v<Element> && !std::is_same_v<Element, bool>) {
+      if constexpr (kIsVector<T>)
+        value.resize(Count(std::is_arithmetic_v<Element> ? sizeof(Stored<Element>) : 1));
+      if constexpr (std::is_arithmetic_v<Element> && !std::is_same_v<Element, bool> &&
+                    std::is_same_v<Stored<Element>, Element>) {
         Bytes(value.data(), value.size() * sizeof(Element));
       } else {
         for (Element& element : value) Get(element);

@@ -121,3 +121,34 @@ test('saves in the browser survive a reload of the page', async () => {
     await server.close();
   }
 });
+
+// A save is the player's: made in the page, it loads in the program (another
+// machine's word size) and plays on to the same state as the whole run.
+test('a save made in the page loads in the program and plays on alike', async () => {
+  const { head, rest } = splitWalkthrough(3360);
+  const dir = tempDir();
+  fs.writeFileSync(path.join(dir, 'all.txt'), `${head}\n${rest}`);
+  runNative(demoGame, 'all.txt', dir, ['--save-dir', path.join(dir, 'saves')]);
+
+  const pageHead = head.replace(/save 3$/, 'save page.pcsave');
+  const server = await startServer(site, { extra: { 'head.txt': pageHead } });
+  const browser = await launchBrowser();
+  const { page } = await openPage(browser);
+  try {
+    await page.goto(`${server.url}index.html?script=head.txt`);
+    const end = await waitForEnd(page, 120000);
+    assert.equal(end.state, 'ended', end.message);
+    assert.ok(server.results.has('page.pcsave'), 'the page hands its save over');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  const from = tempDir();
+  fs.writeFileSync(path.join(from, 'page.pcsave'), server.results.get('page.pcsave'));
+  fs.writeFileSync(path.join(from, 'rest.txt'), rest);
+  runNative(demoGame, 'rest.txt', from, ['--load', 'page.pcsave']);
+  for (const name of ['end.json', 'end.png']) {
+    assert.ok(fs.readFileSync(path.join(from, name)).equals(fs.readFileSync(path.join(dir, name))),
+      `${name}: the program playing on from the page's save differs from the whole run`);
+  }
+});
