@@ -18,11 +18,21 @@ export const site = path.join(webBuild, 'site');
 export const demoGame = path.join(webBuild, 'demo-game');
 export const nativeProgram = process.env.POINTCLICK_BINARY || path.join(sourceDir, 'build', 'ci', 'pointclick');
 
+// How long a cut download's connection stays open after its last byte: a
+// browser drops what it has not yet handed to the page when the connection
+// breaks, and the page should have read all that came.
+const cutDelayMs = 500;
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 // Serves `root`, with `extra` files (name -> bytes) beside it and `missing`
-// names answered 404; PUT results/NAME lands in `results`.
-export async function startServer(root, { extra = {}, missing = [] } = {}) {
+// names answered 404; PUT results/NAME lands in `results`. A file named in
+// `interrupted` (name -> { after, then, sized }) breaks off after `after`
+// bytes: `then: 'stall'` sends nothing more and holds the connection open,
+// `then: 'cut'` closes it; `sized: false` leaves out its Content-Length. The
+// caller may change `interrupted` while the server runs: a name taken out is
+// served whole from then on.
+export async function startServer(root, { extra = {}, missing = [], interrupted = {} } = {}) {
   const results = new Map();
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
@@ -46,11 +56,25 @@ export async function startServer(root, { extra = {}, missing = [] } = {}) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Content-Length': body.length });
-    res.end(body);
+    const headers = { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Content-Length': body.length };
+    const fault = interrupted[name];
+    if (!fault) {
+      res.writeHead(200, headers);
+      res.end(body);
+      return;
+    }
+    if (fault.sized === false) delete headers['Content-Length'];
+    res.writeHead(200, headers);
+    res.write(body.subarray(0, fault.after), () => {
+      if (fault.then === 'cut') setTimeout(() => res.destroy(), cutDelayMs);
+    });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, results, close: () => new Promise((r) => server.close(r)) };
+  const close = () => new Promise((r) => {
+    server.close(r);
+    server.closeAllConnections();  // a stalled download holds its connection open
+  });
+  return { url: `http://127.0.0.1:${server.address().port}/`, results, close };
 }
 
 // Chromium from Debian, started so that it reaches nothing but the local server.

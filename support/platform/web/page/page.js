@@ -1,10 +1,11 @@
 // The page around the engine: loads the engine and the packed game with a
 // progress bar, scales the canvas by whole factors, gathers the pointer and
 // the keys for the web backend, and shows a clear message when something
-// fails. With ?script=NAME it replays that input script on the virtual clock
-// and hands its screenshots and state dumps to the server (PUT results/NAME);
-// ?load=SLOT starts from a save. Saves live in the browser's IndexedDB (the
-// /persist mount), so that they survive a reload of the page.
+// fails (a download that stalls or breaks off is named, with a Retry
+// button). With ?script=NAME it replays that input script on the virtual
+// clock and hands its screenshots and state dumps to the server (PUT
+// results/NAME); ?load=SLOT starts from a save. Saves live in the browser's
+// IndexedDB (the /persist mount), so that they survive a reload of the page.
 'use strict';
 (() => {
   const params = new URLSearchParams(location.search);
@@ -19,11 +20,20 @@
   const aspect = document.getElementById('aspect');
   const errors = [];
 
-  function showMessage(text) {
+  // The text, and a Retry button that calls `retry` where one is given.
+  function showMessage(text, retry = null) {
     loading.hidden = true;
     message.textContent = text;
+    if (retry) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Retry';
+      button.addEventListener('click', retry);
+      message.append(button);
+    }
     message.hidden = false;
     document.documentElement.dataset.pointclick = 'failed';
+    if (retry) message.lastChild.focus();
   }
 
   // --- Scaling: the largest whole factor that fits (smaller than 1: fit) ---
@@ -222,38 +232,129 @@
   };
 
   // --- Loading ---
-  async function fetchWithProgress(urls) {
-    const responses = await Promise.all(urls.map((url) => fetch(url)));
-    responses.forEach((response, i) => {
-      if (!response.ok) throw new Error(`error: cannot load ${urls[i]} (${response.status} ${response.statusText})`);
-    });
-    const sizes = responses.map((r) => Number(r.headers.get('Content-Length')) || 0);
-    const total = sizes.reduce((a, b) => a + b, 0);
-    let done = 0;
-    return Promise.all(responses.map(async (response) => {
+  // A download that brings no byte for this long has stalled: the page says
+  // so and offers to fetch it again. ?stall=SECONDS shortens it for the
+  // browser tests, which need not wait that long; nothing else sets it.
+  const kStallSeconds = 20;
+  const stallSeconds = Number(params.get('stall')) > 0 ? Number(params.get('stall')) : kStallSeconds;
+
+  // A download that broke off; fetching the file again may mend it.
+  class Interrupted extends Error {}
+
+  // "1.2 of 2.1 MB", or "1.2 MB" while the size is unknown. What came is
+  // rounded down, so that a broken download never looks whole.
+  function amount(received, size) {
+    const largest = Math.max(received, size);
+    const [unit, per, digits] = largest >= 1e6 ? ['MB', 1e6, 1] : largest >= 1e3 ? ['KB', 1e3, 1] : ['bytes', 1, 0];
+    const shown = (n, round) => (round((n * 10 ** digits) / per) / 10 ** digits).toFixed(digits);
+    const got = shown(received, Math.floor);
+    return size ? `${got} of ${shown(size, Math.round)} ${unit}` : `${got} ${unit}`;
+  }
+
+  // One file's bytes, counted in file.received against file.size (0 when
+  // unknown; `moved` is told of each piece). Rejects with the line the page
+  // shows: an Interrupted one, saying how far it got, when the download
+  // stalls or its connection breaks.
+  async function download(file, moved) {
+    file.received = 0;
+    file.size = 0;
+    file.answered = false;
+    const controller = new AbortController();
+    file.abort = () => controller.abort();
+    let stalled = false;
+    let timer = 0;
+    const interrupted = () => {
+      const got = amount(file.received, file.size);
+      return new Interrupted(`error: ${file.url}: ` + (stalled
+        ? `the download stopped at ${got} (nothing came for ${stallSeconds} s)`
+        : `the connection was cut at ${got}`));
+    };
+    const watch = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        stalled = true;
+        controller.abort();
+      }, stallSeconds * 1000);
+    };
+    try {
+      watch();
+      const response = await fetch(file.url, { signal: controller.signal });
+      if (!response.ok) throw new Error(`error: cannot load ${file.url} (${response.status} ${response.statusText})`);
+      // A compressed file's Content-Length counts the bytes on the wire, not the ones read.
+      const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+      file.size = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+      file.answered = true;
       const reader = response.body.getReader();
       const parts = [];
       for (;;) {
-        const { done: end, value } = await reader.read();
-        if (end) break;
+        watch();
+        const { done, value } = await reader.read();
+        if (done) break;
         parts.push(value);
-        done += value.length;
-        if (total) progress.value = done / total;
+        file.received += value.length;
+        moved();
       }
-      const bytes = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+      if (file.received < file.size) throw interrupted();
+      const bytes = new Uint8Array(file.received);
       let at = 0;
       for (const p of parts) {
         bytes.set(p, at);
         at += p.length;
       }
       return bytes;
-    }));
+    } catch (e) {
+      // fetch and its reader fail with a TypeError when the connection breaks.
+      throw e instanceof TypeError || e.name === 'AbortError' ? interrupted() : e;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // The files' bytes, fetched side by side with one loading bar. A broken
+  // download is told at once, the others going on; Retry fetches the broken
+  // ones again. Any other failure ends the loading.
+  function fetchAll(urls) {
+    const files = urls.map((url) => (
+      { url, received: 0, size: 0, answered: false, bytes: null, failure: '', abort: () => {} }));
+    // The bar moves once every file has answered, and so told its size if it tells one.
+    const moved = () => {
+      const total = files.reduce((n, f) => n + f.size, 0);
+      if (!total || !files.every((f) => f.answered)) return;
+      progress.value = files.reduce((n, f) => n + f.received, 0) / total;
+    };
+    return new Promise((resolve, reject) => {
+      let over = false;
+      const retry = () => {
+        delete document.documentElement.dataset.pointclick;
+        message.hidden = true;
+        loading.hidden = false;
+        files.filter((f) => f.failure).forEach(fetchOne);
+      };
+      const fetchOne = (file) => {
+        file.failure = '';
+        download(file, moved).then((bytes) => {
+          file.bytes = bytes;
+          if (files.every((f) => f.bytes)) resolve(files.map((f) => f.bytes));
+        }, (e) => {
+          if (over) return;
+          if (!(e instanceof Interrupted)) {
+            over = true;
+            files.forEach((f) => f.abort());
+            reject(e);
+            return;
+          }
+          file.failure = e.message;
+          showMessage(files.filter((f) => f.failure).map((f) => f.failure).join('\n'), retry);
+        });
+      };
+      files.forEach(fetchOne);
+    });
   }
 
   async function start() {
     const files = ['pointclick.wasm', 'game.pack'];
     if (script) files.push(script);
-    const [wasm, pack, scriptText] = await fetchWithProgress(files);
+    const [wasm, pack, scriptText] = await fetchAll(files);
     window.Module = {
       arguments: [...(script ? ['--input', script] : []), ...(load ? ['--load', load] : [])],
       wasmBinary: wasm,
