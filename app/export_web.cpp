@@ -1,5 +1,6 @@
 #include "app/export_web.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <system_error>
@@ -7,6 +8,8 @@
 
 #include "authoring/check/game_check.h"
 #include "authoring/shared/findings.h"
+#include "authoring/shared/folders.h"
+#include "support/atomic_file.h"
 #include "support/platform/web/game_pack.h"
 
 namespace pointclick {
@@ -23,33 +26,25 @@ const char* MissingEngineFile(const fs::path& dir) {
   return nullptr;
 }
 
-// Writes bytes through a temporary file renamed into place, so that an
-// interrupted export never leaves a half-written file under the real name.
-bool WriteAtomically(const fs::path& path, const std::vector<char>& bytes, std::string& error) {
-  const fs::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temporary.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot write " + path.string() + ": " + ec.message();
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
-}
-
-bool ReadAll(const fs::path& path, std::vector<char>& bytes) {
+bool ReadAll(const fs::path& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad() && in.is_open();
+}
+
+// "2.1 MB", "14.0 KB", "912 bytes".
+std::string SizeText(std::size_t bytes) {
+  constexpr double kKilobyte = 1024.0;
+  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+  char text[32];
+  if (bytes < 1024) {
+    std::snprintf(text, sizeof text, "%zu bytes", bytes);
+  } else if (bytes < kMegabyte) {
+    std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / kKilobyte);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / static_cast<double>(kMegabyte));
+  }
+  return text;
 }
 
 }  // namespace
@@ -72,6 +67,11 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
     std::cerr << "pointclick: no game directory named " << game << '\n';
     return 2;
   }
+  // An export inside the game would be packed with the game by the next one.
+  if (authoring::FolderWithin(out, game)) {
+    std::cerr << "error: " << out << ": the output folder lies inside the game; refusing to write into it\n";
+    return 1;
+  }
   const fs::path engine = webBuild.empty() ? FindWebBuild() : fs::path(webBuild);
   if (engine.empty()) {
     std::cerr << "error: no web build of the engine next to this program; build it with `make web` "
@@ -92,9 +92,12 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
     return 1;
   }
 
+  // The files the engine reads and nothing else: no hidden file, no file
+  // that happens to lie in the folder, nothing a link leads to outside it.
+  const std::vector<std::string> files = authoring::FilesOfGame(game);
   std::vector<std::uint8_t> pack;
   try {
-    pack = PackGameDirectory(game);
+    pack = PackGameFiles(game, files);
   } catch (const GamePackError& err) {
     std::cerr << "error: " << err.what() << '\n';
     return 1;
@@ -109,20 +112,22 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
     // Exporting into the web build itself (as the build does for the demo)
     // leaves its files in place.
     if (fs::equivalent(engine / name, fs::path(out) / name, ec)) continue;
-    std::vector<char> bytes;
+    std::vector<std::uint8_t> bytes;
     if (!ReadAll(engine / name, bytes)) {
       std::cerr << "error: cannot read " << (engine / name).string() << '\n';
       return 1;
     }
-    if (!WriteAtomically(fs::path(out) / name, bytes, error)) {
+    if (!WriteAtomicFile(fs::path(out) / name, bytes, error)) {
       std::cerr << "error: " << error << '\n';
       return 1;
     }
   }
-  if (!WriteAtomically(fs::path(out) / "game.pack", std::vector<char>(pack.begin(), pack.end()), error)) {
+  if (!WriteAtomicFile(fs::path(out) / "game.pack", pack, error)) {
     std::cerr << "error: " << error << '\n';
     return 1;
   }
+  std::cout << "packed " << files.size() << (files.size() == 1 ? " file, " : " files, ")
+            << SizeText(pack.size()) << '\n';
   std::cout << "exported " << game << " to " << out
             << ": serve that folder with any static web server and open "
             << "index.html\n";

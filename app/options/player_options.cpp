@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "authoring/shared/toml_limits.h"
 
 namespace pointclick {
 
@@ -184,17 +185,23 @@ OptionsFile ReadOptionsFile(const fs::path& path, std::vector<std::string>& warn
   OptionsFile file;
   std::error_code ec;
   if (!fs::exists(path, ec)) return file;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
+  const std::optional<std::string> contents = authoring::ReadTextUpTo(path, authoring::kMaxConfigBytes);
+  if (!contents) {
     warnings.push_back("warning: " + path.string() + ": cannot be read");
+    return file;
+  }
+  // A file too large or nested too deep is refused whole, before the parser
+  // sees it: every option keeps its default.
+  if (const auto refusal = authoring::RefuseToml(*contents, authoring::kMaxConfigBytes)) {
+    warnings.push_back("warning: " + path.string() +
+                       (refusal->line > 0 ? ":" + std::to_string(refusal->line) : std::string()) + ": " +
+                       refusal->message + " and every option keeps its default");
     return file;
   }
   // A line that breaks the syntax is left out and the rest read again.
   std::vector<std::string> lines;
   {
-    std::istringstream split(buffer.str());
+    std::istringstream split(*contents);
     for (std::string line; std::getline(split, line);) lines.push_back(line);
   }
   std::vector<std::string> faults;

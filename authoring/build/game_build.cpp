@@ -9,6 +9,7 @@
 #include "authoring/build/game_source.h"
 #include "authoring/build/source_map_build.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/folders.h"
 #include "authoring/shared/interface_colours.h"
 #include "resources/game_paths.h"
 
@@ -23,18 +24,6 @@ bool MayReplace(const fs::path& dir) {
   return fs::is_empty(dir, ec) || ExamineGameFolder(dir) >= GameFolder::kCore;
 }
 
-bool Inside(const fs::path& inner, const fs::path& outer) {
-  std::error_code ec;
-  const fs::path a = fs::weakly_canonical(inner, ec);
-  const fs::path b = fs::weakly_canonical(outer, ec);
-  auto ai = a.begin();
-  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
-    if (bi->empty()) continue;
-    if (ai == a.end() || *ai != *bi) return false;
-  }
-  return true;
-}
-
 bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& findings,
                    const BuildOptions& options) {
   const std::string outShown = outDir.generic_string();
@@ -46,7 +35,7 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
     parent = out.parent_path().parent_path();
     name = out.parent_path().filename().string();
   }
-  if (Inside(sourceDir, out)) {
+  if (FolderWithin(sourceDir, out)) {
     findings.Error(outShown, 0, 0, "the output folder holds the source; refusing to replace it");
     return false;
   }

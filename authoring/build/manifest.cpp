@@ -5,6 +5,7 @@
 
 #include "authoring/images.h"
 #include "authoring/shared/near_names.h"
+#include "authoring/shared/toml_limits.h"
 #include "core/numeric.h"
 #include "resources/game_paths.h"
 
@@ -92,14 +93,17 @@ int LineOf(const toml::node* n) { return n ? static_cast<int>(n->source().begin.
 Manifest::Manifest(fs::path root, const fs::path& path, Findings& findings)
     : root_(std::move(root)), dir_(path.parent_path()), findings_(findings) {
   file_ = Shown(path);
-  bool readOk = false;
-  const std::string text = ReadAll(path, readOk);
-  if (!readOk) {
+  const std::optional<std::string> text = ReadTextUpTo(path, kMaxManifestBytes);
+  if (!text) {
     findings_.Error(file_, 0, 0, "cannot read the file");
     return;
   }
+  if (const auto refusal = RefuseToml(*text, kMaxManifestBytes)) {
+    findings_.Error(file_, refusal->line, refusal->column, refusal->message);
+    return;
+  }
   try {
-    table_ = toml::parse(text, file_);
+    table_ = toml::parse(*text, file_);
     ok_ = true;
   } catch (const toml::parse_error& e) {
     findings_.Error(file_, static_cast<int>(e.source().begin.line), static_cast<int>(e.source().begin.column),

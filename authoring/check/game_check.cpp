@@ -333,6 +333,37 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
 }
 }  // namespace
 
+std::vector<std::string> FilesOfGame(const fs::path& dir) {
+  const GameDirectory game(dir);
+  std::vector<std::vector<std::string>> wanted = {InventoryFilePath(), {std::string(kSourceMapFile)}};
+  for (const char* name : {"logo", "menu", "Pause", "Font"}) wanted.push_back(ImageFilePath(name));
+  Findings ignored;
+  for (const int n : FindLevels(dir, ignored)) {
+    const std::string level = std::to_string(n);
+    for (auto path : {LevelFilePath(level), CostumeFilePath(level), ScriptFilePath(level),
+                      VerbFilePath(level), IVerbFilePath(level), DialogueFilePath(level)}) {
+      wanted.push_back(std::move(path));
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& components : wanted) {
+    const auto found = game.Find(components);
+    if (!found) continue;
+    // The name as on disk: the last parts of the path found, one a component.
+    std::vector<std::string> parts;
+    fs::path p = *found;
+    for (std::size_t i = 0; i < components.size(); ++i, p = p.parent_path()) {
+      parts.insert(parts.begin(), p.filename().string());
+    }
+    // The program opens the source map by its exact name.
+    if (components.front() == kSourceMapFile && parts.front() != kSourceMapFile) continue;
+    names.push_back(GameDirectory::DisplayName(parts));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 std::string SourceNotGame(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_regular_file(dir / "game.toml", ec) || ExamineGameFolder(dir) == GameFolder::kPlayable)

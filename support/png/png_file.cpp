@@ -90,14 +90,18 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
 }
 
 namespace {
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+// The picture is made in memory and written whole (support/atomic_file.h):
+// a disk that fills up leaves no cut-off picture behind.
 bool WritePng(const std::filesystem::path& path, int width, int height, int colourType,
               const std::vector<std::uint8_t>& data, int bytesPerPixel, const std::vector<Rgb8>* palette,
-              std::string& error) {
-  FilePtr f(std::fopen(path.string().c_str(), "wb"));
-  if (!f) {
-    error = "cannot write " + path.string();
-    return false;
-  }
+              std::string& error, const AtomicFileFaults& faults) {
+  std::vector<std::uint8_t> encoded;
   std::string pngError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, ErrorFn, WarnFn);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -113,7 +117,7 @@ bool WritePng(const std::filesystem::path& path, int width, int height, int colo
     error = "cannot write " + path.string() + " (" + pngError + ")";
     return false;
   }
-  png_init_io(png, f.get());
+  png_set_write_fn(png, &encoded, AppendBytes, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette) {
@@ -132,27 +136,28 @@ bool WritePng(const std::filesystem::path& path, int width, int height, int colo
   png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(height));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return WriteAtomicFile(path, encoded, error, faults);
 }
 }  // namespace
 
-bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
+bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error,
+                     const AtomicFileFaults& faults) {
   if (picture.pixels.size() !=
       static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
     error = "picture size does not match its pixels";
     return false;
   }
   return WritePng(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, picture.pixels, 1,
-                  &picture.palette, error);
+                  &picture.palette, error, faults);
 }
 
 bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
-                 const std::vector<std::uint8_t>& rgb, std::string& error) {
+                 const std::vector<std::uint8_t>& rgb, std::string& error, const AtomicFileFaults& faults) {
   if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
     error = "picture size does not match its pixels";
     return false;
   }
-  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error);
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error, faults);
 }
 
 bool ReadRgbPng(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgb,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/room.h"
+#include "support/atomic_file.h"
 #include "support/store_layout.h"
 
 namespace pointclick {
@@ -38,12 +39,16 @@ struct IndexedPicture {
 bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
                     std::int64_t maxPixels = kMaxAnyPicturePixels);
 
-// Writes an 8-bit indexed PNG. Returns false with a message on failure.
-bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error);
+// Writes an 8-bit indexed PNG whole or not at all (WriteAtomicFile). Returns
+// false with a message naming the file and the reason on failure.
+bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error,
+                     const AtomicFileFaults& faults = {});
 
-// Writes a 24-bit RGB PNG of width x height pixels (rgb holds 3 bytes a pixel).
+// Writes a 24-bit RGB PNG of width x height pixels (rgb holds 3 bytes a
+// pixel), as WriteIndexedPng does.
 bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
-                 const std::vector<std::uint8_t>& rgb, std::string& error);
+                 const std::vector<std::uint8_t>& rgb, std::string& error,
+                 const AtomicFileFaults& faults = {});
 
 // Reads any PNG as 8-bit RGB (tests compare window captures with it).
 bool ReadRgbPng(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgb,

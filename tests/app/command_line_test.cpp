@@ -135,6 +135,46 @@ TEST(CommandLineTest, HeadlessFramesEndCleanlyWithAScreenshot) {
   EXPECT_EQ(h, 200);
 }
 
+// A screenshot of an input script or of the run's end, and an exported
+// picture, that cannot be written (a full disk, a missing folder) are one
+// error line naming the file and why, and a failed run: never a file cut off
+// or left empty while the run reports success.
+TEST(CommandLineTest, APictureThatCannotBeWrittenFailsTheRunWithOneLine) {
+  testing::TempDir dir;
+  testing::WriteTestGame(dir.path() / "game", testing::MinimalGame());
+  const std::string game = (dir.path() / "game").string();
+  const std::string bs2 = (dir.path() / "game" / "logo.bs2").string();
+  std::vector<std::string> targets = {(dir.path() / "missing" / "shot.png").string()};
+  if (std::filesystem::exists("/dev/full")) targets.push_back("/dev/full");
+  for (const std::string& target : targets) {
+    const std::string script = (dir.path() / "shot.txt").string();
+    std::ofstream(script) << "wait 5\nscreenshot " << target << "\nquit\n";
+    struct Case {
+      const char* name;
+      std::vector<std::string> args;
+      std::string lead;  // how the line begins
+    };
+    const Case cases[] = {
+        {.name = "an input script's screenshot",
+         .args = {game, "--headless", "--input", script},
+         .lead = "error: " + script + ":2: cannot write " + target + ": "},
+        {.name = "the screenshot at the run's end",
+         .args = {game, "--headless", "--frames", "5", "--screenshot", target},
+         .lead = "error: cannot write " + target + ": "},
+        {.name = "an exported picture",
+         .args = {"image", "export", bs2, target},
+         .lead = "error: " + bs2 + ": cannot write " + target + ": "},
+    };
+    for (const Case& c : cases) {
+      const Result r = RunProgramWith(c.args);
+      EXPECT_NE(r.status, 0) << c.name << " to " << target;
+      EXPECT_EQ(Lines(r.err), 1) << c.name << " to " << target << ": " << r.err;
+      EXPECT_EQ(r.err.rfind(c.lead, 0), 0u) << c.name << " to " << target << ": " << r.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
 // Without a game directory the current directory is the game as soon as it
 // holds any of a game's folders or shared files (in any case), so a game with
 // a missing file says which one rather than playing something else.

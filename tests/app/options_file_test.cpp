@@ -88,6 +88,70 @@ TEST(OptionsFileTest, EachFaultIsOneWarningWithItsLineAndTheRestApplies) {
   EXPECT_EQ(o.scale, 0);
 }
 
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A file the parser would recurse through until the stack runs out, or one
+// so large that start-up would parse it for half a minute, is one warning,
+// and every option keeps its default.
+TEST(OptionsFileTest, AFileNestedTooDeepOrTooLargeIsRefusedWhole) {
+  const std::string deepKey = "a" + Repeated(".a", 100000) + " = 1\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string warning;  // the one warning, after "warning: FILE"
+  };
+  const Case cases[] = {
+      {.name = "a dotted key",
+       .text = "skip-lines = true\n" + deepKey,
+       .warning = ":2: nested deeper than 64 levels"},
+      {.name = "a table heading",
+       .text = "text-speed = 2\n\n[" + Repeated("game.", 100000) + "x]\nscale = 2\n",
+       .warning = ":3: nested deeper than 64 levels"},
+      {.name = "dotted keys in lists and tables",
+       .text = "skip-lines = true\nx = " + Repeated("[{a.b.c = ", 20) + "1" + Repeated("}]", 20) + "\n",
+       .warning = ":2: nested deeper than 64 levels"},
+      {.name = "a file of more than a megabyte",
+       .text =
+           "skip-lines = true\n" + Repeated("broken line\n", 50) + "# " + std::string(1 << 20, 'x') + "\n",
+       .warning = ": larger than 1 MB"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path path = dir.path() / "pointclick.toml";
+    std::vector<std::string> warnings;
+    const OptionsFile file = ReadText(path, c.text, warnings);
+    ASSERT_EQ(warnings.size(), 1u) << c.name << ": " << ::testing::PrintToString(warnings).substr(0, 500);
+    EXPECT_EQ(warnings[0].rfind("warning: " + path.string() + c.warning, 0), 0u)
+        << c.name << ": " << warnings[0];
+    EXPECT_NE(warnings[0].find("every option keeps its default"), std::string::npos) << c.name;
+    EXPECT_TRUE(OptionsForGame(file, "x", {}) == PlayerOptions{}) << c.name << ": the defaults apply";
+  }
+}
+
+// What looks like nesting inside texts and comments is no nesting.
+TEST(OptionsFileTest, DotsAndBracketsInTextsAndCommentsAreNoNesting) {
+  TempDir dir;
+  const fs::path path = dir.path() / "pointclick.toml";
+  const std::string many = Repeated("a.[{", 100);
+  std::vector<std::string> warnings;
+  std::string text = "# " + many + "\n";
+  text += "\"" + many + "\" = \"\"\"\n" + many + "\n\"\"\"\n";  // line 2
+  text += "'b" + many + "' = '''" + many + "'''\n";             // line 5
+  text += "[game.\"" + many + "\"]\nskip-intro = true # " + many + "\n";
+  text += "[game.demo]\nfilter = \"sharp-bilinear\" # " + many + "\n";
+  const OptionsFile file = ReadText(path, text, warnings);
+  ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find(":2: unknown key"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find(":5: unknown key"), std::string::npos) << warnings[1];
+  EXPECT_TRUE(OptionsForGame(file, many, {}).skipIntro);
+  EXPECT_EQ(OptionsForGame(file, "demo", {}).filter, "sharp-bilinear");
+}
+
 TEST(OptionsFileTest, AWrittenFileReadsBackAsItWas) {
   TempDir dir;
   const fs::path path = dir.path() / "new" / "pointclick.toml";

@@ -22,6 +22,22 @@ struct Mistake {
   const char* expected;  // the one finding
 };
 
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A BinVar's name dotted 100,000 levels deep, and a [table] heading as deep:
+// nested so deep that the parser's recursion would overflow the stack.
+const std::string kDeepKey = "visited = 10\na" + Repeated(".a", 100000) + " = 1";
+const std::string kDeepHeading = "[" + Repeated("a.", 100000) + "a]\n[[objects]]";
+const std::string kTooDeep =
+    "error: nested deeper than 64 levels (the parts of dotted keys and [table] headings, and lists and { } "
+    "tables inside one another, count together); the file is not read";
+const std::string kDeepKeyFinding = "game.toml:13:127: " + kTooDeep;
+const std::string kDeepHeadingFinding = "levels/0/level.toml:15:130: " + kTooDeep;
+
 // The example source's lines quoted below: game.toml 2 levels, 12 visited,
 // 18/19 the key item; level.toml 21 the door's images, 34 the first Poly;
 // scripts.txt 5 the first Change BinVar, 11 Place Actor, 23 script 2.
@@ -57,7 +73,15 @@ const Mistake kMistakes[] = {
      .from = "[[items]]",
      .to = "[[item]]",
      .expected = "game.toml:17:3: error: unknown key \"item\"; did you mean `items`?"},
+    {.file = "game.toml",
+     .from = "visited = 10",
+     .to = kDeepKey.c_str(),
+     .expected = kDeepKeyFinding.c_str()},
     // levels/0/level.toml
+    {.file = "levels/0/level.toml",
+     .from = "[[objects]]",
+     .to = kDeepHeading.c_str(),
+     .expected = kDeepHeadingFinding.c_str()},
     {.file = "levels/0/level.toml",
      .from = "[[objects]]",
      .to = "[[objects]",
@@ -275,6 +299,19 @@ INSTANTIATE_TEST_SUITE_P(Example, AuthorMistakeTest, ::testing::ValuesIn(kMistak
                            for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name + "_" + std::to_string(info.index);
                          });
+
+TEST(AuthorMistakeTest, AManifestFarLargerThanAGameNeedsIsRefusedUnread) {
+  TempDir t;
+  CopyExample(t.path() / "src");
+  ReplaceInFile(t.path() / "src" / "game.toml", "[binvars]",
+                "# " + std::string(16 << 20, 'x') + "\n[binvars]");
+  authoring::Findings f;
+  EXPECT_FALSE(authoring::BuildGame(t.path() / "src", t.path() / "out", f));
+  EXPECT_EQ(
+      Lines(f),
+      std::vector<std::string>{
+          "game.toml: error: larger than 16 MB, far more than such a file needs; the file is not read"});
+}
 
 TEST(AuthorMistakeTest, FindingsComeInFileAndLineOrder) {
   TempDir t;

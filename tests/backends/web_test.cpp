@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,16 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Every file below `dir` by its name there, in name order.
+std::vector<std::string> FilesBelow(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) names.push_back(e.path().lexically_relative(dir).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // --- The game pack ---
 
 TEST(GamePackTest, UnpacksEveryFileAsPackedInNameOrder) {
@@ -43,8 +54,10 @@ TEST(GamePackTest, UnpacksEveryFileAsPackedInNameOrder) {
   WriteText(game / "LEVELS" / "0.lvl", "level\r\n");
   WriteText(game / "default.inv", std::string("\0\1\2\xff", 4));
   WriteText(game / "Scripts" / "deep" / "x.scr", "");
-  const std::vector<std::uint8_t> pack = PackGameDirectory(game);
-  EXPECT_EQ(PackGameDirectory(game), pack) << "the same game packs to the same bytes";
+  const std::vector<std::uint8_t> pack =
+      PackGameFiles(game, {"default.inv", "Scripts/deep/x.scr", "LEVELS/0.lvl"});
+  EXPECT_EQ(PackGameFiles(game, {"Scripts/deep/x.scr", "LEVELS/0.lvl", "default.inv"}), pack)
+      << "the same game packs to the same bytes";
 
   const std::vector<PackedFile> files = ReadGamePack(pack);
   ASSERT_EQ(files.size(), 3u);
@@ -61,7 +74,7 @@ TEST(GamePackTest, UnpacksEveryFileAsPackedInNameOrder) {
 TEST(GamePackTest, DamagedPacksAreOneClearErrorNotACrash) {
   TempDir dir;
   WriteText(dir.path() / "game" / "a.txt", "hello");
-  const std::vector<std::uint8_t> good = PackGameDirectory(dir.path() / "game");
+  const std::vector<std::uint8_t> good = PackGameFiles(dir.path() / "game", {"a.txt"});
   auto withName = [](const std::string& name) {
     std::vector<std::uint8_t> p = {'P', 'C', 'G', 'A', 'M', 'E', '1', '\n', 1, 0, 0, 0};
     p.push_back(static_cast<std::uint8_t>(name.size()));
@@ -142,7 +155,59 @@ TEST(ExportWebTest, WritesThePageTheEngineAndThePackedGame) {
   }
   const std::string pack = ReadText(dir.path() / "out" / "game.pack");
   const std::vector<std::uint8_t> bytes(pack.begin(), pack.end());
-  EXPECT_EQ(bytes, PackGameDirectory(dir.path() / "game")) << "the pack holds the game";
+  EXPECT_EQ(bytes, PackGameFiles(dir.path() / "game", FilesBelow(dir.path() / "game")))
+      << "the pack holds the game";
+}
+
+// A game folder holds more than the game: the author's notes, a version
+// control's hidden folder, links to anything. The pack, meant for upload,
+// holds the files the engine and the program read, and says so.
+TEST(ExportWebTest, PacksTheFilesTheGameIsMadeOfAndNothingElse) {
+  TempDir dir;
+  const fs::path game = dir.path() / "game";
+  testing::WriteTestGame(game, testing::MinimalGame());
+  WriteText(game / "sources.map", "the build's map of the sources\n");
+  std::vector<std::string> wanted = FilesBelow(game);
+  WriteText(dir.path() / "private" / "secret.txt", "not for upload");
+  WriteText(game / ".git" / "config", "[remote \"origin\"]\n");
+  WriteText(game / ".notes.txt", "hidden");
+  WriteText(game / "Levels" / "todo.txt", "notes beside the Levels");
+  WriteText(game / "Levels" / ".0.lvl.swp", "an editor's file");
+  fs::create_symlink(dir.path() / "private" / "secret.txt", game / "secret.txt");
+  fs::create_symlink(dir.path() / "private", game / "Scripts" / "more");
+  if (fs::exists("/etc/passwd")) fs::create_symlink("/etc/passwd", game / "passwd");
+  const fs::path site = FakeWebBuild(dir);
+  const ProgramRun r = RunProgram(dir, "export-web --web-build " + site.string() + " " + game.string() + " " +
+                                           (dir.path() / "out").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string pack = ReadText(dir.path() / "out" / "game.pack");
+  std::vector<std::string> packed;
+  for (const PackedFile& f : ReadGamePack(std::vector<std::uint8_t>(pack.begin(), pack.end()))) {
+    packed.push_back(f.name);
+    EXPECT_EQ(std::string(f.bytes.begin(), f.bytes.end()), ReadText(game / f.name)) << f.name;
+  }
+  EXPECT_EQ(packed, wanted);
+  EXPECT_EQ(r.out.rfind("packed " + std::to_string(wanted.size()) + " files, ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" KB\n"), std::string::npos) << r.out;
+}
+
+TEST(ExportWebTest, AnOutputFolderInsideTheGameIsRefused) {
+  TempDir dir;
+  const fs::path game = dir.path() / "game";
+  testing::WriteTestGame(game, testing::MinimalGame());
+  const std::vector<std::string> before = FilesBelow(game);
+  const fs::path site = FakeWebBuild(dir);
+  fs::create_symlink(game / "Levels", dir.path() / "levels-link");
+  for (const fs::path& out :
+       {game, game / "web", game / "Levels" / "web", dir.path() / "levels-link" / "web"}) {
+    const ProgramRun r =
+        RunProgram(dir, "export-web --web-build " + site.string() + " " + game.string() + " " + out.string());
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.err, "error: " + out.string() +
+                         ": the output folder lies inside the game; refusing to write into it\n")
+        << out;
+    EXPECT_EQ(FilesBelow(game), before) << out << ": nothing is written";
+  }
 }
 
 TEST(ExportWebTest, RefusesWhatCannotBeExported) {
@@ -180,6 +245,24 @@ TEST(ExportWebTest, RefusesWhatCannotBeExported) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out")) << c.what << ": nothing is written";
   }
+}
+
+// Only errors stop an export: a game whose check warns plays, here with a verb
+// entry for a target the Level lacks, which play passes over.
+TEST(ExportWebTest, ExportsAGameWhoseCheckOnlyWarns) {
+  TempDir dir;
+  authoring::GameFiles game = testing::MinimalGame();
+  auto& lookAt = game.levels[0].verbs.sections[3].entries;
+  lookAt.insert(lookAt.begin(), authoring::VerbEntry{.target = 77, .text = "Never said."});
+  testing::WriteTestGame(dir.path() / "game", game);
+  const ProgramRun r =
+      RunProgram(dir, "export-web --web-build " + FakeWebBuild(dir).string() + " " +
+                          (dir.path() / "game").string() + " " + (dir.path() / "out").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: entry 1 of the \"Look at\" section names target 77"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+  EXPECT_GT(ReadText(dir.path() / "out" / "game.pack").size(), 0u) << "the game is packed";
 }
 
 // --- Pacing ---

@@ -16,7 +16,7 @@ EM_JS(int, JsWriteRgbPng, (const char* path, int width, int height, const std::u
 }  // namespace
 
 bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
-                 const std::vector<std::uint8_t>& rgb, std::string& error) {
+                 const std::vector<std::uint8_t>& rgb, std::string& error, const AtomicFileFaults&) {
   if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 ||
       JsWriteRgbPng(path.c_str(), width, height, rgb.data()) == 0) {
     error = "cannot write " + path.string();

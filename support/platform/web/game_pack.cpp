@@ -68,22 +68,13 @@ class PackReader {
 
 }  // namespace
 
-std::vector<std::uint8_t> PackGameDirectory(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file(ec)) files.push_back(it->path());
-  }
-  if (ec) throw GamePackError("cannot read " + dir.string() + ": " + ec.message());
-  std::vector<std::pair<std::string, std::filesystem::path>> named;
-  named.reserve(files.size());
-  for (const auto& f : files) named.emplace_back(f.lexically_relative(dir).generic_string(), f);
-  std::sort(named.begin(), named.end());
-
+std::vector<std::uint8_t> PackGameFiles(const std::filesystem::path& dir, std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
-  PutNumber(out, static_cast<std::uint32_t>(named.size()), 4);
-  for (const auto& [name, path] : named) {
+  PutNumber(out, static_cast<std::uint32_t>(names.size()), 4);
+  for (const std::string& name : names) {
+    const std::filesystem::path path = dir / name;
     if (name.size() > std::numeric_limits<std::uint16_t>::max() || !SafeName(name)) {
       throw GamePackError("cannot pack " + path.string() + ": its name cannot be packed");
     }

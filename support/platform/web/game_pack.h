@@ -28,10 +28,12 @@ struct PackedFile {
   bool operator==(const PackedFile&) const = default;
 };
 
-// Every regular file below `dir`, in name order (so that a pack of the same
-// game is the same bytes). Throws GamePackError naming a file that cannot be
-// read or is too large for the layout.
-std::vector<std::uint8_t> PackGameDirectory(const std::filesystem::path& dir);
+// The files `names` (relative to `dir`, '/' between the parts) in name
+// order, so that a pack of the same game is the same bytes. Which files a
+// game has is the tools' to say (export-web packs those the engine reads).
+// Throws GamePackError naming a file that cannot be read, or one whose name
+// or size the layout cannot hold.
+std::vector<std::uint8_t> PackGameFiles(const std::filesystem::path& dir, std::vector<std::string> names);
 
 // The files of a pack. Throws GamePackError ("damaged at byte N: ...") for a
 // pack that is cut short, has a wrong start, or names a file outside the

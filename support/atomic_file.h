@@ -1,0 +1,32 @@
+// Writing a file whole or not at all: the bytes go to a temporary file
+// beside it (NAME.tmp-PID), which is flushed to the disk and renamed over the
+// name. A failure at any step removes the temporary file and leaves what was
+// there before as it was; a full disk never leaves a cut-off file under the
+// real name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace pointclick {
+
+// Simulated failures, for tests: the disk is full after this many bytes, or
+// flushing or the final rename fails.
+struct AtomicFileFaults {
+  std::optional<std::size_t> failAfterBytes;
+  bool failFlush = false;
+  bool failRename = false;
+};
+
+// Writes `bytes` to `path` as above, creating no folders. A link is followed
+// (the file it names is replaced, the link stays). What cannot be replaced, a
+// device such as /dev/full or a pipe, is written into directly, every call
+// checked. Returns false with `error` set to "cannot write PATH: why".
+bool WriteAtomicFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                     std::string& error, const AtomicFileFaults& faults = {});
+
+}  // namespace pointclick
