@@ -151,6 +151,18 @@ PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, c
   return ResolveOptions({}, {&file.global, section == file.games.end() ? nullptr : &section->second, &flags});
 }
 
+void RecordOptionsChange(OptionsFile& file, std::string_view gameId, const OptionLayer& before,
+                         const OptionLayer& after) {
+  const auto section = file.games.find(gameId);
+  for (const auto& [key, value] : after) {
+    const auto was = before.find(key);
+    if (was != before.end() && was->second == value) continue;
+    file.global[key] = value;
+    if (section != file.games.end()) section->second.erase(key);
+  }
+  if (section != file.games.end() && section->second.empty()) file.games.erase(section);
+}
+
 std::optional<fs::path> OptionsFilePath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   fs::path base;

@@ -71,6 +71,12 @@ std::optional<std::filesystem::path> PicturesFolder();
 // Reads the file (a missing one is empty); each problem is one line in
 // `warnings` ("warning: FILE:LINE: ..."), and whatever else the file holds applies.
 OptionsFile ReadOptionsFile(const std::filesystem::path& path, std::vector<std::string>& warnings);
+// A change made on the Options page, from the options `before` to `after`:
+// each option changed holds for every game (the file's global value), and
+// this game's section no longer holds one that would hide it; the others stay
+// as the file has them (so a flag given for this run is not written).
+void RecordOptionsChange(OptionsFile& file, std::string_view gameId, const OptionLayer& before,
+                         const OptionLayer& after);
 // The file's text.
 std::string FormatOptionsFile(const OptionsFile& file);
 // Writes it atomically; throws SaveFileError when it cannot.

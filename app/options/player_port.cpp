@@ -258,7 +258,7 @@ bool PlayerPort::OfferContinue() {
   for (const SlotSummary& s : ListSlots(*folder)) {
     if (s.slot != kAutosaveSlot) continue;
     // Only a save of this very game, made when the player quit.
-    if (!s.save || s.save->header.game.id != saves_.Identity().id ||
+    if (!s.save || s.save->header.game.id != saves_.GameId() ||
         !s.save->header.description.starts_with(kQuitAutosave)) {
       return false;
     }
@@ -307,17 +307,7 @@ void PlayerPort::RunOptionsPage() {
       if (settings_.configPath) {
         std::vector<std::string> warnings;
         OptionsFile file = ReadOptionsFile(*settings_.configPath, warnings);
-        // The option changed holds for every game: the global value, and
-        // none for this game that would hide it. The others stay as the file
-        // has them (a flag given for this run is not written).
-        OptionLayer& game = file.games[settings_.gameId];
-        for (const auto& [key, value] : LayerOf(settings_.options)) {
-          const auto was = before.find(key);
-          if (was != before.end() && was->second == value) continue;
-          file.global[key] = value;
-          game.erase(key);
-        }
-        if (game.empty()) file.games.erase(settings_.gameId);
+        RecordOptionsChange(file, settings_.gameId, before, LayerOf(settings_.options));
         try {
           WriteOptionsFile(*settings_.configPath, file);
         } catch (const SaveFileError& err) {

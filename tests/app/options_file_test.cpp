@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,90 @@ TEST(OptionsFileTest, AFlagBeatsTheGamesSectionWhichBeatsTheGlobalPart) {
   EXPECT_EQ(unknownGame.textSpeed, 1.5f);
   EXPECT_TRUE(unknownGame.skipIntro);
   EXPECT_TRUE(OptionsForGame({}, "demo", {}) == PlayerOptions{}) << "no file: every option as it starts";
+}
+
+// Every option starts as the README's table says (all off but confirm-quit,
+// on in the window; the text at its own speed; the largest scale that fits;
+// whole-number scaling), and each key of the config file sets its own option
+// and no other.
+TEST(OptionsFileTest, EachOptionStartsAtItsDefaultAndEachKeySetsItsOwn) {
+  const PlayerOptions defaults = OptionsForGame({}, "demo", {});
+  EXPECT_FALSE(defaults.skipLines);
+  EXPECT_EQ(defaults.textSpeed, 1.0f);
+  EXPECT_FALSE(defaults.skipIntro);
+  EXPECT_FALSE(defaults.hotspotHint);
+  EXPECT_TRUE(defaults.confirmQuit) << "the window asks before quitting unless told not to";
+  EXPECT_EQ(defaults.scale, 0) << "the largest scale that fits";
+  EXPECT_FALSE(defaults.fullscreen);
+  EXPECT_FALSE(defaults.aspect);
+  EXPECT_EQ(defaults.filter, "sharp");
+
+  struct Case {
+    const char* line;
+    std::function<void(PlayerOptions&)> expect;
+  };
+  const Case cases[] = {
+      {"skip-lines = true", [](PlayerOptions& o) { o.skipLines = true; }},
+      {"text-speed = 2.5", [](PlayerOptions& o) { o.textSpeed = 2.5f; }},
+      {"skip-intro = true", [](PlayerOptions& o) { o.skipIntro = true; }},
+      {"hotspot-hint = true", [](PlayerOptions& o) { o.hotspotHint = true; }},
+      {"confirm-quit = false", [](PlayerOptions& o) { o.confirmQuit = false; }},
+      {"scale = 3", [](PlayerOptions& o) { o.scale = 3; }},
+      {"fullscreen = true", [](PlayerOptions& o) { o.fullscreen = true; }},
+      {"aspect-ratio = true", [](PlayerOptions& o) { o.aspect = true; }},
+      {"filter = \"sharp-bilinear\"", [](PlayerOptions& o) { o.filter = "sharp-bilinear"; }},
+  };
+  ASSERT_EQ(std::size(cases), OptionKeys().size()) << "a case for every key";
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> warnings;
+    const OptionsFile file = ReadText(dir.path() / "pointclick.toml", std::string(c.line) + "\n", warnings);
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << c.line;
+    PlayerOptions want = defaults;
+    c.expect(want);
+    EXPECT_TRUE(OptionsForGame(file, "demo", {}) == want) << c.line << " sets its option alone";
+    EXPECT_TRUE(OptionsForGame({}, "demo", file.global) == want) << c.line << " given as a flag";
+  }
+}
+
+// A change on the Options page is what the next start of this game uses: the
+// file's global value changes, and the game's own section gives up the key
+// that would hide it (and goes when nothing is left in it). Other keys and
+// other games keep what the file gave them.
+TEST(OptionsFileTest, AChangeOnTheOptionsPageIsWhatTheNextStartUses) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool sectionStays;
+  };
+  const Case cases[] = {
+      {.name = "the section holds the key and another",
+       .file = "text-speed = 1.0\n[game.demo]\ntext-speed = 2.0\nhotspot-hint = "
+               "true\n[game.other]\ntext-speed = 3.0\n",
+       .sectionStays = true},
+      {.name = "the section holds the key alone",
+       .file = "text-speed = 1.0\n[game.demo]\ntext-speed = 2.0\n[game.other]\ntext-speed = 3.0\n",
+       .sectionStays = false},
+      {.name = "no section for the game",
+       .file = "text-speed = 1.0\n[game.other]\ntext-speed = 3.0\n",
+       .sectionStays = false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> warnings;
+    OptionsFile file = ReadText(dir.path() / "pointclick.toml", c.file, warnings);
+    ASSERT_EQ(warnings, std::vector<std::string>{}) << c.name;
+    const PlayerOptions before = OptionsForGame(file, "demo", {});
+    PlayerOptions after = before;
+    after.textSpeed = 1.5f;
+    RecordOptionsChange(file, "demo", LayerOf(before), LayerOf(after));
+
+    const PlayerOptions next = OptionsForGame(file, "demo", {});
+    EXPECT_EQ(next.textSpeed, 1.5f) << c.name << ": the next start uses the change";
+    EXPECT_EQ(next.hotspotHint, before.hotspotHint) << c.name << ": the other keys stay";
+    EXPECT_EQ(file.games.contains("demo"), c.sectionStays) << c.name;
+    EXPECT_EQ(OptionsForGame(file, "other", {}).textSpeed, 3.0f) << c.name << ": another game keeps its own";
+  }
 }
 
 TEST(OptionsFileTest, EachFaultIsOneWarningWithItsLineAndTheRestApplies) {
