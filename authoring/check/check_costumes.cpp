@@ -1,11 +1,11 @@
 // The check of costume files: the costume index, the frames' offsets and
 // sizes, and each frame's image header.
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "authoring/check/check_internal.h"
+#include "core/numeric.h"
 #include "resources/room.h"
 #include "script/actors.h"
 #include "support/blitters.h"
@@ -21,11 +21,12 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& level, Findings& findings
   }
   Guarded(findings, [&] {
     r.Label();
-    const int count = r.Int("costume count");
-    if (count < 0 || count > kMaxCostumes) {
-      r.Error("the costume count " + std::to_string(count) + " is outside " + RangeText(0, kMaxCostumes));
+    const int written = r.Int("costume count");
+    if (written > kMaxCostumes) {
+      r.Error("the costume count " + std::to_string(written) + " is outside " + RangeText(0, kMaxCostumes));
       return;
     }
+    const int count = r.Count(written, "costume count");
     struct Frame {
       long long offset, size;
       Where where;
@@ -33,42 +34,44 @@ void CheckCostumeFile(const GameInfo& game, LevelInfo& level, Findings& findings
     };
     std::vector<Frame> frames;
     long long entries = 0, sum = 0;
-    auto whole = [&](float v, const char* what) {
-      if (v != std::floor(v) || v < 0) {
-        r.Error(std::string("the ") + what + " " + ShownNumber(v) + " must be a whole number, 0 or more");
-        return false;
-      }
-      return true;
-    };
     for (int c = 1; c <= count; ++c) {
       const float sets = r.Float("frame-set count");
       ++entries;
-      if (!whole(sets, "frame-set count")) return;
+      const int setCount = r.Count(sets, "frame-set count");
       std::vector<int> counts;
-      for (int s = 1; s <= AsInt(sets); ++s) {
+      for (int s = 1; s <= setCount; ++s) {
         const float n = r.Float("frame count");
         ++entries;
-        if (!whole(n, "frame count")) return;
-        counts.push_back(AsInt(n));
-        for (int f = 1; f <= AsInt(n); ++f) {
+        counts.push_back(r.Count(n, "frame count"));
+        for (int f = 1; f <= counts.back(); ++f) {
           const float offset = r.Float("frame offset");
           const Where at = r.Here();
           const float size = r.Float("frame size");
           entries += 2;
-          if (!whole(size, "frame size")) return;
+          // The loader rounds the size half to even and refuses one below 0.
+          const int bytes = toInt32(size);
+          if (bytes < 0) {
+            r.Error(std::string("the frame size ") + ShownNumber(size) +
+                    " must be a whole number, 0 or more");
+            return;
+          }
+          if (size != static_cast<float>(bytes)) {
+            r.Warning("the frame size " + ShownNumber(size) +
+                      " is not a whole number; the engine reads it as " + std::to_string(bytes));
+          }
           if (offset != static_cast<float>(sum)) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
                             std::to_string(c) + " has offset " + ShownNumber(offset) +
                             "; the frames before it add up to " + std::to_string(sum));
           }
-          if (size > kMaxCostumeFrameBytes) {
+          if (bytes > kMaxCostumeFrameBytes) {
             r.Error(at, "frame " + std::to_string(f) + " of set " + std::to_string(s) + " of costume " +
                             std::to_string(c) + " is " + ShownNumber(size) + " bytes; frames are at most " +
                             std::to_string(kMaxCostumeFrameBytes));
           }
-          // Reported above when out of range; held within an int, they convert.
-          frames.push_back(Frame{AsInt(offset), AsInt(size), at, c, s, f});
-          sum += AsInt(size);
+          // Reported above when out of range; held within an int, it converts.
+          frames.push_back(Frame{AsInt(offset), bytes, at, c, s, f});
+          sum += bytes;
         }
       }
       level.frames.push_back(std::move(counts));

@@ -64,8 +64,13 @@ class CheckedReader {
 
   // A number for a 32-bit float field.
   float Float(const char* what);
-  // A number for a 16-bit field: must be whole and in range.
+  // A number for a 16-bit field: in range once rounded half to even, as the
+  // engine rounds it (a fraction is a warning).
   std::int16_t Int(const char* what);
+  // A count the engine loops over from 1, just read: a fraction counts as
+  // its whole part and a count below 1 as none, which harms no play; warns
+  // when the count is either. Returns the count the engine reads.
+  int Count(double count, const std::string& what);
   // A byte of image data: must be a whole number 0..255. Reports only the
   // first fault of a run of bytes (`quiet` counts the faults passed over).
   std::uint8_t Byte(bool& reported);

@@ -26,13 +26,14 @@ bool CheckLevelHeader(CheckedReader& r, LevelInfo& level, int& objectCount) {
     return false;
   }
   objectCount = r.Int("object count");
-  if (objectCount < 0 || objectCount > kMaxRoomObjects) {
+  if (objectCount > kMaxRoomObjects) {
     r.Error("the object count " + std::to_string(objectCount) + " is outside " +
             RangeText(0, kMaxRoomObjects) + " (the RoomObject table)");
     return false;
   }
+  objectCount = r.Count(objectCount, "object count");
   level.actorCount = r.Int("actor count");
-  if (level.actorCount < 0 || level.actorCount > kMaxActors) {
+  if (level.actorCount > kMaxActors) {
     r.Error("the actor count " + std::to_string(level.actorCount) + " is outside " +
             RangeText(0, kMaxActors) + " (the Actor table)");
     return false;

@@ -54,17 +54,21 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& level, int objectCount) {
                         " has images but no state BinVar: it is never drawn, yet it answers the pointer; "
                         "give it a BinVar whose value k > 0 shows image k");
     }
+    // The loader refuses a negative offset whether the object has images or not.
+    if (ob.imageOffset < 0) {
+      r.Error(at, "object " + std::to_string(o) + " has image offset " + std::to_string(ob.imageOffset) +
+                      "; offsets are " + RangeText(0, kInt16Max));
+    }
     if (ob.imageCount > 0) {
       if (bytes + kObjectImageExtraItems > kStagingBufferBytes) {
         r.Error(at, "the images of object " + std::to_string(o) + " are " +
                         std::to_string(bytes + kObjectImageExtraItems) + " bytes; images pass through the " +
                         std::to_string(kStagingBufferBytes) + "-byte StagingBuffer");
       }
-      if (ob.imageOffset < 0) {
-        r.Error(at, "object " + std::to_string(o) + " has image offset " + std::to_string(ob.imageOffset) +
-                        "; offsets are " + RangeText(0, kInt16Max));
-      }
-      const long long end = ob.imageOffset + ob.imageCount * (bytes + kObjectImageExtraBytes);
+      // Each image is stored by an even-length copy: the last one of an odd
+      // size ends a byte short of its size.
+      const long long size = bytes + kObjectImageExtraBytes;
+      const long long end = ob.imageOffset + (ob.imageCount - 1) * size + (size & ~1LL);
       if (end > kObjectBlockBytes) {
         r.Error(at, "the images of object " + std::to_string(o) + " end at ObjectBlock offset " +
                         std::to_string(end) + ", beyond its " + std::to_string(kObjectBlockBytes) + " bytes");

@@ -1,5 +1,4 @@
 // The check of a Level file's palette and palette effects.
-#include <cmath>
 #include <string>
 
 #include "authoring/check/check_level.h"
@@ -29,12 +28,13 @@ bool CheckLevelPalette(CheckedReader& r, LevelInfo& level) {
   level.palette = palette;
   r.Label();
   const float effects = r.Float("palette-effect count");
-  if (effects != std::floor(effects) || effects < 0 || effects > kMaxPaletteEffects) {
+  if (!(effects <= static_cast<float>(kMaxPaletteEffects))) {
     r.Error("the palette-effect count " + ShownNumber(effects) + " must be a whole number " +
             RangeText(0, kMaxPaletteEffects));
     return false;
   }
-  for (int e = 1; e <= AsInt(effects); ++e) {
+  const int effectCount = r.Count(effects, "palette-effect count");
+  for (int e = 1; e <= effectCount; ++e) {
     const int entry = r.Int("palette entry");
     if (entry < 0 || entry >= kPaletteEntries)
       r.Error("palette effect " + std::to_string(e) + " names palette entry " + std::to_string(entry) +

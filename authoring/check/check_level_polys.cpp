@@ -45,11 +45,13 @@ bool Reaches(const PolyPairs<int>& next, int n, int from, int to, std::string& p
 
 bool CheckLevelPolys(CheckedReader& r, LevelInfo& level) {
   r.Label();
-  const int n = r.Int("Poly count");
-  if (n < 0 || n > kMaxPolys) {
-    r.Error("the Poly count " + std::to_string(n) + " is outside " + RangeText(0, kMaxPolys));
+  const int written = r.Int("Poly count");
+  if (written > kMaxPolys) {
+    r.Error("the Poly count " + std::to_string(written) + " is outside " + RangeText(0, kMaxPolys));
     return false;
   }
+  // Below 0 the room has no Polys, as with 0.
+  const int n = r.Count(written, "Poly count");
   for (int p = 1; p <= n; ++p) {
     Corners c{};
     Where at;

@@ -24,6 +24,15 @@ std::string Range(double v, int lo, int hi) {
   return ShownNumber(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi);
 }
 
+// Verb and IVerb entries that name nothing of the Level: the engine compares
+// and moves on to the next entry or the default.
+constexpr const char* kNeverMatches = ": the entry can never match; the engine passes over it";
+
+// A verb or IVerb section of count 0 (or below): the engine reads neither
+// entries nor a default for it.
+constexpr const char* kNoEntries =
+    " has no entries, not even its default (the last): the command gives no reply and starts no script";
+
 std::string WhereText(const std::string& file, Where w) {
   return file + ":" + std::to_string(w.line) + ":" + std::to_string(w.col);
 }
@@ -63,12 +72,15 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
   std::vector<std::pair<int, Where>> starts;
   Guarded(findings, [&] {
     const float count = r.Float("script count");
-    if (!Whole(count) || count < 1 || count > kMaxScripts) {
+    // Without script 1 the Level's first script starts at the file's first
+    // byte; a fraction counts as its whole part.
+    if (!(count <= static_cast<float>(kMaxScripts)) || CountedPasses(count) < 1) {
       r.Error("the script count " + Range(count, 1, kMaxScripts));
       return;
     }
-    starts = ReadStartPositions(r, AsInt(count), "script", "script position");
-    level.scriptCount = AsInt(count);
+    const int scripts = r.Count(count, "script count");
+    starts = ReadStartPositions(r, scripts, "script", "script position");
+    level.scriptCount = scripts;
     level.scriptsRead = true;
   });
   if (!level.scriptsRead) return;
@@ -130,7 +142,9 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
           continue;
         }
         c.command = kw->command;
-        for (const KeywordItem& item : kw->items) {
+        const CommandSpec& spec = SpecOf(c.command);
+        for (std::size_t index = 0; index < kw->items.size(); ++index) {
+          const KeywordItem& item = kw->items[index];
           if (item.type == ItemType::kStr) {
             (void)(c.command == Command::kSay ? r.Spoken() : r.Text());
             continue;
@@ -141,7 +155,15 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
           const double n = std::nearbyint(v);
           switch (item.role) {
             case ItemRole::kActor:
-              if (n < 0 || n > kMaxActors) r.Error("actor " + Range(v, 0, kMaxActors));
+              if (n >= 0 && n <= kMaxActors) break;
+              // An actor item that the engine neither checks nor uses (the
+              // walk commands walk the Ego) can do no harm.
+              if (spec.items[index].check == ItemCheck::kActor) {
+                r.Error("actor " + Range(v, 0, kMaxActors));
+              } else {
+                r.Warning("actor " + Range(v, 0, kMaxActors) + "; " + QuotedKeyword(c.command) +
+                          " reads this item but does not use it");
+              }
               break;
             case ItemRole::kBinVar:
               if (n < 0 || n > kMaxBinVar) r.Error("BinVar " + Range(v, 0, kMaxBinVar));
@@ -214,12 +236,9 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& level, Findings& finding
   std::vector<std::pair<int, Where>> starts;
   Guarded(findings, [&] {
     const float n = r.Float("dialogue count");
-    if (!Whole(n) || n < 0) {
-      r.Error("the dialogue count " + ShownNumber(n) + " must be a whole number, 0 or more");
-      return;
-    }
-    starts = ReadStartPositions(r, AsInt(n), "dialogue", "dialogue position");
-    level.dialogueCount = AsInt(n);
+    const int count = r.Count(n, "dialogue count");
+    starts = ReadStartPositions(r, count, "dialogue", "dialogue position");
+    level.dialogueCount = count;
   });
   for (std::size_t d = 0; d < starts.size(); ++d) {
     if (starts[d].first == 0) continue;
@@ -332,16 +351,10 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
         return;
       }
       r.Label();
-      const float count = r.Float("entry count");
-      if (!Whole(count) || count < 0) {
-        r.Error("the entry count of " + section + " must be a whole number, 0 or more");
-        return;
-      }
-      if (s <= 9 && count < 1) {
-        r.Error(section + " has no entries; it needs at least its default entry (the last)");
-      }
-      for (int i = 1; i <= AsInt(count); ++i) {
-        const bool conditional = s == 10 || i < AsInt(count);
+      const int count = r.Count(r.Float("entry count"), "entry count");
+      if (s <= 9 && count < 1) r.Warning(section + kNoEntries);
+      for (int i = 1; i <= count; ++i) {
+        const bool conditional = s == 10 || i < count;
         const float target = r.Float("target");
         const Where targetAt = r.Here();
         const float binVar = r.Float("BinVar number");
@@ -360,9 +373,9 @@ void CheckVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) {
         if (!conditional) continue;
         if (level.levelRead &&
             !(Whole(target) && (level.HasObjectNumber(AsInt(target)) || level.HasActorId(AsInt(target))))) {
-          r.Error(targetAt, "entry " + std::to_string(i) + " of " + section + " names target " +
-                                ShownNumber(target) +
-                                ", which is no room object number or actor id of the Level");
+          r.Warning(targetAt,
+                    "entry " + std::to_string(i) + " of " + section + " names target " + ShownNumber(target) +
+                        ", which is no room object number or actor id of the Level" + kNeverMatches);
         }
         if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar)
           r.Error(binVarAt, "BinVar " + Range(binVar, 0, kMaxBinVar));
@@ -406,16 +419,10 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) 
     for (std::size_t s = 1; s <= 9; ++s) {
       const std::string section = "the \"" + std::string(kVerbWords[s]) + "\" section";
       r.Label();
-      const float count = r.Float("entry count");
-      if (!Whole(count) || count < 0) {
-        r.Error("the entry count of " + section + " must be a whole number, 0 or more");
-        return;
-      }
-      if (count < 1 && game.itemCount > 0) {
-        r.Error(section + " has no entries; it needs at least its default entry (the last)");
-      }
-      for (int i = 1; i <= AsInt(count); ++i) {
-        const bool conditional = i < AsInt(count);
+      const int count = r.Count(r.Float("entry count"), "entry count");
+      if (count < 1 && game.itemCount > 0) r.Warning(section + kNoEntries);
+      for (int i = 1; i <= count; ++i) {
+        const bool conditional = i < count;
         std::array<std::pair<float, Where>, 2> names;
         for (auto& n : names) {
           n.first = r.Float("item, object or actor");
@@ -435,8 +442,9 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) 
         if (!conditional) continue;
         for (auto [v, at] : names) {
           if (level.levelRead && game.itemsRead && !exists(v)) {
-            r.Error(at, "entry " + std::to_string(i) + " of " + section + " names " + ShownNumber(v) +
-                            ", which is no item number, room object index or actor id of the Level");
+            r.Warning(at, "entry " + std::to_string(i) + " of " + section + " names " + ShownNumber(v) +
+                              ", which is no item number, room object index or actor id of the Level" +
+                              kNeverMatches);
           }
         }
         if (!Whole(binVar) || binVar < 0 || binVar > kMaxBinVar)

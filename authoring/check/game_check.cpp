@@ -67,19 +67,27 @@ float CheckedReader::Float(const char* what) {
 std::int16_t CheckedReader::Int(const char* what) {
   const double v = reader_.ReadDouble();
   if (EmptyItem()) Warning(std::string("empty item where the ") + what + " belongs (it reads as 0)");
-  if (!std::isfinite(v)) {
+  // The engine rounds half to even and refuses what the field can not hold.
+  const double whole = roundHalfEven(v);
+  if (!std::isfinite(v) || whole < kInt16Min || whole > kInt16Max) {
     Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside " +
           RangeText(kInt16Min, kInt16Max) + " (a 16-bit field)");
     return 0;
   }
-  if (v != std::floor(v)) {
-    Error(std::string("the ") + what + " must be a whole number (a 16-bit field), found " + ShownNumber(v));
-  } else if (v < kInt16Min || v > kInt16Max) {
-    Error(std::string("the ") + what + " " + ShownNumber(v) + " is outside " +
-          RangeText(kInt16Min, kInt16Max) + " (a 16-bit field)");
-    return 0;
+  if (v != whole) {
+    Warning(std::string("the ") + what + " " + ShownNumber(v) +
+            " is not a whole number; the engine reads it as " + ShownNumber(whole) + " (a 16-bit field)");
   }
-  return toInt16(v);
+  return toInt16(whole);
+}
+
+int CheckedReader::Count(double count, const std::string& what) {
+  const int n = CountedPasses(count);
+  if (count != static_cast<double>(n)) {
+    Warning("the " + what + " " + ShownNumber(count) +
+            " is not a whole number 0 or more; the engine reads it as " + std::to_string(n));
+  }
+  return n;
 }
 
 std::uint8_t CheckedReader::Byte(bool& reported) {
@@ -217,11 +225,11 @@ void CheckInventory(GameInfo& game, Findings& findings) {
   }
   Guarded(findings, [&] {
     const float n = r.Float("item count");
-    if (n != std::floor(n) || n < 0 || n > kMaxInventory) {
+    if (!(n <= static_cast<float>(kMaxInventory))) {
       r.Error("the item count " + ShownNumber(n) + " must be a whole number " + RangeText(0, kMaxInventory));
       return;
     }
-    game.itemCount = static_cast<int>(n);
+    game.itemCount = r.Count(n, "item count");
     for (int k = 1; k <= game.itemCount; ++k) (void)r.Text();
     for (int k = 1; k <= game.itemCount; ++k) {
       bool reported = false;
@@ -231,11 +239,19 @@ void CheckInventory(GameInfo& game, Findings& findings) {
       for (int i = kSpriteHeaderBytes; i < kIconItems; ++i) (void)r.Byte(reported);
       const int w = (header[0] | (header[1] << 8)) / 8;
       const int h = header[2] | (header[3] << 8);
+      const std::string size = "the icon of item " + std::to_string(k) + " is " + std::to_string(w) + " x " +
+                               std::to_string(h) + "; an icon record holds exactly " +
+                               std::to_string(kIconWidth * kIconHeight) + " pixels (" +
+                               std::to_string(kIconWidth) + " x " + std::to_string(kIconHeight) + ")";
       if (w * h != kIconWidth * kIconHeight) {
-        r.Error(at, "the icon of item " + std::to_string(k) + " is " + std::to_string(w) + " x " +
-                        std::to_string(h) + "; an icon record holds exactly " +
-                        std::to_string(kIconWidth * kIconHeight) + " pixels (" + std::to_string(kIconWidth) +
-                        " x " + std::to_string(kIconHeight) + ")");
+        // More pixels are refused at start-up, and a wider or taller icon is
+        // drawn unclipped over the cells beside it; a smaller one is drawn as
+        // it is.
+        if (w * h > kIconWidth * kIconHeight || w > kIconWidth || h > kIconHeight) {
+          r.Error(at, size);
+        } else {
+          r.Warning(at, size + "; the panel draws it at its own smaller size");
+        }
       }
     }
     game.itemsRead = true;

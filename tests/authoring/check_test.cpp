@@ -93,6 +93,12 @@ const std::vector<Case>& Cases() {
        .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,1e400,1,1"); },
        .expected = {"Levels/1.lvl:5:3: error: the room width inf is outside -32768..32767 (a 16-bit field)",
                     "Levels/1.lvl:5:3: error: the room width 0 is outside 320..960"}},
+      {.name = "a fraction that rounds to a number too large for a 16-bit field",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,32767.5,1,1"); },
+       .expected =
+           {"Levels/1.lvl:5:3: error: the room width 32767.5 is outside -32768..32767 (a 16-bit field)",
+            "Levels/1.lvl:5:3: error: the room width 0 is outside 320..960"}},
       {.name = "a number too large for a 32-bit float",
        .changeGame = nullptr,
        .changeFiles = [](const fs::path& d) { SetLine(d / "Dialogue/1.dia", 1, "1e39"); },
@@ -154,10 +160,21 @@ const std::vector<Case>& Cases() {
            },
        .changeFiles = nullptr,
        .expected =
-           {"Levels/0.lvl:864:1: error: the images of object 1 end at ObjectBlock offset 206185, beyond its "
+           {"Levels/0.lvl:864:1: error: the images of object 1 end at ObjectBlock offset 206184, beyond its "
             "204800 "
             "bytes",
             "Levels/0.lvl:1690:1: error: the images of objects 1 and 2 overlap in the ObjectBlock"}},
+      {.name = "object images that end where the ObjectBlock ends",
+       .changeGame =
+           [](GameFiles& g) {
+             // 136 images of 1505 bytes from offset 121: the last one, stored
+             // as 1504 bytes, ends at offset 204800.
+             auto& lamp = g.levels[1].level.objects[0];
+             lamp.images.resize(136, lamp.images[0]);
+             lamp.record.imageOffset = 121;
+           },
+       .changeFiles = nullptr,
+       .expected = {}},
       {.name = "object images overlapping",
        .changeGame = [](GameFiles& g) { g.levels[0].level.objects[1].record.imageOffset = 100; },
        .changeFiles = nullptr,
@@ -311,18 +328,6 @@ const std::vector<Case>& Cases() {
        .expected =
            {"Scripts/0.scr:29:1: error: \"Fade In\" follows a \"Say\" line: the engine reads it as another "
             "spoken line; end the block with \"End Dialogue\" or \"End Script\""}},
-      {.name = "a verb section without its default",
-       .changeGame = [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); },
-       .changeFiles = nullptr,
-       .expected = {"Verbs/1.vrb:5:1: error: the \"Close\" section has no entries; it needs at least its "
-                    "default entry "
-                    "(the last)"}},
-      {.name = "a verb target that does not exist",
-       .changeGame = [](GameFiles& g) { g.levels[0].verbs.sections[3].entries[0].target = 77; },
-       .changeFiles = nullptr,
-       .expected =
-           {"Verbs/0.vrb:14:1: error: entry 1 of the \"Look at\" section names target 77, which is no room "
-            "object number or actor id of the Level"}},
       {.name = "Walk to with no Walk-to section",
        .changeGame = nullptr,
        .changeFiles =
@@ -333,12 +338,6 @@ const std::vector<Case>& Cases() {
        .expected = {"Verbs/1.vrb:24:10: error: the file ends before the Walk-to section 10, which Walk to on "
                     "object 1 "
                     "(cursor kind 1) reads"}},
-      {.name = "an IVerb target that does not exist",
-       .changeGame = [](GameFiles& g) { g.levels[0].iverbs.sections[6].entries[0].second = 3; },
-       .changeFiles = nullptr,
-       .expected =
-           {"IVerbs/0.ivb:22:6: error: entry 1 of the \"Use\" section names 3, which is no item number, room "
-            "object index or actor id of the Level"}},
       {.name = "a dialogue that the verbs name but the file lacks",
        .changeGame = [](GameFiles& g) { g.levels[0].verbs.sections[4].entries[0].dialogue = 2; },
        .changeFiles = nullptr,
@@ -373,11 +372,144 @@ const std::vector<Case>& Cases() {
            [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].responses[1].script = 9; },
        .changeFiles = nullptr,
        .expected = {"Dialogue/0.dia:8:16: error: script 9 is outside 0..6"}},
+      {.name = "a negative image offset on an object without images",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& lamp = g.levels[1].level.objects[0];
+             lamp.images.clear();
+             lamp.record.imageOffset = -2;
+           },
+       .changeFiles = nullptr,
+       .expected = {"Levels/1.lvl:566:1: error: object 1 has image offset -2; offsets are 0..32767"}},
+      {.name = "icons smaller and wider than their record",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) {
+             std::string s = Read(d / "default.inv");
+             // Item 1 is 16 x 22, item 2 is 64 x 10: fewer pixels than a record holds.
+             const std::string header = "\r\n0,1,22,0,";
+             s.replace(s.find(header), header.size(), "\r\n128,0,22,0,");
+             s.replace(s.rfind(header), header.size(), "\r\n0,2,10,0,");
+             Write(d / "default.inv", s);
+           },
+       .expected = {"default.inv:4:10: warning: the icon of item 1 is 16 x 22; an icon record holds exactly "
+                    "704 pixels (32 x 22); the panel draws it at its own smaller size",
+                    "default.inv:7:8: error: the icon of item 2 is 64 x 10; an icon record holds exactly 704 "
+                    "pixels (32 x 22)"}},
       {.name = "garbage in a Level file",
        .changeGame = nullptr,
        .changeFiles =
            [](const fs::path& d) { Write(d / "Levels/1.lvl", std::string("\x01\x02,\"\r\n\xff", 7)); },
        .expected = {"Levels/1.lvl:1:4: error: Number expected, found \"\"\""}},
+      // What play passes over, reads differently from the way it is written
+      // or leaves undone, without harm: warnings.
+      {.name = "a verb section without its default",
+       .changeGame = [](GameFiles& g) { g.levels[1].verbs.sections[1].entries.clear(); },
+       .changeFiles = nullptr,
+       .expected = {"Verbs/1.vrb:5:1: warning: the \"Close\" section has no entries, not even its default "
+                    "(the last): the command gives no reply and starts no script"}},
+      {.name = "a verb target that does not exist",
+       .changeGame = [](GameFiles& g) { g.levels[0].verbs.sections[3].entries[0].target = 77; },
+       .changeFiles = nullptr,
+       .expected =
+           {"Verbs/0.vrb:14:1: warning: entry 1 of the \"Look at\" section names target 77, which is no room "
+            "object number or actor id of the Level: the entry can never match; the engine passes over it"}},
+      {.name = "an IVerb target that does not exist",
+       .changeGame = [](GameFiles& g) { g.levels[0].iverbs.sections[6].entries[0].second = 3; },
+       .changeFiles = nullptr,
+       .expected = {"IVerbs/0.ivb:22:6: warning: entry 1 of the \"Use\" section names 3, which is no item "
+                    "number, room object index or actor id of the Level: the entry can never match; the "
+                    "engine passes over it"}},
+      {.name = "an IVerb section without its default",
+       .changeGame = [](GameFiles& g) { g.levels[0].iverbs.sections[1].entries.clear(); },
+       .changeFiles = nullptr,
+       .expected = {"IVerbs/0.ivb:5:1: warning: the \"Open\" section has no entries, not even its default "
+                    "(the last): the command gives no reply and starts no script"}},
+      {.name = "a fraction in a 16-bit field",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Levels/1.lvl", 5, "0,320.5,1,1"); },
+       .expected = {"Levels/1.lvl:5:3: warning: the room width 320.5 is not a whole number; the engine reads "
+                    "it as 320 (a 16-bit field)"}},
+      {.name = "an actor item that the command does not use",
+       .changeGame = [](GameFiles& g) { Script(g, 1, 1)[1] = Item::Number(26); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/1.scr:4:18: warning: actor 26 is outside 0..25; \"Set Current Poly\" reads this "
+                    "item but does not use it"}},
+      {.name = "counts that the engine reads rounded down",
+       .changeGame = nullptr,
+       .changeFiles =
+           [](const fs::path& d) {
+             SetLine(d / "default.inv", 1, "2.5");
+             SetLine(d / "Verbs/1.vrb", 5, "1.5");
+             SetLine(d / "Levels/1.lvl", 271, "0.5");
+             SetLine(d / "Costumes/1.cos", 3, "4.5");
+             SetLine(d / "Costumes/1.cos", 5, "0,204.25");
+             // "2.5" for "2": the header grows by two bytes, and so does every position.
+             std::string s = Read(d / "Scripts/1.scr");
+             std::size_t at = s.find("\r\n") + 2;
+             std::string header = "2.5\r\n";
+             for (int k = 0; k < 2; ++k) {
+               const std::size_t end = s.find("\r\n", at);
+               header += std::to_string(std::stoi(s.substr(at, end - at)) + 2) + "\r\n";
+               at = end + 2;
+             }
+             s.replace(0, at, header);
+             Write(d / "Scripts/1.scr", s);
+           },
+       .expected = {"Costumes/1.cos:3:1: warning: the frame-set count 4.5 is not a whole number 0 or more; "
+                    "the engine reads it as 4",
+                    "Costumes/1.cos:5:3: warning: the frame size 204.25 is not a whole number; the engine "
+                    "reads it as 204",
+                    "Levels/1.lvl:271:1: warning: the palette-effect count 0.5 is not a whole number 0 or "
+                    "more; the engine reads it as 0",
+                    "Scripts/1.scr:1:1: warning: the script count 2.5 is not a whole number 0 or more; the "
+                    "engine reads it as 2",
+                    "Verbs/1.vrb:5:1: warning: the entry count 1.5 is not a whole number 0 or more; the "
+                    "engine reads it as 1",
+                    "default.inv:1:1: warning: the item count 2.5 is not a whole number 0 or more; the "
+                    "engine reads it as 2"}},
+      {.name = "counts below 0, which the engine reads as none",
+       .changeGame =
+           [](GameFiles& g) {
+             g.levels[1].level.objects.clear();
+             g.levels[1].level.polys.clear();
+             g.levels[1].level.nextPoly.clear();
+             g.levels[1].level.polyGate.clear();
+           },
+       .changeFiles =
+           [](const fs::path& d) {
+             SetLine(d / "Levels/1.lvl", 5, "0,320,-1,-2");
+             SetLine(d / "Levels/1.lvl", 7, "-3");
+             SetLine(d / "Dialogue/1.dia", 1, "-4");
+           },
+       .expected =
+           {"Dialogue/1.dia:1:1: warning: the dialogue count -4 is not a whole number 0 or more; the engine "
+            "reads it as 0",
+            "Levels/1.lvl:5:7: warning: the object count -1 is not a whole number 0 or more; the engine "
+            "reads it as 0",
+            "Levels/1.lvl:5:10: warning: the actor count is below 1: not even the Ego is drawn",
+            "Levels/1.lvl:7:1: warning: the Poly count -3 is not a whole number 0 or more; the engine reads "
+            "it as 0",
+            "Scripts/1.scr:4:20: error: Poly 1 is outside 1..0",
+            "Verbs/1.vrb:27:1: warning: entry 1 of the \"Walk to\" section names target 1, which is no room "
+            "object number or actor id of the Level: the entry can never match; the engine passes over it"}},
+      {.name = "a negative costume count",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { SetLine(d / "Costumes/1.cos", 2, "-1"); },
+       .expected = {"Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 1 "
+                    "of set 1 (walking, frames 1..16)",
+                    "Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 1 "
+                    "of set 2 (standing, frames 1..4)",
+                    "Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 1 "
+                    "of set 3 (heads while talking, frames 1..16)",
+                    "Costumes/1.cos: error: costume 1 of actor 1 (given at Scripts/1.scr:6:1) lacks frame 1 "
+                    "of set 4 (heads, frames 1..8)",
+                    "Costumes/1.cos:2:1: warning: the costume count -1 is not a whole number 0 or more; the "
+                    "engine reads it as 0",
+                    "Costumes/1.cos:4:1: warning: items after the last frame (\"16\"...); the engine reads "
+                    "no further",
+                    "Scripts/1.scr:6:1: error: \"Load Costume\" asks for frame 1 of set 2 of costume 1, "
+                    "which Costumes/1.cos lacks"}},
       // What goes wrong silently: warnings.
       {.name = "a room palette that changes the panel's text colour",
        .changeGame =
