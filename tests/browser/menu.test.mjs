@@ -1,0 +1,66 @@
+// The saves menu in the page, played in real time: its keys reach the menu as
+// they do in the window (Tab switches between saving and loading, and the
+// page's own controls do not take it).
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { launchBrowser, openPage, site, startServer } from './harness.mjs';
+
+// The canvas's 320 x 200 picture, as text to compare.
+async function picture(page) {
+  return page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    return text;
+  });
+}
+
+async function settled(page, ms = 5000) {
+  // The menu stands still over the frozen game: the picture stops changing.
+  const end = Date.now() + ms;
+  let last = await picture(page);
+  while (Date.now() < end) {
+    await page.waitForTimeout(150);
+    const now = await picture(page);
+    if (now === last) return now;
+    last = now;
+  }
+  return last;
+}
+
+async function pixel(page, x, y) {
+  return page.evaluate(([px, py]) => Array.from(document.getElementById('screen').getContext('2d')
+    .getImageData(px, py, 1, 1).data.slice(0, 3)), [x, y]);
+}
+
+test('Tab in the saves menu switches between saving and loading', async () => {
+  // A save in the first room to start from (the menu opens in play, not on the title).
+  const server = await startServer(site, { extra: { 'first.txt': 'wait 1900\nclick 150 62\nwait 300\nsave 1\n' } });
+  const browser = await launchBrowser();
+  const { page, problems } = await openPage(browser);
+  try {
+    await page.goto(`${server.url}index.html?script=first.txt`);
+    await page.waitForFunction(() => document.documentElement.dataset.pointclick === 'ended', null, { timeout: 60000 });
+    await page.goto(`${server.url}index.html?load=1`);
+    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    await page.mouse.move(10, 10);
+    await page.keyboard.press('Control+F5');
+    const listColour = [10, 12, 20].join();
+    const end = Date.now() + 20000;
+    while ((await pixel(page, 140, 60)).join() !== listColour && Date.now() < end) await page.waitForTimeout(100);
+    assert.equal((await pixel(page, 140, 60)).join(), listColour, 'Ctrl+F5 shows the menu');
+
+    const saving = await settled(page);
+    await page.keyboard.press('Tab');
+    const loading = await settled(page);
+    assert.notEqual(loading, saving, 'one Tab: the menu loads instead of saving');
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'screen', 'the page keeps the focus on the picture');
+    await page.keyboard.press('Tab');
+    assert.equal(await settled(page), saving, 'a second Tab: the menu saves again, as it was');
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
