@@ -13,13 +13,13 @@
 #include <utility>
 
 #include "core/engine.h"
+#include "core/errors.h"
 #include "core/numeric.h"
 #include "interface/verb_panel.h"
 #include "resources/room.h"
 #include "support/field_list.h"
 #include "support/fnv_hash.h"
 #include "support/platform.h"
-#include "support/platform/shared/random_numbers.h"
 
 namespace pointclick {
 
@@ -331,11 +331,18 @@ void CheckIndexes(const Engine& s) {
            toInt32(s.inventory.positions[static_cast<std::size_t>(i)]), kFirstItemNumber + 1,
            kFirstItemNumber + kinds);
   }
-  // The Level's files are found by its name, which play always makes from its
-  // number: any other name (control characters, say) names no file of it.
-  if (s.state.levelName != LevelNameFor(s.state.levelNumber)) {
-    throw SnapshotError("the saved state's Level name is not that of its Level " +
-                        std::to_string(s.state.levelNumber));
+  // The Level's files are found by its name, the one "Load Level" read its
+  // Level file by; the number that file gave may be another. A name that
+  // names no Level file (a path out of the folder, say) would fail at the
+  // Level's next file, and one with control characters would break the
+  // lines that show it.
+  const std::string& levelName = s.state.levelName;
+  if (Printable(levelName) != levelName) {
+    throw SnapshotError("the saved state's Level name holds a control character");
+  }
+  if (!s.game.Find(LevelFilePath(levelName))) {
+    throw SnapshotError("the saved state's Level name " + levelName + " names no Level file of the game (" +
+                        GameDirectory::DisplayName(LevelFilePath(levelName)) + ")");
   }
   // A slot's animation and the commands of its script move the slot's actor;
   // "Choose Actor" and "Load Script" take actors 0..25 only.
@@ -388,12 +395,12 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, Re
   auto platformState = std::make_unique<PlatformState>();
   r.Get(*platformState);
   if (!r.AtEnd()) throw SnapshotError("the saved state goes on past its end");
-  if (!RandomNumbers().SetState(platformState->random)) {
-    throw SnapshotError("the saved state of the random numbers cannot be read");
-  }
   RestoreReport report;
   for (PendingChannel& channel : r.channels()) ReopenChannel(e.game, channel, report);
   CheckIndexes(into);
+  // The platform checks its part before it takes any of it (a refusal leaves
+  // it as it was); from here on nothing fails.
+  e.platform.RestoreState(*platformState);
 
   // Swapped rather than moved: the scratch engine keeps the replaced state's
   // buffers for the next restore.
@@ -407,7 +414,6 @@ RestoreReport RestoreSnapshot(Engine& e, std::span<const std::uint8_t> bytes, Re
         (exchange(field), ...);
       },
       FieldList(std::type_identity<Engine>{}));
-  e.platform.RestoreState(*platformState);
   return report;
 }
 

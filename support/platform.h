@@ -9,7 +9,7 @@
 //   not catch it: it passes through every engine loop to the program, which
 //   then runs the quit path once; during the quit path a backend does not
 //   raise it again. Nothing else is thrown, except the headless input
-//   script's own errors.
+//   script's own errors and RestoreState's refusal of a saved state.
 // - The engine runs on one thread and calls the platform from its loops; a
 //   backend that must return to its host between frames (the browser) does so
 //   inside WaitRetrace and the idle polls, never by returning early.
@@ -279,7 +279,10 @@ class Platform {
   // a backend that follows a real pointer and real buttons moves its pointer
   // there and keeps the buttons as the player holds them. The state comes
   // from SaveState of any backend; random is either empty (the generator of
-  // seed 0) or what RandomNumbers::State gave.
+  // seed 0) or what RandomNumbers::State gave. A state outside the ranges
+  // every backend keeps to (CheckSavedState, support/platform/shared/
+  // saved_state.h), from a save file anyone may have written, is refused
+  // before anything changes: SnapshotError (core/snapshot.h) says why.
   virtual void RestoreState(const PlatformState& state) = 0;
   // The game clock now in nanoseconds since midnight (PlatformState::clockNs).
   virtual std::int64_t GameClockNs() = 0;
@@ -313,8 +316,10 @@ class Platform {
     return false;
   }
   // With skipLines on: whether the player has asked to end the spoken line
-  // since the engine last read the mouse (a left-button press or a '.' key).
-  // The press or key is taken: the engine never sees it.
+  // (a left-button press or a '.' key) within the last presented frame or
+  // two. The key is taken, and the press from then on until its release;
+  // a press read already (the main loop reads the pointer before it looks)
+  // the engine forgets itself.
   virtual bool TakeLineSkipInput() { return false; }
 };
 

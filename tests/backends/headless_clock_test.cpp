@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/platform/headless/headless_platform.h"
 
 namespace pointclick {
@@ -39,6 +41,49 @@ TEST(HeadlessClockTest, APausedGameClockStandsStill) {
   p.PauseGameClock(false);
   p.WaitRetrace();
   EXPECT_EQ(p.GameClockNs(), before + HeadlessPlatform::kFrameNs);
+}
+
+// The idle counts of a saved state may stand anywhere at or above where
+// they tell no more: at the int maximum they play as just past that (a loop
+// waiting for a key or for the clock still lets time pass).
+TEST(HeadlessClockTest, IdleCountsAtTheIntMaximumPlayAsCountsPastTheirThreshold) {
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    IdlePollState restored, past;  // the second just past the threshold
+    bool keys;                     // polled: the keys, or else the clock
+  };
+  HeadlessPlatform probe;
+  const float now = probe.PeekClock();
+  const Case cases[] = {
+      {.name = "polls while waiting for a key",
+       .restored = {.polls = kIntMax},
+       .past = {.polls = IdlePolls::kIdlePolls + 1},
+       .keys = true},
+      {.name = "equal clock readings while waiting for the clock",
+       .restored = {.polls = 0, .lastClock = now, .sameClockReads = kIntMax},
+       .past = {.polls = 0, .lastClock = now, .sameClockReads = IdlePolls::kReadsOfAWait},
+       .keys = false},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform a, b;
+    PlatformState s = a.SaveState();
+    s.idle = c.restored;
+    a.RestoreState(s);
+    s.idle = c.past;
+    b.RestoreState(s);
+    for (int i = 0; i < 3 * IdlePolls::kIdlePolls; ++i) {
+      for (HeadlessPlatform* p : {&a, &b}) {
+        if (c.keys) {
+          (void)p->ReadKey();
+        } else {
+          (void)p->ClockSeconds();
+        }
+      }
+    }
+    EXPECT_GT(b.NowNs(), probe.NowNs()) << c.name << ": time passed";
+    EXPECT_EQ(a.NowNs(), b.NowNs()) << c.name;
+  }
 }
 
 }  // namespace

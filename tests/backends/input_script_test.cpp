@@ -58,6 +58,13 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
       {.text = "wait 3024000\nwait 3023998\nclick 1 1",
        .error =
            "error: play.txt:3: the script runs past a day of virtual time (6048000 frames at 70 a second)"},
+      // Each frame waited for is a retrace, 1/70 s of virtual time at least.
+      {.text = "wait 3024000\nwait-frames 3024000\nwait-frames 1",
+       .error =
+           "error: play.txt:3: the script runs past a day of virtual time (6048000 frames at 70 a second)"},
+      {.text = "# frames\nwait-frames 2147483647",
+       .error =
+           "error: play.txt:2: the script runs past a day of virtual time (6048000 frames at 70 a second)"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << "script: " << c.text;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,7 +74,13 @@ struct Patterned {
     Fill(*engine, n);
     PlatformState s;
     Fill(s, n);
+    // The pattern kept within the ranges of a backend's state.
     s.random.clear();
+    for (PaletteEntry& entry : s.palette) {
+      entry = {static_cast<std::uint8_t>(entry.r & 63), static_cast<std::uint8_t>(entry.g & 63),
+               static_cast<std::uint8_t>(entry.b & 63)};
+    }
+    s.mouse.buttons &= 3;
     platform.RestoreState(s);
   }
   HeadlessPlatform platform;
@@ -178,6 +185,83 @@ std::vector<SavedIndex> SavedIndexes(const Engine& e) {
   };
 }
 
+// A value of the platform's part of a saved state, which every backend
+// keeps in a range, and the reason a value outside it is refused for (empty
+// for a value inside). Display memory and pending keys have no such value:
+// every byte is a pixel, every code a key.
+struct PlatformValue {
+  std::string what;
+  std::function<void(PlatformState&)> set;
+  std::string refusal;
+};
+
+std::vector<PlatformValue> PlatformValues() {
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  constexpr std::int64_t kDaysNs = 10000LL * 86400 * 1000000000;
+  constexpr std::uint64_t kDaysFrames = 10000ULL * 86400 * 70;
+  const auto outside = [](const std::string& what, const std::string& value, const std::string& range) {
+    return "the saved state's " + what + " " + value + " is outside " + range;
+  };
+  return {
+      {"palette component", [](PlatformState& s) { s.palette[9].g = 64; },
+       outside("palette entry 9 green", "64", "0..63")},
+      {"palette component 63",
+       [](PlatformState& s) {
+         s.palette[255] = {63, 63, 63};
+       },
+       ""},
+      {"clock at the int64 maximum",
+       [](PlatformState& s) { s.clockNs = std::numeric_limits<std::int64_t>::max(); },
+       outside("clock in nanoseconds", "9223372036854775807", "0.." + std::to_string(kDaysNs))},
+      {"clock before 0", [](PlatformState& s) { s.clockNs = -1; },
+       outside("clock in nanoseconds", "-1", "0.." + std::to_string(kDaysNs))},
+      {"clock 0", [](PlatformState& s) { s.clockNs = 0; }, ""},
+      {"clock of 10000 days", [](PlatformState& s) { s.clockNs = kDaysNs; }, ""},
+      {"idle polls below 0", [](PlatformState& s) { s.idle.polls = -1; },
+       outside("idle poll count", "-1", "0..2147483647")},
+      {"idle polls at the int maximum", [](PlatformState& s) { s.idle.polls = kIntMax; }, ""},
+      {"equal clock readings below 0", [](PlatformState& s) { s.idle.sameClockReads = -1; },
+       outside("count of equal clock readings", "-1", "0..2147483647")},
+      {"equal clock readings at the int maximum", [](PlatformState& s) { s.idle.sameClockReads = kIntMax; },
+       ""},
+      {"last clock reading not a number",
+       [](PlatformState& s) { s.idle.lastClock = std::numeric_limits<float>::quiet_NaN(); },
+       "the saved state's last clock reading nan is neither -1 (none yet) nor within 0..864000000"},
+      {"last clock reading -0.5", [](PlatformState& s) { s.idle.lastClock = -0.5f; },
+       "the saved state's last clock reading -0.5 is neither -1 (none yet) nor within 0..864000000"},
+      {"no clock reading yet", [](PlatformState& s) { s.idle.lastClock = -1.0f; }, ""},
+      {"random numbers", [](PlatformState& s) { s.random = "no state"; },
+       "the saved state of the random numbers cannot be read"},
+      {"mouse x at the int maximum", [](PlatformState& s) { s.mouse.x = kIntMax; },
+       outside("mouse x", "2147483647", "0..639")},
+      {"mouse x 639", [](PlatformState& s) { s.mouse.x = 639; }, ""},
+      {"mouse y at the int maximum", [](PlatformState& s) { s.mouse.y = kIntMax; },
+       outside("mouse y", "2147483647", "0..199")},
+      {"mouse y below 0", [](PlatformState& s) { s.mouse.y = -1; }, outside("mouse y", "-1", "0..199")},
+      {"mouse buttons", [](PlatformState& s) { s.mouse.buttons = 4; }, outside("mouse buttons", "4", "0..3")},
+      {"both mouse buttons", [](PlatformState& s) { s.mouse.buttons = 3; }, ""},
+      {"mouse range's least x", [](PlatformState& s) { s.rangeMinX = -1; },
+       outside("mouse range's least x", "-1", "0..639")},
+      {"mouse range's greatest x", [](PlatformState& s) { s.rangeMaxX = 640; },
+       outside("mouse range's greatest x", "640", "0..639")},
+      {"mouse range's least y", [](PlatformState& s) { s.rangeMinY = kIntMax; },
+       outside("mouse range's least y", "2147483647", "0..199")},
+      {"mouse range's greatest y", [](PlatformState& s) { s.rangeMaxY = 200; },
+       outside("mouse range's greatest y", "200", "0..199")},
+      {"frames at the uint64 maximum",
+       [](PlatformState& s) { s.framesPresented = std::numeric_limits<std::uint64_t>::max(); },
+       outside("count of frames presented", "18446744073709551615", "0.." + std::to_string(kDaysFrames))},
+      {"frames of 10000 days", [](PlatformState& s) { s.framesPresented = kDaysFrames; }, ""},
+  };
+}
+
+// The snapshot of the running engine with the platform's saved state changed.
+std::vector<std::uint8_t> SnapshotWith(Running& a, const PlatformValue& value) {
+  PlatformState s = a.game.platform.SaveState();
+  value.set(s);
+  return TakeSnapshot(a.engine(), s);
+}
+
 // The snapshot of the running engine with one value put in; the engine is
 // set back to `good` afterwards.
 std::vector<std::uint8_t> SnapshotWith(Running& a, const SavedIndex& index, std::int64_t value,
@@ -210,14 +294,28 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   cases.push_back({"bytes past the end", longer, "the saved state goes on past its end"});
-  // The Level's files are found by its name.
+  // The Level's files are found by its name, which must name a Level file
+  // of the game and nothing outside its folder.
   {
     Engine& x = a.engine();
     const std::string name = x.state.levelName;
-    x.state.levelName = name + "\x01";
-    cases.push_back(
-        {"a Level name with a control character", TakeSnapshot(x),
-         "the saved state's Level name is not that of its Level " + std::to_string(x.state.levelNumber)});
+    const struct {
+      const char* what;
+      std::string levelName;
+      std::string message;
+    } names[] = {
+        {"a Level name with a control character", name + "\x01",
+         "the saved state's Level name holds a control character"},
+        {"a Level name of no Level file", "9",
+         "the saved state's Level name 9 names no Level file of the game (Levels/9.lvl)"},
+        {"a Level name with a path", "../Levels/" + name,
+         "the saved state's Level name ../Levels/" + name +
+             " names no Level file of the game (Levels/../Levels/" + name + ".lvl)"},
+    };
+    for (const auto& n : names) {
+      x.state.levelName = n.levelName;
+      cases.push_back({n.what, TakeSnapshot(x), n.message});
+    }
     x.state.levelName = name;
   }
   // Values that index fixed tables and buffers: what they index would be
@@ -228,6 +326,10 @@ TEST(SnapshotTest, AFailedRestoreLeavesEngineAndPlatformAsTheyWere) {
                        "the saved state's " + index.what + " " + std::to_string(value) + " is outside " +
                            std::to_string(index.lo) + ".." + std::to_string(index.hi)});
     }
+  }
+  // Values of the platform's part that no backend gives.
+  for (const PlatformValue& value : PlatformValues()) {
+    if (!value.refusal.empty()) cases.push_back({value.what, SnapshotWith(a, value), value.refusal});
   }
   ASSERT_EQ(TakeSnapshot(a.engine()), good);
 
@@ -261,6 +363,37 @@ TEST(SnapshotTest, RestoresAStateAtTheEdgesOfEachIndexRange) {
       EXPECT_EQ(TakeSnapshot(*b.engine), bytes);
     }
   }
+}
+
+TEST(SnapshotTest, RestoresAPlatformStateAtTheEdgesOfItsRanges) {
+  Running a;
+  Patterned b(a.game.dir.path());
+  for (const PlatformValue& value : PlatformValues()) {
+    if (!value.refusal.empty()) continue;
+    SCOPED_TRACE(value.what);
+    const std::vector<std::uint8_t> bytes = SnapshotWith(a, value);
+    try {
+      RestoreSnapshot(*b.engine, bytes);
+    } catch (const SnapshotError& err) {
+      ADD_FAILURE() << err.what();
+    }
+    EXPECT_EQ(TakeSnapshot(*b.engine), bytes);
+  }
+}
+
+TEST(SnapshotTest, RestoresAStateInALevelWhoseFileGivesAnotherNumber) {
+  Running a;
+  ASSERT_EQ(a.engine().state.levelName, "0");
+  // As after "Load Level 0" of a Levels/0.lvl that says Level 7.
+  a.engine().state.levelNumber = 7;
+  const std::vector<std::uint8_t> bytes = TakeSnapshot(a.engine());
+  Patterned b(a.game.dir.path());
+  try {
+    RestoreSnapshot(*b.engine, bytes);
+  } catch (const SnapshotError& err) {
+    ADD_FAILURE() << err.what();
+  }
+  EXPECT_EQ(TakeSnapshot(*b.engine), bytes);
 }
 
 TEST(SnapshotTest, AKeptScratchEngineRestoresAsAFreshOne) {

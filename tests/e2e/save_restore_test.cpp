@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -71,7 +72,15 @@ click 150 165
 wait 200
 )";
 
-enum class Game { kE2e, kDemo, kFullInventory };
+// The e2e game whose end room's file, Levels/2.lvl, gives it the number 7:
+// "Load Level 2" finds its files by the name 2 and plays it as Level 7.
+authoring::GameFiles RenumberedEndRoomGame() {
+  authoring::GameFiles g = testing::E2eGame();
+  g.levels.at(2).level.levelNumber = 7;
+  return g;
+}
+
+enum class Game { kE2e, kDemo, kFullInventory, kRenumbered };
 
 // Each game once for the suite, with its script ending in a state dump and a
 // screenshot.
@@ -102,6 +111,10 @@ class SaveRestore : public ::testing::Test {
     const fs::path full = temp_->path() / "full";
     testing::WriteTestGame(full, FullInventoryGame());
     games_[Game::kFullInventory] = {full, Lines(std::string(kFullInventoryScript) + kEnd)};
+
+    const fs::path renumbered = temp_->path() / "renumbered";
+    testing::WriteTestGame(renumbered, RenumberedEndRoomGame());
+    games_[Game::kRenumbered] = {renumbered, games_[Game::kE2e].script};
   }
   static void TearDownTestSuite() { temp_.reset(); }
 
@@ -229,6 +242,8 @@ const Moment kMoments[] = {
      [](const Engine& e) { return e.state.firstVisibleEntry > 1; }},
     {"FullInventoryDuringAnEndlessAnimation", Game::kFullInventory, 2600,
      [](const Engine& e) { return AnySlot(e, [](const ScriptSlot& s) { return s.animMode == 0; }); }},
+    {"RenumberedInTheEndRoom", Game::kRenumbered, 7500,
+     [](const Engine& e) { return e.state.levelName == "2" && e.state.levelNumber == 7; }},
 };
 
 class SaveRestoreAt : public SaveRestore, public ::testing::WithParamInterface<Moment> {};
@@ -279,6 +294,62 @@ TEST_P(SaveRestoreAt, TheRestoredRunPlaysOnAsTheUninterruptedOne) {
       ASSERT_FALSE(a.is_discarded());
       EXPECT_EQ(testing::FirstDifference(b, a), "");
     }
+  }
+}
+
+// A save file that anyone may have written, its checksum right: a saved
+// platform state outside what a backend gives ends the run with one line
+// (with --input the script's time line starts at the restored clock), and
+// idle counts at the int maximum play on.
+TEST_F(SaveRestore, AHostilePlatformStateInASaveEndsTheRunWithOneLineOrPlaysOn) {
+  ASSERT_EQ(setupError_, "");
+  const Played& game = games_.at(Game::kE2e);
+  testing::TempDir dir;
+  std::vector<std::string> head, rest;
+  Split(game.script, 2520, head, rest);
+  const fs::path good = dir.path() / "good.pcsave";
+  head.push_back("save " + good.string());
+  Write(dir.path() / "head.txt", head);
+  Write(dir.path() / "rest.txt", rest);
+  ASSERT_EQ(RunProgram(dir.path(), "'" + game.dir.string() + "' --input head.txt"), 0)
+      << ReadFile(dir.path() / "run.log");
+  const SaveFile saved = ReadSaveFile(good);
+
+  struct Case {
+    const char* name;
+    void (*set)(PlatformState&);
+    const char* refusal;  // empty: plays on
+  };
+  const Case cases[] = {
+      {"clock at the int64 maximum",
+       [](PlatformState& s) { s.clockNs = std::numeric_limits<std::int64_t>::max(); },
+       "the saved state's clock in nanoseconds 9223372036854775807 is outside 0..864000000000000000"},
+      {"mouse x at the int maximum", [](PlatformState& s) { s.mouse.x = std::numeric_limits<int>::max(); },
+       "the saved state's mouse x 2147483647 is outside 0..639"},
+      {"idle polls at the int maximum",
+       [](PlatformState& s) { s.idle.polls = std::numeric_limits<int>::max(); }, ""},
+      {"equal clock readings at the int maximum",
+       [](PlatformState& s) { s.idle.sameClockReads = std::numeric_limits<int>::max(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessPlatform platform;
+    Engine e(platform, GameDirectory(game.dir));
+    RestoreSnapshot(e, saved.snapshot);
+    PlatformState state = platform.SaveState();
+    c.set(state);
+    SaveFile hostile = saved;
+    hostile.snapshot = TakeSnapshot(e, state);
+    const fs::path file = dir.path() / "hostile.pcsave";
+    const std::vector<std::uint8_t> bytes = EncodeSaveFile(hostile);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const int status = RunProgram(
+        dir.path(), "'" + game.dir.string() + "' --headless --load '" + file.string() + "' --input rest.txt");
+    const std::string refusal = c.refusal;
+    EXPECT_EQ(status, refusal.empty() ? 0 : 1);
+    EXPECT_EQ(ReadFile(dir.path() / "run.log"),
+              refusal.empty() ? "" : "error: " + file.string() + ": cannot be restored: " + refusal + "\n");
   }
 }
 

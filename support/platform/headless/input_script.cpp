@@ -148,7 +148,8 @@ InputScript ParseInputScript(std::string_view text, const std::string& fileName)
     if (words.empty()) continue;
     script.commands.push_back(ParseLine(words, fileName, lineNumber));
     const InputCommand& c = script.commands.back();
-    if (c.kind == InputCommandKind::kWait) frames += c.frames;
+    // A frame waited for is a retrace, which takes a tick of virtual time.
+    if (c.kind == InputCommandKind::kWait || c.kind == InputCommandKind::kWaitFrames) frames += c.frames;
     if (c.kind == InputCommandKind::kClick) frames += kClickHoldFrames + kClickReleaseFrames;
     if (frames > kMaxScriptFrames) {
       throw InputScriptError(fileName, lineNumber,

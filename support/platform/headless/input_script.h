@@ -84,7 +84,8 @@ inline constexpr std::int64_t kPortCommandPatienceNs = 5LL * 60 * 1000000000;
 inline constexpr int kClickReleaseFrames = 1;
 // A script's time line ends within a day of virtual time (the clock the
 // engine reads counts the seconds of a day); a script that runs longer is
-// an error at the line that passes the day.
+// an error at the line that passes the day. Its waits, clicks and
+// wait-frames count (a frame presented is a retrace, 1/70 s at least).
 inline constexpr std::int64_t kMaxScriptFrames = 24LL * 60 * 60 * 70;
 // How long wait-idle waits for a busy game (virtual time).
 inline constexpr std::int64_t kWaitIdlePatienceNs = 60LL * 1000000000;
