@@ -14,6 +14,7 @@
 #include "resources/room.h"
 #include "script/actor_drawing.h"
 #include "script/actors.h"
+#include "support/mouse.h"
 #include "support/store_layout.h"
 
 namespace pointclick {
@@ -102,7 +103,14 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
 
 bool SpokenLineOver(Engine& e) {
   EngineState& st = e.state;
-  if (e.platform.conveniences.skipLines && e.platform.TakeLineSkipInput()) st.speechDuration = 0;
+  if (e.platform.conveniences.skipLines && e.platform.TakeLineSkipInput()) {
+    st.speechDuration = 0;
+    // The main loop reads the pointer before it looks here, so the press
+    // that ends the line may be in this pass's reading already: forgotten,
+    // it becomes no click in the next pass (a click on the speaker would say
+    // the line again, one on the floor would walk).
+    if (st.mouseButtons == kLeftButton) st.mouseButtons = 0;
+  }
   return Clock(e) - st.speechStart >= st.speechDuration;
 }
 

@@ -8,6 +8,9 @@ namespace pointclick {
 
 class Platform;
 
+// The button code of a reading with the left button alone down.
+inline constexpr std::int16_t kLeftButton = 1;
+
 struct MouseReading {
   std::int16_t x = 0;
   std::int16_t y = 0;

@@ -12,16 +12,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/snapshot.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/player_skips.h"
 #include "support/platform/shared/random_numbers.h"
 #include "support/platform/window/window_platform.h"
+#include "tests/backends/line_skip_scenario.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
+#include "tests/fixtures/x_session.h"
 
 namespace pointclick {
 namespace {
@@ -354,6 +361,46 @@ TEST_F(WindowTest, TheGameClockPausesAndGoesOnFromARestoredReading) {
   EXPECT_EQ(p.Random(), random.Next()) << "the random numbers go on as saved";
 }
 
+// A saved state from a file that anyone may have written: a value outside
+// the driver's field or the clock's range is refused with its reason before
+// the window takes anything of it.
+TEST_F(WindowTest, ARestoredStateOutsideItsRangesIsRefusedAndChangesNothing) {
+  WindowPlatform p(Scaled(1));
+  p.PauseGameClock(true);  // the clock stands still: two SaveStates agree
+  p.WaitRetrace();
+  const PlatformState before = p.SaveState();
+  const auto same = [](const PlatformState& a, const PlatformState& b) {
+    return std::apply([&](const auto&... f) { return ((a.*f.member == b.*f.member) && ...); },
+                      FieldList(std::type_identity<PlatformState>{}));
+  };
+  struct Case {
+    const char* what;
+    void (*set)(PlatformState&);
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"mouse x", [](PlatformState& s) { s.mouse.x = std::numeric_limits<int>::max(); },
+       "the saved state's mouse x 2147483647 is outside 0..639"},
+      {"mouse y", [](PlatformState& s) { s.mouse.y = std::numeric_limits<int>::max(); },
+       "the saved state's mouse y 2147483647 is outside 0..199"},
+      {"clock", [](PlatformState& s) { s.clockNs = std::numeric_limits<std::int64_t>::max(); },
+       "the saved state's clock in nanoseconds 9223372036854775807 is outside 0..864000000000000000"},
+  };
+  for (const Case& c : cases) {
+    PlatformState s = before;
+    s.display[7] = 9;
+    s.palette[9] = {1, 2, 3};
+    c.set(s);
+    try {
+      p.RestoreState(s);
+      ADD_FAILURE() << c.what << ": restored";
+    } catch (const SnapshotError& err) {
+      EXPECT_EQ(std::string(err.what()), c.refusal) << c.what;
+    }
+    EXPECT_TRUE(same(p.SaveState(), before)) << c.what << ": the window's state changed";
+  }
+}
+
 TEST_F(WindowTest, ClosingTheWindowRequestsTheQuitOnce) {
   WindowPlatform p(Scaled(1));
   p.WaitRetrace();
@@ -427,6 +474,116 @@ TEST_F(WindowTest, AClosingThatAsksIsThePortsAndIsAskedInTheEnginesOwnLoops) {
       },
       QuitRequested);
   EXPECT_EQ(asked, 2);
+}
+
+// The line skip through the window's own events: a press where the pointer
+// already is (no motion before it) ends the line like any other, and is no
+// click of the game's.
+TEST_F(WindowTest, TheInputThatEndsTheLineDoesNothingElse) {
+  constexpr int kScale = 2;
+  for (const testing::LineSkipCase& c : testing::kLineSkipCases) {
+    testing::TempDir dir;
+    testing::WriteTestGame(dir.path(), testing::LineSkipGame());
+    WindowPlatform platform(Scaled(kScale));
+    Engine e(platform, GameDirectory(dir.path()));
+    const testing::LineSkipInput input{
+        .move =
+            [](int x, int y) {
+              SDL_Event ev{};
+              ev.type = SDL_MOUSEMOTION;
+              ev.motion.x = x * kScale + kScale / 2;
+              ev.motion.y = y * kScale + kScale / 2;
+              SDL_PushEvent(&ev);
+            },
+        .left =
+            [](bool down) {
+              SDL_Event ev{};
+              ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+              ev.button.button = SDL_BUTTON_LEFT;
+              SDL_PushEvent(&ev);
+            },
+        .key =
+            [](char k) {
+              SDL_Event ev{};
+              ev.type = SDL_TEXTINPUT;
+              ev.text.text[0] = k;
+              SDL_PushEvent(&ev);
+            },
+    };
+    EXPECT_EQ(testing::PlayLineSkip(e, input, c), "") << c.name;
+  }
+}
+
+// Without a display (over ssh, on a server) the program says so in one
+// line and ends at once, where SDL would fall back on a driver that shows
+// nothing and the game would play unseen for ever; a driver the player
+// names in SDL_VIDEODRIVER, even one that shows nothing, plays.
+TEST_F(WindowTest, WithoutADisplayTheProgramSaysSoInOneLineAndEnds) {
+  struct Case {
+    const char* name;
+    // Set for the run, where DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER
+    // are not; and XDG_RUNTIME_DIR is not either, of which a Wayland probe
+    // would print a line.
+    std::vector<std::string> environment;
+    // The runs that play end after these frames; the others are the
+    // player's, without an end.
+    const char* frames;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {.name = "no display named",
+       .environment = {},
+       .frames = nullptr,
+       .status = 1,
+       .error = "error: no display to open a window on (DISPLAY is not set); --headless runs without one\n"},
+      {.name = "an X display that does not answer",
+       .environment = {"DISPLAY=:4099"},
+       .frames = nullptr,
+       .status = 1,
+       .error = "error: no display to open a window on (DISPLAY :4099 does not answer); --headless runs "
+                "without one\n"},
+      {.name = "the player's offscreen driver",
+       .environment = {"SDL_VIDEODRIVER=offscreen"},
+       .frames = "30",
+       .status = 0,
+       .error = ""},
+      {.name = "the player's dummy driver",
+       .environment = {"SDL_VIDEODRIVER=dummy"},
+       .frames = "30",
+       .status = 0,
+       .error = ""},
+  };
+  // A bound far above the moment the program takes, so that one that plays
+  // on unseen fails here rather than holding up the suite.
+  constexpr testing::Seconds kBound(10);
+  testing::TempDir dir;
+  authoring::GameFiles game = testing::MinimalGame();
+  // Without its fade-in (seconds in real time) Level 0 plays its frames at once.
+  std::erase_if(game.levels.at(0).scripts.scripts[0],
+                [](const authoring::Item& item) { return item.isText && item.text == "Fade In"; });
+  testing::WriteTestGame(dir.path() / "game", game);
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{"env",
+                                  "-u",
+                                  "DISPLAY",
+                                  "-u",
+                                  "WAYLAND_DISPLAY",
+                                  "-u",
+                                  "SDL_VIDEODRIVER",
+                                  "-u",
+                                  "XDG_RUNTIME_DIR",
+                                  "XDG_CONFIG_HOME=config",
+                                  "XDG_DATA_HOME=data"};
+    argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+    argv.insert(argv.end(), {testing::ProgramPath(), "game", "--skip-title", "--save-dir", "saves"});
+    if (c.frames != nullptr) argv.insert(argv.end(), {"--frames", c.frames});
+    pid_t run = testing::Spawn(argv, dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
+    const std::optional<int> status = testing::WaitExit(run, kBound);
+    if (!status) testing::Stop(run);
+    EXPECT_EQ(status, std::optional<int>(c.status)) << c.name << " (no status: still running after 10 s)";
+    EXPECT_EQ(testing::ReadFile(dir.path() / "err.txt"), c.error) << c.name;
+  }
 }
 
 // The whole program in its window, on the title menu of a small game:

@@ -22,6 +22,7 @@ EM_JS(void, JsFinished, (int status), { Module.pointclick.finished(status); });
 EM_JS(int, JsReadPortEvent, (double* out), { return Module.pointclick.readPortEvent(out >> 3); });
 EM_JS(void, JsSetPortCapture, (int captured), { Module.pointclick.setPortCapture(captured != 0); });
 EM_ASYNC_JS(void, JsPersistFiles, (), { await Module.pointclick.persistFiles(); });
+EM_JS(int, JsLineSkipAsked, (), { return new URLSearchParams(location.search).has('skip-lines') ? 1 : 0; });
 
 }  // namespace
 
@@ -55,5 +56,7 @@ bool ReadPortEvent(PortEvent& event) {
 void SetPortCapture(bool captured) { JsSetPortCapture(captured ? 1 : 0); }
 
 void PersistFiles() { JsPersistFiles(); }
+
+bool LineSkipAsked() { return JsLineSkipAsked() != 0; }
 
 }  // namespace pointclick::browser

@@ -37,6 +37,8 @@ void SetPortCapture(bool captured);
 // Writes the page's saves folder (the IndexedDB mount) to IndexedDB and
 // returns when it is there (Asyncify).
 void PersistFiles();
+// Whether the page's address turns the player's line skip on (?skip-lines).
+bool LineSkipAsked();
 // The run has ended with this exit status.
 void Finished(int status);
 

@@ -3,7 +3,9 @@
 // main starts; the arguments are "--input NAME" (replay the script NAME on
 // the headless backend's virtual clock, its screenshots and state dumps
 // written below /run for the page to hand to the test) or none (play), and
-// either may be followed by "--load SLOT".
+// either may be followed by "--load SLOT". The page's address may turn the
+// player's line skip on (?skip-lines: a left click or '.' ends the spoken
+// line), in both.
 //
 // Files the program keeps between runs (saved games, settings) are written
 // through std::filesystem to the XDG folders, as natively. In the page those
@@ -77,6 +79,7 @@ std::function<std::string(const GameDataError&)> DescribeErrors(const SourceLine
 
 int Play(const std::string& load) {
   WebPlatform platform;
+  platform.conveniences.skipLines = browser::LineSkipAsked();
   Engine e(platform, GameDirectory(kGameDir));
   GameSaves saves(e, PageSaves(kDefaultAutosaveMinutes));
   const SourceLines lines(kGameDir);
@@ -92,6 +95,7 @@ int Replay(const std::string& scriptName, const std::string& load) {
     return 2;
   }
   HeadlessPlatform platform;
+  platform.conveniences.skipLines = browser::LineSkipAsked();
   Engine e(platform, GameDirectory(kGameDir));
   platform.stateDumper = [&e, &platform] {
     return DumpStateText(e, platform.FramesPresented(), platform.PeekClock());

@@ -40,6 +40,7 @@ PaletteEntry WebPlatform::ReadPaletteEntry(int index) { return video_.ReadPalett
 void WebPlatform::WaitRetrace() {
   ++frames_;
   idle_.FramePresented();
+  lineSkip_.FramePresented();
   for (;;) {
     const double now = browser::NowMs();
     if (pacer_.Ready(now) && now - lastYieldMs_ <= kMaxRunMs) {
@@ -80,18 +81,26 @@ void WebPlatform::IdleWait(bool clock) {
 
 // --- Keyboard ---
 
-std::optional<KeyPress> WebPlatform::ReadKey() {
-  if (!restoredKeys_.empty()) {
-    const KeyPress k = restoredKeys_.front();
-    restoredKeys_.pop_front();
-    return k;
+void WebPlatform::TakePageKeys() {
+  for (int key = browser::ReadKey(); key >= 0; key = browser::ReadKey()) {
+    const KeyPress k{static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>(key >> 8)};
+    if (conveniences.skipLines && k.code == kLineSkipKey) {
+      lineSkip_.Request();
+    } else {
+      keys_.push_back(k);
+    }
   }
-  const int key = browser::ReadKey();
-  if (key < 0) {
+}
+
+std::optional<KeyPress> WebPlatform::ReadKey() {
+  TakePageKeys();
+  if (keys_.empty()) {
     IdleWait(false);
     return std::nullopt;
   }
-  return KeyPress{static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>(key >> 8)};
+  const KeyPress k = keys_.front();
+  keys_.pop_front();
+  return k;
 }
 
 // --- Mouse ---
@@ -117,9 +126,28 @@ MouseDriverState WebPlatform::ReadMouse() {
     s = MapToDriver(static_cast<int>(std::floor(p.x * kSubPixels)),
                     static_cast<int>(std::floor(p.y * kSubPixels)), canvas, range_);
   }
-  s.buttons = p.buttons;
+  s.buttons = Buttons(p.buttons);
   lastReading_ = s;
   return s;
+}
+
+int WebPlatform::Buttons(int pageButtons) {
+  const int pressed = pageButtons & ~pageButtons_;
+  pageButtons_ = pageButtons;
+  swallowed_ &= pageButtons;
+  if ((pressed & 1) != 0 && conveniences.skipLines) lineSkip_.Request();
+  return pageButtons & ~swallowed_;
+}
+
+bool WebPlatform::TakeLineSkipInput() {
+  // The engine may wait on a line without reading the pointer or the keys
+  // (a block of lines, a dialogue's answer): the page's input is read here.
+  TakePageKeys();
+  (void)Buttons(browser::ReadPointer().buttons);
+  if (!lineSkip_.Take()) return false;
+  // The click that ended the line is not one for the engine.
+  swallowed_ |= pageButtons_ & 1;
+  return true;
 }
 
 void WebPlatform::SetMouseRangeX(int min, int max) {
@@ -168,7 +196,7 @@ PlatformState WebPlatform::SaveState() {
   PlatformState s = SaveSharedState(video_, idle_, random_, range_);
   s.clockNs = GameClockNs();
   s.mouse = lastReading_;
-  s.keys.assign(restoredKeys_.begin(), restoredKeys_.end());
+  s.keys.assign(keys_.begin(), keys_.end());
   s.framesPresented = frames_;
   return s;
 }
@@ -183,7 +211,7 @@ void WebPlatform::RestoreState(const PlatformState& s) {
   setX_ = s.mouse.x;
   setY_ = s.mouse.y;
   positionSet_ = true;
-  restoredKeys_.assign(s.keys.begin(), s.keys.end());
+  keys_.assign(s.keys.begin(), s.keys.end());
   frames_ = s.framesPresented;
 }
 

@@ -14,6 +14,7 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
+#include "support/platform/shared/player_skips.h"
 #include "support/platform/shared/random_numbers.h"
 #include "support/platform/shared/video_memory.h"
 #include "support/platform/web/canvas_presenter.h"
@@ -53,6 +54,7 @@ class WebPlatform : public Platform {
   std::optional<PortEvent> ReadPortEvent() override;
   void CapturePortInput(bool captured) override;
   void PortFrame() override;
+  bool TakeLineSkipInput() override;
 
  private:
   void IdleWait(bool clock);
@@ -61,6 +63,11 @@ class WebPlatform : public Platform {
   float ClockNow() const;
   void Present();
   MouseDriverState Clamped(int x, int y) const;
+  // The page's buttons at a reading, less the press that ended a line; a
+  // left press seen first here asks to end the spoken line.
+  int Buttons(int pageButtons);
+  // Moves the keys the page holds to keys_, less the line skip's '.'.
+  void TakePageKeys();
 
   VideoMemory video_;
   CanvasPresenter presenter_;
@@ -80,8 +87,11 @@ class WebPlatform : public Platform {
   int pointerMoves_ = 0;
   std::uint64_t frames_ = 0;
   MouseDriverState lastReading_;
-  // Keys a restored save had pending, given before the page's.
-  std::deque<KeyPress> restoredKeys_;
+  int pageButtons_ = 0;  // at the last reading
+  int swallowed_ = 0;    // held since it ended a line: not the engine's
+  LineSkipRequests lineSkip_;
+  // Keys for the engine: a restored save's pending ones, then the page's.
+  std::deque<KeyPress> keys_;
 };
 
 }  // namespace pointclick

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -51,6 +52,47 @@ constexpr int kTitleRoom = 48;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// SDL falls back on these video drivers when no display answers; the game
+// would then play unseen, waiting for input that never comes.
+bool ShowsNothing(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string NoDisplay() {
+  const std::string x = Environment("DISPLAY"), wayland = Environment("WAYLAND_DISPLAY");
+  if (x.empty() && wayland.empty()) return "no display to open a window on (DISPLAY is not set)";
+  return "no display to open a window on (" + (x.empty() ? "WAYLAND_DISPLAY " + wayland : "DISPLAY " + x) +
+         " does not answer)";
+}
+
+// Starts SDL's video, on a driver that shows a window; throws the reason
+// when there is none. A driver the player names in SDL_VIDEODRIVER is taken
+// as it is, even one that shows nothing.
+void StartVideo() {
+  if (!Environment("SDL_VIDEODRIVER").empty()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SdlError("cannot open a window"));
+    return;
+  }
+  // Without a Wayland display named, Wayland's probe would print a line of
+  // its own (about XDG_RUNTIME_DIR): X alone is tried when DISPLAY is set,
+  // else the console's own driver, the only one left that shows a window.
+  const char* only = nullptr;
+  if (Environment("WAYLAND_DISPLAY").empty()) only = Environment("DISPLAY").empty() ? "KMSDRM" : "x11";
+  if (only != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (only != nullptr) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) throw std::runtime_error(only != nullptr ? NoDisplay() : SdlError("cannot open a window"));
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(NoDisplay());
+  }
+}
+
 }  // namespace
 
 WindowPlatform::WindowPlatform(const WindowOptions& options)
@@ -59,7 +101,7 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
   // the program's quit path.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SdlError("cannot open a window"));
+  StartVideo();
   gQuitSignal = 0;
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
