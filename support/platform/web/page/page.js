@@ -5,7 +5,9 @@
 // button). With ?script=NAME it replays that input script on the virtual
 // clock and hands its screenshots and state dumps to the server (PUT
 // results/NAME); ?load=SLOT starts from a save. Saves live in the browser's
-// IndexedDB (the /persist mount), so that they survive a reload of the page.
+// IndexedDB (the /persist mount), so that they survive a reload of the page;
+// the Saves panel below the picture downloads them as files and uploads
+// files into the slots, so that they move to and from the program.
 'use strict';
 (() => {
   const params = new URLSearchParams(location.search);
@@ -19,6 +21,8 @@
   const message = document.getElementById('message');
   const aspect = document.getElementById('aspect');
   const errors = [];
+  // The IndexedDB mount, where the program keeps what lasts between visits.
+  const kPersistDir = '/persist';
 
   // The text, and a Retry button that calls `retry` where one is given.
   function showMessage(text, retry = null) {
@@ -121,7 +125,9 @@
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   addEventListener('keydown', (event) => {
-    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLButtonElement) return;
+    // Keys aimed at the page's controls are theirs, not the game's.
+    const target = event.target;
+    if ([HTMLInputElement, HTMLButtonElement, HTMLSelectElement].some((control) => target instanceof control)) return;
     if (event.ctrlKey && !event.altKey && !event.metaKey && event.key in ctrlKeys) {
       event.preventDefault();
       if (!event.repeat) pushPort(portKind.key, ctrlKeys[event.key]);
@@ -157,6 +163,264 @@
     await Promise.all(puts);
   }
 
+  // Writes the IndexedDB mount to IndexedDB; resolves when it is there (with
+  // the failure, if any). One write at a time: the engine's saves and the
+  // page's uploads take turns.
+  let storing = Promise.resolve();
+  function storeFiles() {
+    const done = storing.then(() => new Promise((resolve) => {
+      Module.FS.syncfs(false, (err) => {
+        const root = document.documentElement;
+        root.dataset.pointclickPersisted = String(Number(root.dataset.pointclickPersisted || 0) + 1);
+        resolve(err || null);
+      });
+    }));
+    storing = done;
+    return done;
+  }
+
+  // --- Saves: Download and Upload ---
+  // The player's saves go out of the browser as files (to keep, or to load in
+  // the program or another browser) and come in from files into a slot. They
+  // lie where the program keeps them: XDG_DATA_HOME is the mount's data/
+  // (web_main.cpp), the saves folder pointclick/saves/<game id> below it, the
+  // game's id the name of the game's folder (/game) and the slots' files
+  // named as natively (save_slots.cpp). The saves menu reads the slots when it
+  // opens, so an uploaded save shows there at once.
+  const kGameId = 'game';
+  const savesFolder = `${kPersistDir}/data/pointclick/saves/${kGameId}`;
+  const kAutosaveSlot = 0;
+  const kSaveSlots = 10;  // slots 1..10
+  const slotFileName = (slot) => (slot === kAutosaveSlot ? 'autosave.pcsave'
+    : `slot-${String(slot).padStart(2, '0')}.pcsave`);
+  const slotLabel = (slot) => (slot === kAutosaveSlot ? 'Autosave' : `Slot ${slot}`);
+  const slotPath = (slot) => `${savesFolder}/${slotFileName(slot)}`;
+
+  // How a save file begins (app/saves/save_file.h): the mark, the format
+  // version (4 bytes), the body's length B (8 bytes), then B bytes of body
+  // and an 8-byte checksum; numbers little-endian.
+  const kSaveMark = 'PCLKSAVE';
+  const kSaveHeadBytes = 20;
+  const kSaveChecksumBytes = 8;
+
+  // Why a file of `size` bytes that begins with `head` (its first
+  // kSaveHeadBytes) does not begin as a save does, in the program's words;
+  // '' when it does. The rest (the checksum, the game, a newer format) the
+  // program judges when the save is loaded, and says so.
+  function notASave(head, size) {
+    if (size === 0) return 'is empty';
+    const mark = String.fromCharCode(...head.subarray(0, kSaveMark.length));
+    if (!kSaveMark.startsWith(mark)) return 'is not a pointclick save file';
+    if (size < kSaveHeadBytes) return `is truncated (${size} bytes)`;
+    const view = new DataView(head.buffer, head.byteOffset, head.byteLength);
+    if (view.getUint32(kSaveMark.length, true) === 0) return 'is damaged (its format version is 0)';
+    const whole = BigInt(kSaveHeadBytes + kSaveChecksumBytes) + view.getBigUint64(kSaveMark.length + 4, true);
+    if (BigInt(size) < whole) return `is truncated (${size} of ${whole} bytes)`;
+    if (BigInt(size) > whole) return 'is damaged (bytes follow its end)';
+    return '';
+  }
+
+  // "2024-05-01 14:03", local time, as the program shows a save's date.
+  function saveDate(seconds) {
+    const d = new Date(seconds * 1000);
+    const two = (n) => String(n).padStart(2, '0');
+    return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ` +
+      `${two(d.getHours())}:${two(d.getMinutes())}`;
+  }
+
+  // "description, Level 2, 2024-05-01 14:03" from the body's first items
+  // (the engine's version, the description, the Level's name, the game's id,
+  // each a 4-byte length and its bytes, then the date); '' when they do not read.
+  function aboutSave(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let at = kSaveHeadBytes;
+    const text = () => {
+      const n = view.getUint32(at, true);
+      at += 4;
+      if (at + n > bytes.length) throw new RangeError('past the end');
+      at += n;
+      return new TextDecoder().decode(bytes.subarray(at - n, at));
+    };
+    try {
+      text();
+      const description = text();
+      const level = text();
+      text();
+      return `${description}, Level ${level}, ${saveDate(Number(view.getBigInt64(at, true)))}`;
+    } catch {
+      return '';
+    }
+  }
+
+  const savesButton = document.getElementById('saves-button');
+  const savesPanel = document.getElementById('saves');
+  const slotList = document.getElementById('save-slots');
+  const noSaves = document.getElementById('saves-none');
+  const uploadSlot = document.getElementById('upload-slot');
+  const uploadFile = document.getElementById('upload-file');
+  const question = document.getElementById('saves-question');
+  const savesStatus = document.getElementById('saves-status');
+  for (let slot = 1; slot <= kSaveSlots; slot++) uploadSlot.add(new Option(slotLabel(slot), String(slot)));
+
+  function holdsSave(slot) {
+    try {
+      return Module.FS.isFile(Module.FS.stat(slotPath(slot)).mode);
+    } catch {
+      return false;
+    }
+  }
+
+  // A line under the panel: what happened, or why not.
+  function tell(text, error = false) {
+    savesStatus.textContent = text;
+    savesStatus.classList.toggle('error', error);
+  }
+
+  // The file to keep, named after the game and the slot.
+  function downloadSlot(slot) {
+    let bytes;
+    try {
+      bytes = Module.FS.readFile(slotPath(slot));
+    } catch (e) {
+      tell(`error: ${slotPath(slot)}: cannot be read (${e.message || e})`, true);
+      return;
+    }
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = `${kGameId}-${slotFileName(slot)}`;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    // The browser has taken the file by then.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    tell(`${slotLabel(slot)}: downloaded as ${link.download}`);
+  }
+
+  // The slots that hold a save, each with its Download button; the first
+  // empty slot is the one offered for an upload.
+  function listSlots() {
+    slotList.replaceChildren();
+    let firstEmpty = 0;
+    for (let slot = kAutosaveSlot; slot <= kSaveSlots; slot++) {
+      if (!holdsSave(slot)) {
+        if (!firstEmpty && slot !== kAutosaveSlot) firstEmpty = slot;
+        continue;
+      }
+      const row = document.createElement('li');
+      row.dataset.slot = String(slot);
+      const name = document.createElement('span');
+      name.className = 'slot';
+      name.textContent = slotLabel(slot);
+      const about = document.createElement('span');
+      about.textContent = aboutSave(Module.FS.readFile(slotPath(slot)));
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Download';
+      button.setAttribute('aria-label', `Download ${slotLabel(slot)}`);
+      button.addEventListener('click', () => downloadSlot(slot));
+      row.append(name, about, button);
+      slotList.append(row);
+    }
+    noSaves.hidden = slotList.childElementCount > 0;
+    return firstEmpty;
+  }
+
+  // Into the slot as the program writes a save: a temporary file beside it,
+  // renamed over it (both at once, so that the temporary file never reaches
+  // IndexedDB), then the mount stored to IndexedDB.
+  async function writeSlot(slot, name, bytes) {
+    const FS = Module.FS;
+    const path = slotPath(slot);
+    const temporary = `${path}.tmp-page`;
+    try {
+      FS.mkdirTree(savesFolder);
+      FS.writeFile(temporary, bytes);
+      FS.rename(temporary, path);
+    } catch (e) {
+      try {
+        FS.unlink(temporary);
+      } catch {
+        // It was not written.
+      }
+      tell(`error: ${name}: cannot write ${path} (${e.message || e})`, true);
+      return;
+    }
+    const err = await storeFiles();
+    if (!savesPanel.hidden) listSlots();
+    if (err) {
+      tell(`error: ${name}: in ${slotLabel(slot)} until the page closes: the browser did not store it (${err})`, true);
+    } else {
+      tell(`${name} is in ${slotLabel(slot)}.`);
+    }
+  }
+
+  // The upload that waits for the player's word on replacing a save.
+  let waiting = null;
+  function answer(replace) {
+    const upload = waiting;
+    waiting = null;
+    question.hidden = true;
+    if (!upload) return;
+    if (replace) writeSlot(upload.slot, upload.name, upload.bytes);
+    else tell(`${slotLabel(upload.slot)} is left as it was.`);
+    uploadFile.focus();
+  }
+  document.getElementById('upload-replace').addEventListener('click', () => answer(true));
+  document.getElementById('upload-keep').addEventListener('click', () => answer(false));
+
+  uploadFile.addEventListener('change', async () => {
+    const file = uploadFile.files[0];
+    const slot = Number(uploadSlot.value);
+    uploadFile.value = '';  // the same file may be chosen again
+    if (!file) return;
+    waiting = null;
+    question.hidden = true;
+    let bytes;
+    try {
+      const why = notASave(new Uint8Array(await file.slice(0, kSaveHeadBytes).arrayBuffer()), file.size);
+      if (why) {
+        tell(`error: ${file.name}: ${why}`, true);
+        return;
+      }
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      tell(`error: ${file.name}: cannot be read (${e.message || e})`, true);
+      return;
+    }
+    if (!holdsSave(slot)) {
+      await writeSlot(slot, file.name, bytes);
+      return;
+    }
+    waiting = { slot, name: file.name, bytes };
+    tell('');
+    question.firstElementChild.textContent = `${slotLabel(slot)} holds a save. Replace it with ${file.name}?`;
+    question.hidden = false;
+    document.getElementById('upload-keep').focus();
+  });
+
+  function openSaves(open) {
+    savesPanel.hidden = !open;
+    savesButton.setAttribute('aria-expanded', String(open));
+    layout();
+    if (!open) {
+      answer(false);
+      tell('');
+      canvas.focus();  // the game's keys are the game's again
+      return;
+    }
+    const firstEmpty = listSlots();
+    uploadSlot.value = String(firstEmpty || 1);
+    (slotList.querySelector('button') || uploadSlot).focus();
+  }
+  savesButton.addEventListener('click', () => openSaves(savesPanel.hidden));
+  document.getElementById('saves-close').addEventListener('click', () => openSaves(false));
+  savesPanel.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    openSaves(false);
+  });
+
   // --- What the web backend calls ---
   const bridge = {
     nextAnimationFrame: () => new Promise((resolve) => requestAnimationFrame(resolve)),
@@ -174,14 +438,10 @@
       portCaptured = captured;
     },
     // The saves folder to IndexedDB; resolves when it is there.
-    persistFiles: () => new Promise((resolve) => {
-      Module.FS.syncfs(false, (err) => {
-        if (err) console.warn(`saves not stored in the browser: ${err}`);
-        const root = document.documentElement;
-        root.dataset.pointclickPersisted = String(Number(root.dataset.pointclickPersisted || 0) + 1);
-        resolve();
-      });
-    }),
+    async persistFiles() {
+      const err = await storeFiles();
+      if (err) console.warn(`saves not stored in the browser: ${err}`);
+    },
     readPointer(index) {
       const out = Module.HEAPF64;
       const r = canvas.getBoundingClientRect();
@@ -362,8 +622,8 @@
       preRun: [() => {
         // The saves, from IndexedDB, before the program starts.
         const FS = Module.FS;
-        FS.mkdir('/persist');
-        FS.mount(FS.filesystems.IDBFS, {}, '/persist');
+        FS.mkdir(kPersistDir);
+        FS.mount(FS.filesystems.IDBFS, {}, kPersistDir);
         Module.addRunDependency('persist');
         FS.syncfs(true, (err) => {
           if (err) console.warn(`no saves from the browser: ${err}`);
@@ -377,6 +637,7 @@
       }],
       onRuntimeInitialized() {
         loading.hidden = true;
+        savesButton.disabled = false;
         canvas.focus();
       },
       print: (line) => console.log(line),
