@@ -86,5 +86,46 @@ TEST(HeadlessClockTest, IdleCountsAtTheIntMaximumPlayAsCountsPastTheirThreshold)
   }
 }
 
+// The mouse driver's range is part of the saved state on both axes: a game
+// saved while a dialogue narrows it restores with the same limits.
+TEST(HeadlessPlatformState, ARestoredStateKeepsAPointerRangeOtherThanTheDefault) {
+  HeadlessPlatform a;
+  a.SetMouseRangeX(40, 500);
+  a.SetMouseRangeY(10, 120);
+  const PlatformState s = a.SaveState();
+  HeadlessPlatform b;
+  b.RestoreState(s);
+  const PlatformState again = b.SaveState();
+  EXPECT_EQ(again.rangeMinX, 40);
+  EXPECT_EQ(again.rangeMaxX, 500);
+  EXPECT_EQ(again.rangeMinY, 10);
+  EXPECT_EQ(again.rangeMaxY, 120);
+  b.SetMousePosition(638, 199);
+  EXPECT_EQ(b.ReadMouse().x, 500) << "the restored range holds the pointer";
+  EXPECT_EQ(b.ReadMouse().y, 120);
+  b.SetMousePosition(0, 0);
+  EXPECT_EQ(b.ReadMouse().x, 40);
+  EXPECT_EQ(b.ReadMouse().y, 10);
+}
+
+// The intro skip runs the clock ahead of the virtual time; a state restored
+// afterwards gives back exactly the saved clock, with no lead kept from it.
+TEST(HeadlessPlatformState, AfterAnIntroSkipARestoreGivesBackExactlyTheSavedClock) {
+  HeadlessPlatform p;
+  p.EnableIntroSkip(true);
+  p.PressKey({'x', 0});
+  for (int i = 0; i < 5; ++i) (void)p.ClockSeconds();  // each reading a tick on
+  p.WaitRetrace();                                     // the skip is over
+  const PlatformState s = p.SaveState();
+  ASSERT_GT(s.clockNs, p.NowNs()) << "the skip ran the clock ahead";
+  for (int i = 0; i < 3; ++i) p.WaitRetrace();
+  p.RestoreState(s);
+  EXPECT_EQ(p.GameClockNs(), s.clockNs);
+  HeadlessPlatform fresh;
+  fresh.RestoreState(s);
+  EXPECT_EQ(fresh.GameClockNs(), s.clockNs);
+  EXPECT_EQ(p.PeekClock(), fresh.PeekClock());
+}
+
 }  // namespace
 }  // namespace pointclick

@@ -23,6 +23,7 @@
 #include "support/field_list.h"
 #include "support/platform/headless/headless_platform.h"
 #include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/test_paths.h"
 
 namespace pointclick {
 namespace {
@@ -441,12 +442,21 @@ TEST(SnapshotTest, ReopensTheChannelsFilesByNameAndTellsAChangedOrMissingOne) {
   const fs::path file = a.game.dir.path() / script;
   ASSERT_TRUE(fs::exists(file)) << file;
 
-  {
-    std::ofstream(file, std::ios::app) << "\r\n";
+  const std::string original = testing::ReadFile(file);
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string sameSize = original;
+  sameSize.back() = sameSize.back() == 'x' ? 'y' : 'x';
+  const Case cases[] = {{.name = "a line more", .text = original + "\r\n"},
+                        {.name = "a byte other, the size the same", .text = sameSize}};
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
     Patterned b(a.game.dir.path());
     const RestoreReport report = RestoreSnapshot(*b.engine, snapshot);
-    EXPECT_EQ(report.changedFiles, std::vector<std::string>{script});
-    EXPECT_EQ(b.engine->scriptChannel.Position(), a.engine().scriptChannel.Position());
+    EXPECT_EQ(report.changedFiles, std::vector<std::string>{script}) << c.name;
+    EXPECT_EQ(b.engine->scriptChannel.Position(), a.engine().scriptChannel.Position()) << c.name;
   }
   fs::remove(file);
   Patterned b(a.game.dir.path());
