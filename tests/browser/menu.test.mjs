@@ -1,9 +1,10 @@
-// The saves menu in the page, played in real time: its keys reach the menu as
-// they do in the window (Tab switches between saving and loading, and the
-// page's own controls do not take it).
+// Saves in the page played in real time: the menu's keys reach it as they do
+// in the window (Tab switches between saving and loading, and the page's own
+// controls do not take it), and a loaded game's pointer stands where the save
+// had it until the player moves the mouse.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launchBrowser, openPage, site, startServer } from './harness.mjs';
+import { launchBrowser, openPage, readPngRgb, site, startServer } from './harness.mjs';
 
 // The canvas's 320 x 200 picture, as text to compare.
 async function picture(page) {
@@ -58,6 +59,40 @@ test('Tab in the saves menu switches between saving and loading', async () => {
     assert.equal(await page.evaluate(() => document.activeElement?.id), 'screen', 'the page keeps the focus on the picture');
     await page.keyboard.press('Tab');
     assert.equal(await settled(page), saving, 'a second Tab: the menu saves again, as it was');
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('after a load the pointer stays where the save had it until the player moves it', async () => {
+  // A save at rest in the first room with the pointer at (250, 110), and the
+  // picture of that moment: the cursor drawn there.
+  const script = 'wait 1900\nclick 150 62\nwait-idle\nmove 250 110\nwait-frames 5\nsave 2\nscreenshot saved.png\n';
+  const server = await startServer(site, { extra: { 'rest.txt': script } });
+  const browser = await launchBrowser();
+  const { page, problems } = await openPage(browser);
+  try {
+    await page.goto(`${server.url}index.html?script=rest.txt`);
+    await page.waitForFunction(() => document.documentElement.dataset.pointclick === 'ended', null, { timeout: 60000 });
+    const saved = readPngRgb(server.results.get('saved.png'));
+
+    await page.goto(`${server.url}index.html?load=2`);
+    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 20000 });
+    await page.waitForTimeout(1000);
+    // The cursor's box around the saved pointer, as the saved picture shows it.
+    const box = { x: 244, y: 104, w: 16, h: 16 };
+    const shown = await page.evaluate(({ x, y, w, h }) => Array.from(document.getElementById('screen')
+      .getContext('2d').getImageData(x, y, w, h).data), box);
+    let differing = 0;
+    for (let row = 0; row < box.h; row++) {
+      for (let col = 0; col < box.w; col++) {
+        const a = ((box.y + row) * saved.width + box.x + col) * 3, b = (row * box.w + col) * 4;
+        if (saved.rgb[a] !== shown[b] || saved.rgb[a + 1] !== shown[b + 1] || saved.rgb[a + 2] !== shown[b + 2]) differing++;
+      }
+    }
+    assert.equal(differing, 0, 'the cursor is drawn where the save had the pointer');
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
