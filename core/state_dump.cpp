@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "support/fnv_hash.h"
+#include "support/xxh64.h"
 
 namespace pointclick {
 
@@ -34,10 +34,10 @@ template <class T>
 constexpr bool kIsSequence<std::vector<T>> = true;
 
 json ByteAreaJson(std::span<const std::uint8_t> bytes) {
-  const std::uint64_t hash = Fnv1a64(bytes);
+  const std::uint64_t hash = Xxh64(bytes);
   std::array<char, 17> hex{};
   std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
-  return {{"bytes", bytes.size()}, {"fnv1a", hex.data()}};
+  return {{"bytes", bytes.size()}, {"xxh64", hex.data()}};
 }
 
 template <class T>

@@ -32,8 +32,9 @@ struct Engine;
 //    and dumps are compared across machines.
 // Byte areas (the store's blocks and pages, the staging buffer, the cursor
 // image, the bytes of a data file) and display memory ("display") are given
-// as {"bytes": length, "fnv1a": hash} rather than byte by byte: the pictures
-// in them are compared by screenshots.
+// as {"bytes": length, "xxh64": hash} rather than byte by byte: the pictures
+// in them are compared by screenshots (support/xxh64.h: any xxh64 tool gives
+// the same value for the bytes written to a file).
 nlohmann::json DumpStateJson(Engine& e, std::uint64_t frame, float clock);
 
 // The dump as the input script's "state" command writes it: JSON text,

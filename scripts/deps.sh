@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config clang-format
   libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  libtomlplusplus-dev)
+  libtomlplusplus-dev libxxhash-dev)
 web=false
 if [[ "${1:-}" == "--test" ]]; then
   # The window tests run a real window under a virtual X server; the browser

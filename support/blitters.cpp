@@ -11,6 +11,7 @@ namespace pointclick {
 namespace {
 constexpr int kStripOffset = 46080;
 constexpr int kStripBytes = 2880;
+constexpr std::size_t kRowBytes = kScreenWidth;
 
 inline std::uint16_t Offset16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
 // The offset of pixel (x, y) of a 320-pixel-wide area from `base`, wrapped as
@@ -24,6 +25,19 @@ inline std::uint16_t PixelOffset16(std::int64_t base, std::int64_t x, std::int64
 // picture (bytes 64000..65535 of an area are not part of it).
 inline void PutPicture(Area dest, std::uint16_t at, std::uint8_t value) {
   if (at < kScreenBytes) dest[at] = value;
+}
+
+// Copies the pixels of `from` other than `key` to dest from offset `at` on,
+// wrapping at the end of the 64 KB area. Each byte is written, with its own
+// value where the pixel is the key: a select the compiler turns into whole
+// vectors.
+inline void PutKeyedRun(Area dest, std::size_t at, std::span<const std::uint8_t> from, std::uint8_t key) {
+  const auto put = [key](std::span<std::uint8_t> to, std::span<const std::uint8_t> run) {
+    for (std::size_t i = 0; i < run.size(); ++i) to[i] = run[i] == key ? to[i] : run[i];
+  };
+  const std::size_t before = std::min(from.size(), dest.size() - at);
+  put(dest.subspan(at, before), from.first(before));
+  put(dest.first(from.size() - before), from.subspan(before));
 }
 }  // namespace
 
@@ -63,20 +77,28 @@ void DrawSpriteClipped(Area dest, std::uint16_t destOffset, Image image, int x, 
   const int width = SpriteWidth(image);
   const int height = SpriteHeight(image);
   if (width <= 0 || height <= 0) return;
+  // The image's columns and rows that land on the screen, clipped once in
+  // 64 bits: a sprite placed near the ends of the int range is clipped, not
+  // wrapped round onto the screen. Inside them every sum is small.
+  const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t{x});
+  const std::int64_t right = std::min<std::int64_t>(width, std::int64_t{kScreenWidth} - x);
+  const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t{y});
+  const std::int64_t bottom = std::min<std::int64_t>(height, std::int64_t{kScreenHeight} - y);
+  if (left >= right || top >= bottom) return;
+  const auto firstColumn = static_cast<std::size_t>(left);
+  const auto endColumn = static_cast<std::size_t>(right);
+  const auto imageWidth = static_cast<std::size_t>(width);
+  // The screen offset of the first drawn pixel, wrapped as PixelOffset16 wraps.
+  std::size_t at = PixelOffset16(destOffset, x + left, y + top);
+  const std::span<const std::uint8_t> pixels = image.subspan(kSpriteHeaderBytes);
   const std::uint8_t k = static_cast<std::uint8_t>(key);
-  std::size_t s = 4;
-  // In 64 bits: a sprite placed near the ends of the int range is clipped,
-  // not wrapped round onto the screen.
-  for (int r = 0; r < height; ++r) {
-    const std::int64_t cy = std::int64_t{y} + r;
-    for (int c = 0; c < width; ++c) {
-      if (s >= image.size()) return;
-      const std::uint8_t p = image[s++];
-      const std::int64_t cx = std::int64_t{x} + c;
-      if (p != k && cx >= 0 && cx <= 319 && cy >= 0 && cy <= 199) {
-        dest[PixelOffset16(destOffset, cx, cy)] = p;
-      }
-    }
+  for (auto r = static_cast<std::size_t>(top); r < static_cast<std::size_t>(bottom); ++r) {
+    // An image shorter than its header says draws the pixels it has.
+    const std::size_t rowStart = r * imageWidth;
+    if (rowStart + firstColumn >= pixels.size()) return;
+    const std::size_t end = std::min(endColumn, pixels.size() - rowStart);
+    PutKeyedRun(dest, at, pixels.subspan(rowStart + firstColumn, end - firstColumn), k);
+    at = (at + kRowBytes) % dest.size();
   }
 }
 

@@ -1,6 +1,8 @@
-// The 64-bit FNV-1a hash: the state dump's hash of byte areas, the checksum
-// of a save file and the identity of a game's files. Not for security: it
-// tells changed bytes from unchanged ones.
+// The 64-bit FNV-1a hash: the checksum of a save file, the snapshot's hash
+// of its layout and of each data file, and the hash of a game's files that
+// saves made before the xxh64 one (support/xxh64.h) recorded. All of them
+// are part of the save file's format. Not for security: it tells changed
+// bytes from unchanged ones.
 #pragma once
 
 #include <cstdint>

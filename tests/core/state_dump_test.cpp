@@ -172,8 +172,10 @@ TEST(StateDumpTest, AByteAreaIsItsLengthAndAHashOfItsBytes) {
   e.cursorImage[125] = 1;
   const json after = DumpStateJson(e, 0, 0.0f);
   EXPECT_EQ(after["cursorImage"]["bytes"], 126);
-  EXPECT_NE(after["cursorImage"]["fnv1a"], before["cursorImage"]["fnv1a"]) << "the last byte counts";
-  EXPECT_EQ(testing::FirstDifference(after, before).rfind("cursorImage.fnv1a: ", 0), 0u);
+  // The xxh64 any tool gives for 125 zero bytes and a 1.
+  EXPECT_EQ(after["cursorImage"]["xxh64"], "01c62fdf04ef85f3");
+  EXPECT_NE(after["cursorImage"]["xxh64"], before["cursorImage"]["xxh64"]) << "the last byte counts";
+  EXPECT_EQ(testing::FirstDifference(after, before).rfind("cursorImage.xxh64: ", 0), 0u);
 }
 
 TEST(StateDumpTest, StateCommandWritesTheDumperText) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/engine.h"
@@ -69,6 +71,64 @@ TEST(DrawSpriteClippedTest, SkipsTheKeyAndEmptyImages) {
   DrawSpriteClipped(empty.area(), 0, Sprite(0, 5, [](int, int) { return 1; }), 0, 0, 255);
   DrawSpriteClipped(empty.area(), 0, Sprite(5, 0, [](int, int) { return 1; }), 0, 0, 255);
   EXPECT_TRUE(Written(empty).empty()) << "width or height 0 draws nothing";
+}
+
+// Wherever a sprite is placed, even at the ends of the int range or over the
+// end of the 64 KB area, exactly its pixels on the screen are drawn, each at
+// the place of its own column and row, and no more pixels than the image
+// holds (an image shorter than its header says draws what it has).
+TEST(DrawSpriteClippedTest, DrawsEachPixelOnTheScreenAtItsPlaceWhereverTheSpriteIs) {
+  constexpr int kWidth = 16, kHeight = 14;  // pixel values 16 * row + col stay below kOld
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    int x, y;
+    std::uint16_t destOffset = 0;
+    std::size_t pixels = kWidth * kHeight;  // of the image, after its header
+    int key = kTransparent;
+    std::size_t drawn;
+  };
+  const Case cases[] = {
+      {.name = "on the screen", .x = 100, .y = 50, .drawn = 224},
+      {.name = "its key skipped", .x = 100, .y = 50, .key = 17, .drawn = 223},
+      {.name = "past the left edge", .x = -5, .y = 0, .drawn = 11 * 14},
+      {.name = "past the right edge", .x = 310, .y = 3, .drawn = 10 * 14},
+      {.name = "past the top", .x = 0, .y = -10, .drawn = 16 * 4},
+      {.name = "past the bottom", .x = 7, .y = 190, .drawn = 16 * 10},
+      {.name = "in the bottom right corner", .x = 319, .y = 199, .drawn = 1},
+      {.name = "just left of the screen", .x = -16, .y = 0, .drawn = 0},
+      {.name = "just right of it", .x = 320, .y = 0, .drawn = 0},
+      {.name = "just above it", .x = 0, .y = -14, .drawn = 0},
+      {.name = "just below it", .x = 0, .y = 200, .drawn = 0},
+      {.name = "at the int range's top in x", .x = kMax, .y = 0, .drawn = 0},
+      {.name = "near it in x", .x = kMax - 5, .y = 10, .drawn = 0},
+      {.name = "at its bottom in x", .x = kMin, .y = 0, .drawn = 0},
+      {.name = "at its top in y", .x = 0, .y = kMax, .drawn = 0},
+      {.name = "near its bottom in y", .x = 0, .y = kMin + 3, .drawn = 0},
+      {.name = "at both ends", .x = kMin, .y = kMax, .drawn = 0},
+      // 3 whole rows, then 5 pixels of the fourth: columns 2.. of rows 1..3.
+      {.name = "short, ending in a row", .x = -2, .y = -1, .pixels = 16 * 3 + 5, .drawn = 14 * 2 + 3},
+      {.name = "short, ending left of the screen", .x = -2, .y = 0, .pixels = 16 * 3 + 1, .drawn = 14 * 3},
+      {.name = "no pixels", .x = 0, .y = 0, .pixels = 0, .drawn = 0},
+      {.name = "over the end of the area", .x = 0, .y = 0, .destOffset = 65530, .drawn = 224},
+      {.name = "clipped and over its end", .x = 310, .y = 190, .destOffset = 2000, .drawn = 10 * 10},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> image =
+        Sprite(kWidth, kHeight, [](int col, int row) { return 16 * row + col; });
+    image.resize(static_cast<std::size_t>(kSpriteHeaderBytes) + c.pixels);
+    Buffer b;
+    DrawSpriteClipped(b.area(), c.destOffset, image, c.x, c.y, c.key);
+    const auto written = Written(b);
+    EXPECT_EQ(written.size(), c.drawn) << c.name;
+    for (const auto& [offset, value] : written) {
+      const std::int64_t x = std::int64_t{c.x} + value % 16, y = std::int64_t{c.y} + value / 16;
+      ASSERT_TRUE(x >= 0 && x < 320 && y >= 0 && y < 200)
+          << c.name << ": pixel " << value << " is off the screen";
+      EXPECT_EQ(offset, (c.destOffset + y * 320 + x) % 65536) << c.name << ": pixel " << value;
+      EXPECT_NE(value, c.key) << c.name;
+    }
+  }
 }
 
 TEST(DrawSpriteTest, RowsRunningPastTheRightEdgeContinueOnTheNextRow) {

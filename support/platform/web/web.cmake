@@ -3,9 +3,10 @@
 # site/, and the demo game packed there as game.pack. Included by the
 # top-level CMakeLists.txt when building with emscripten.
 
-# nlohmann/json is header-only: the host's copy serves (the state dump).
+# nlohmann/json (the state dump) and xxhash (its hash, inlined) are
+# header-only: the host's copies serve.
 set(WEB_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
-file(COPY /usr/include/nlohmann DESTINATION ${WEB_HOST_INCLUDE})
+file(COPY /usr/include/nlohmann /usr/include/xxhash.h DESTINATION ${WEB_HOST_INCLUDE})
 target_include_directories(pointclick_engine SYSTEM PUBLIC ${WEB_HOST_INCLUDE})
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/support/platform/web)
