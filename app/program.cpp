@@ -87,6 +87,7 @@ SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
   if (o.saveDir) s.saveDir = std::filesystem::path(*o.saveDir);
   s.autosaveMinutes = o.autosave.value_or(defaultAutosave);
   s.engineVersion = o.version;
+  s.gameFilesChange = o.watcher != nullptr;
   return s;
 }
 
@@ -150,7 +151,7 @@ int RunHeadless(const RunOptions& o) {
   SavesOptions savesOptions = SavesOptionsFor(o, 0);
   Connect(savesOptions, port, views);
   GameSaves saves(e, savesOptions);
-  port.emplace(e, saves, SettingsFor(options, saves.Identity().id));
+  port.emplace(e, saves, SettingsFor(options, saves.GameId()));
   const SourceLinesOfRun source(o);
   const QuitSignals signals;
   // The game is idle for a script only in the main loop (not during start-up
@@ -182,7 +183,7 @@ int RunHeadless(const RunOptions& o) {
 #ifdef POINTCLICK_HAVE_WINDOW
 int RunWindow(const RunOptions& o) {
   // The config file's global part, then the game's section, then the flags.
-  const std::string gameId = IdentifyGame(o.gameDir).id;
+  const std::string gameId = GameId(o.gameDir);
   OptionsFile file;
   const auto configPath = OptionsFilePath();
   if (configPath) {
@@ -205,7 +206,7 @@ int RunWindow(const RunOptions& o) {
   try {
     platform = std::make_unique<WindowPlatform>(w);
   } catch (const std::runtime_error& err) {
-    std::cerr << "pointclick: " << err.what() << " (--headless runs without a window)\n";
+    std::cerr << "error: " << err.what() << "; --headless runs without one\n";
     return 1;
   }
   Engine e(*platform, GameDirectory(o.gameDir));

@@ -39,8 +39,9 @@ struct QuitRequested {};
 // Formats the one-line message of a GameDataError.
 std::string FormatDataError(const GameDataError& e);
 
-// Text from a game file made fit for a one-line message: line ends shown as
-// \r and \n, other control characters as '?'.
+// Text from a game file, a save or a file name made fit for a one-line
+// message: line ends shown as \r and \n, other control characters and bytes
+// that are no UTF-8 as '?' (a terminal would act on them); UTF-8 text stays.
 std::string Printable(std::string_view s);
 
 }  // namespace pointclick

@@ -21,11 +21,15 @@ namespace {
 
 constexpr double kNsPerSecond = 1e9;
 
-void ReportError(const std::string& text) { std::cerr << "error: " << text << '\n'; }
+fs::path GameRoot(const Engine& e) { return e.game.root().empty() ? fs::path(".") : e.game.root(); }
+
+// A file's name may hold any bytes: the line shows them as plain characters.
+void ReportError(const std::string& text) { std::cerr << "error: " << Printable(text) << '\n'; }
 
 }  // namespace
 
-GameSaves::GameSaves(Engine& e, SavesOptions options) : e_(e), options_(std::move(options)) {
+GameSaves::GameSaves(Engine& e, SavesOptions options)
+    : e_(e), options_(std::move(options)), files_(GameRoot(e)) {
   sessionStartNs_ = e_.platform.GameClockNs();
   lastAutosaveNs_ = sessionStartNs_;
 }
@@ -35,14 +39,19 @@ void GameSaves::FollowScript(InputScriptPlayer& player) {
   player.portCommandsFollowed = true;
 }
 
-const GameIdentity& GameSaves::Identity() {
-  if (!identity_) identity_ = IdentifyGame(e_.game.root().empty() ? fs::path(".") : e_.game.root());
-  return *identity_;
+const std::string& GameSaves::GameId() {
+  if (!gameId_) gameId_ = pointclick::GameId(GameRoot(e_));
+  return *gameId_;
+}
+
+GameIdentity GameSaves::Identity() {
+  if (options_.gameFilesChange) files_.Forget();
+  return {GameId(), files_.Value()};
 }
 
 std::optional<fs::path> GameSaves::Folder() {
   if (options_.saveDir) return options_.saveDir;
-  return SavesFolder(Identity().id, std::nullopt);
+  return SavesFolder(GameId(), std::nullopt);
 }
 
 std::string GameSaves::DefaultDescription() const {
@@ -74,6 +83,7 @@ std::optional<std::string> GameSaves::Save(const SaveTarget& target, const std::
   std::string error;
   const auto path = PathOf(target, error);
   if (!path) return error;
+  if (target.slot) RemoveLeftoverTemporaryFiles(path->parent_path());
   if (auto failed = SaveTo(*path, description)) return failed;
   if (target.slot && *target.slot != kAutosaveSlot) lastSlot_ = target.slot;
   return std::nullopt;
@@ -112,25 +122,25 @@ std::optional<std::string> GameSaves::SaveTo(const fs::path& path, const std::st
 
 std::optional<std::string> GameSaves::LoadFrom(const fs::path& path) {
   SaveFile& save = loaded_;
+  const std::string name = Printable(path.string());
   try {
     ReadSaveFile(path, save);
   } catch (const SaveFileError& err) {
-    return path.string() + ": " + err.what();
+    return name + ": " + err.what();
   }
-  const GameIdentity& game = Identity();
-  const bool sameFiles = save.header.game.contentHash == game.contentHash;
-  if (!sameFiles && save.header.game.id != game.id) {
-    return path.string() + ": was saved from another game (" + Printable(save.header.game.id) + "), not " +
-           game.id;
+  if (options_.gameFilesChange) files_.Forget();
+  const bool sameFiles = files_.Matches(save.header.game.contentHash);
+  if (!sameFiles && save.header.game.id != GameId()) {
+    return name + ": was saved from another game (" + Printable(save.header.game.id) + "), not " + GameId();
   }
   RestoreReport report;
   try {
     report = RestoreSnapshot(e_, save.snapshot, restoreScratch_);
   } catch (const SnapshotError& err) {
-    return path.string() + ": cannot be restored: " + err.what();
+    return name + ": cannot be restored: " + Printable(err.what());
   }
   if (!sameFiles || !report.changedFiles.empty()) {
-    std::cerr << "warning: " << path.string()
+    std::cerr << "warning: " << name
               << " was saved from other files of this game; it may not play on as it did\n";
   }
   playedBefore_ = save.header.playSeconds;
@@ -292,7 +302,7 @@ void GameSaves::QuickLoad() {
 void GameSaves::Autosave() {
   lastAutosaveNs_ = e_.platform.GameClockNs();
   if (const auto error = Save({kAutosaveSlot, {}}, "Autosave, Level " + e_.state.levelName)) {
-    std::cerr << "warning: no autosave: " << *error << '\n';
+    std::cerr << "warning: no autosave: " << Printable(*error) << '\n';
   }
 }
 

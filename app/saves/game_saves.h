@@ -35,6 +35,9 @@ struct SavesOptions {
   // Asked when the menu's Quit is chosen or the window is closed in the
   // menu: true quits. Empty: quit.
   std::function<bool()> confirmQuit;
+  // The game's files may change during the run (play-source rebuilds them):
+  // their hash is then taken again for every save and load, rather than once.
+  bool gameFilesChange = false;
 };
 
 inline constexpr int kDefaultAutosaveMinutes = 5;
@@ -59,9 +62,11 @@ class GameSaves {
   // it was). A changed game's save loads with a warning on stderr.
   std::optional<std::string> Load(const SaveTarget& target);
 
-  // The game's identity (computed once, when first needed) and its saves
-  // folder (nothing when there is no place for one).
-  const GameIdentity& Identity();
+  // The game's name, and its identity (the name and the hash of its files,
+  // read when first needed), and its saves folder (nothing when there is no
+  // place for one).
+  const std::string& GameId();
+  GameIdentity Identity();
   std::optional<std::filesystem::path> Folder();
   // The description a save gets unless the player types one.
   std::string DefaultDescription() const;
@@ -83,7 +88,8 @@ class GameSaves {
 
   Engine& e_;
   SavesOptions options_;
-  std::optional<GameIdentity> identity_;
+  std::optional<std::string> gameId_;
+  GameFilesHash files_;
   InputScriptPlayer* script_ = nullptr;
   std::optional<int> lastSlot_;
   std::optional<std::int16_t> lastLevel_;

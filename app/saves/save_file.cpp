@@ -1,6 +1,7 @@
 #include "app/saves/save_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -78,6 +78,33 @@ class In {
 };
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// An open file, closed at the end of its scope.
+struct Descriptor {
+  explicit Descriptor(int opened) : fd(opened) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd;
+};
+
+[[noreturn]] void RefuseAsTooLarge(std::uint64_t bytes) {
+  throw SaveFileError("is too large for a save (" + std::to_string(bytes) + " bytes; a save has at most " +
+                      std::to_string(kMaxSaveFileBytes) + " bytes)");
+}
+
+// Only a regular file of a save's size is read: a pipe or a device (a link
+// to /dev/zero, say) has no end, and a larger file would be read whole into
+// memory for nothing.
+void RefuseUnlessSaveSized(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) throw SaveFileError("is a directory, not a save file");
+  if (!S_ISREG(info.st_mode)) throw SaveFileError("is not a regular file");
+  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxSaveFileBytes) {
+    RefuseAsTooLarge(static_cast<std::uint64_t>(info.st_size));
+  }
+}
 
 // Closes the descriptor and removes the temporary file unless released.
 struct TemporaryFile {
@@ -163,6 +190,9 @@ void DecodeSaveFile(std::span<const std::uint8_t> bytes, SaveFile& save, bool wi
   }
   if (version == 0) Damaged("its format version is 0");
   const auto bodyLength = fixed.Number<std::uint64_t>();
+  if (bodyLength > kMaxSaveFileBytes - kFixedBytes - kChecksumBytes) {
+    Damaged("its body length, " + std::to_string(bodyLength) + " bytes, is more than a save holds");
+  }
   const std::uint64_t available = bytes.size() - kFixedBytes;
   if (bodyLength > available || available - bodyLength < kChecksumBytes) {
     const std::uint64_t expected = bodyLength + kFixedBytes + kChecksumBytes;
@@ -189,8 +219,6 @@ void DecodeSaveFile(std::span<const std::uint8_t> bytes, SaveFile& save, bool wi
   save.thumbnail.resize(kThumbnailBytes);
   if (!Inflate(thumbnail, save.thumbnail)) Damaged("its thumbnail cannot be unpacked");
   const auto snapshotSize = body.Number<std::uint64_t>();
-  // A snapshot is about a megabyte; anything far larger is no snapshot.
-  constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
   if (snapshotSize > kMaxSnapshotBytes)
     Damaged("its saved state claims " + std::to_string(snapshotSize) + " bytes");
   const auto pieces = body.Number<std::uint32_t>();
@@ -233,27 +261,37 @@ SaveFile ReadSaveFile(const fs::path& path, bool withSnapshot) {
 }
 
 void ReadSaveFile(const fs::path& path, SaveFile& save, bool withSnapshot) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) throw SaveFileError("does not exist");
-  if (status.type() == fs::file_type::directory) throw SaveFileError("is a directory, not a save file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
-  // Read in as few pieces as can be: at the size the file has (plus one byte,
-  // which meets the end), then in larger pieces should it have grown or be
-  // no regular file.
-  std::vector<std::uint8_t> bytes;
-  const std::uintmax_t sizeHint = fs::file_size(path, ec);
-  std::size_t piece = ec ? std::size_t{64} << 10 : static_cast<std::size_t>(sizeHint) + 1;
+  // Looked at before it is opened (opening a pipe waits for a writer, opening
+  // a device may do something of its own), and again once it is open, in
+  // case it was replaced between the two; the open does not wait either way.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw SaveFileError("does not exist");
+    throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
+  }
+  RefuseUnlessSaveSized(info);
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+    throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
+  }
+  RefuseUnlessSaveSized(info);
+  // Read at the size the file has (plus one byte, which meets the end), in
+  // larger pieces should it have grown, and never past the largest save.
+  constexpr auto kLimit = static_cast<std::size_t>(kMaxSaveFileBytes);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t have = 0;
-  do {
-    bytes.resize(have + piece);
-    in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(piece));
-    have += static_cast<std::size_t>(in.gcount());
-    piece = std::max(piece, have);
-  } while (in);
+  for (;;) {
+    if (have == bytes.size()) {
+      if (have > kLimit) RefuseAsTooLarge(have);
+      bytes.resize(std::min(2 * have, kLimit + 1));
+    }
+    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
   bytes.resize(have);
-  if (in.bad()) throw SaveFileError("cannot be read (" + ErrnoText(errno) + ")");
   DecodeSaveFile(bytes, save, withSnapshot);
 }
 
@@ -267,7 +305,7 @@ void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
   if (ec) fail(ec.message());
   TemporaryFile temp;
   temp.path = path;
-  temp.path += ".tmp-" + std::to_string(::getpid());
+  temp.path += std::string(kTemporaryFileMark) + std::to_string(::getpid());
   temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (temp.fd < 0) fail(ErrnoText(errno));
   std::size_t written = 0;

@@ -25,6 +25,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pointclick {
@@ -68,6 +69,16 @@ class SaveFileError : public std::runtime_error {
 // The snapshot is packed in pieces of this size (the last one shorter), all
 // at the same time.
 inline constexpr std::size_t kSnapshotPieceBytes = 256 * 1024;
+// A snapshot is about a megabyte (the store and the tables); a saved state
+// claiming more than this is no snapshot the engine made.
+inline constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
+// The largest file a save can be: the largest snapshot packed at worst
+// (Deflate adds well under a thousandth to bytes that do not compress, and
+// each piece its sizes and a few bytes), with the thumbnail and the texts;
+// a sixteenth more is a wide margin. A larger file is refused unread.
+inline constexpr std::uint64_t kMaxSaveFileBytes = kMaxSnapshotBytes + kMaxSnapshotBytes / 16;
+// A file is written as `<path>.tmp-<process id>` first.
+inline constexpr std::string_view kTemporaryFileMark = ".tmp-";
 
 std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save);
 // The same with the snapshot's pieces already packed: pieces[i] is Deflate
@@ -79,7 +90,9 @@ std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save, std::size_t piece
 // snapshot is left compressed and unread (listing the slots).
 SaveFile DecodeSaveFile(std::span<const std::uint8_t> bytes, bool withSnapshot = true);
 // Reads and decodes the file at path (a missing file, a directory and an
-// unreadable file each have their own message).
+// unreadable file each have their own message). Only a regular file is
+// opened (a link to one is followed), never a pipe or a device, and at most
+// kMaxSaveFileBytes are read.
 SaveFile ReadSaveFile(const std::filesystem::path& path, bool withSnapshot = true);
 // The same into `save`, whose buffers (the snapshot's megabyte) serve again:
 // what loads often keeps one. After a failure `save` holds part of a file.

@@ -24,8 +24,14 @@ std::string RowText(const SlotSummary& s) {
   return label + s.save->header.description;
 }
 
+// The longest play time shown, 99999:59:59. A header may hold any number,
+// and one past what a long long holds would not convert to whole seconds.
+constexpr double kLongestPlaySeconds = 99999.0 * 3600 + 59 * 60 + 59;
+
 std::string PlayTime(double seconds) {
-  const auto whole = static_cast<long long>(std::max(0.0, std::floor(seconds)));
+  // Not a number and below 0 show as none.
+  const double shown = seconds > 0 ? std::min(std::floor(seconds), kLongestPlaySeconds) : 0.0;
+  const auto whole = static_cast<long long>(shown);
   char text[48];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
   return text;

@@ -4,6 +4,7 @@
 // the command line or in an input script (a slot or a file).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +17,30 @@ namespace pointclick {
 inline constexpr int kSaveSlots = 10;  // slots 1..10
 inline constexpr int kAutosaveSlot = 0;
 
-// The game's name (the game directory's name, made safe for a folder name)
-// and a hash over every file below it: relative names and bytes, in name order.
+// The game's name: the game directory's name, made safe for a folder name.
+std::string GameId(const std::filesystem::path& gameDir);
+
+// The hash over every file below a game directory (relative names and
+// bytes, in name order) that a save records. Reading the files takes a
+// while, so it is taken when first asked for, and again after Forget.
+class GameFilesHash {
+ public:
+  explicit GameFilesHash(std::filesystem::path gameDir) : dir_(std::move(gameDir)) {}
+  std::uint64_t Value();
+  // Whether a save that recorded `saved` was made from these files: Value(),
+  // or the hash that saves made before it recorded (taken only when the
+  // first does not match).
+  bool Matches(std::uint64_t saved);
+  // The files may have changed since.
+  void Forget();
+
+ private:
+  std::filesystem::path dir_;
+  std::optional<std::uint64_t> value_;
+  std::optional<std::uint64_t> earlier_;
+};
+
+// The game's name and the hash of its files.
 GameIdentity IdentifyGame(const std::filesystem::path& gameDir);
 
 // The saves folder of a game: `override` when given (--save-dir), else below
@@ -53,7 +76,14 @@ struct SlotSummary {
 // The autosave slot first, then slots 1..10.
 std::vector<SlotSummary> ListSlots(const std::filesystem::path& folder);
 
-// `pointclick saves GAME_DIR`: the saves of a game, one line each.
+// Removes what saves into the slots of `folder` left when their process was
+// killed while writing: a slot's temporary file (`slot-03.pcsave.tmp-PID`,
+// `autosave.pcsave.tmp-PID`) whose process no longer runs. The files of a
+// process that runs, and every other file, stay.
+void RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
+
+// `pointclick saves GAME_DIR`: the saves of a game, one line each (the
+// texts of a save shown as plain characters, whatever bytes it holds).
 int RunSavesCommand(const std::string& gameDir, const std::optional<std::filesystem::path>& saveDir);
 
 }  // namespace pointclick

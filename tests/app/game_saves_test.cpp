@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -125,6 +127,36 @@ TEST(GameSavesTest, TheMenuShowsTheSelectedSlotsThumbnail) {
   }
 }
 
+// A header's play time may be any number (anyone may write a save file):
+// one past the longest the menu shows shows as that, and one that is no
+// number or below 0 as none.
+TEST(GameSavesTest, TheMenuShowsAnAbsurdPlayTimeAsTheLongestOrNone) {
+  const auto drawn = [](double playSeconds) {
+    SaveFile save;
+    save.header.description = "On the quay";
+    save.header.levelName = "2";
+    save.header.playSeconds = playSeconds;
+    save.thumbnail.resize(kThumbnailBytes);
+    SaveMenu menu({SlotSummary{4, "slot-04.pcsave", true, save, ""}}, SaveMenu::Mode::kLoad, 4, "");
+    OverlayCanvas canvas;
+    menu.Draw(canvas);
+    return canvas.pixels();
+  };
+  constexpr double kLongest = 99999.0 * 3600 + 59 * 60 + 59;  // 99999:59:59
+  ASSERT_FALSE(drawn(kLongest) == drawn(kLongest - 3600)) << "the hours show";
+  const struct {
+    const char* name;
+    double seconds, shownAs;
+  } cases[] = {
+      {"1e30 seconds", 1e30, kLongest},
+      {"a second past the longest", kLongest + 1, kLongest},
+      {"infinity", std::numeric_limits<double>::infinity(), kLongest},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 0},
+      {"-1e30 seconds", -1e30, 0},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(drawn(c.seconds) == drawn(c.shownAs)) << c.name;
+}
+
 TEST(GameSavesTest, QuickKeysSaveIntoTheLastSlotAndLoadItWithAMessageOnTheSentenceLine) {
   Playing p;
   // Nothing saved yet: nothing to load.
@@ -170,6 +202,55 @@ TEST(GameSavesTest, AutosaveAfterFiveMinutesOfPlay) {
   EXPECT_EQ(h.description, "Autosave, Level 0");
   EXPECT_NEAR(h.playSeconds, 300.3, 0.5);
   EXPECT_EQ(p.saves.lastSlot(), std::nullopt) << "quick keys stay with the player's slots";
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+TEST(GameSavesTest, ASaveIntoASlotRemovesTheTemporaryFilesOfWritesWhoseProcessHasEnded) {
+  Playing p;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getppid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {.name = "slot-03.pcsave.tmp-" + ended, .removed = true},
+      {.name = "slot-10.pcsave.tmp-" + ended, .removed = true},
+      {.name = "autosave.pcsave.tmp-" + ended, .removed = true},
+      // Writes under way: of another process, and of this one.
+      {.name = "slot-04.pcsave.tmp-" + running, .removed = false},
+      {.name = "slot-05.pcsave.tmp-" + std::to_string(getpid()), .removed = false},
+      // Not the name a write gives its temporary file.
+      {.name = "slot-03.pcsave.tmp-" + ended + ".bak", .removed = false},
+      {.name = "slot-03.pcsave.tmp-0" + ended, .removed = false},
+      {.name = "slot-03.pcsave.tmp--1", .removed = false},
+      {.name = "slot-03.pcsave.tmp-", .removed = false},
+      {.name = "slot-03.pcsave.tmp-99999999999999999999", .removed = false},
+      {.name = "slot-3.pcsave.tmp-" + ended, .removed = false},
+      {.name = "slot-11.pcsave.tmp-" + ended, .removed = false},
+      {.name = "notes.pcsave.tmp-" + ended, .removed = false},
+      {.name = "slot-03.pcsave.old-" + ended, .removed = false},
+  };
+  for (const Case& c : cases) std::ofstream(p.folder.path() / c.name) << "part of a save";
+
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(RunSavesCommand(p.game.dir.path().string(), p.folder.path()), 0);
+  const std::string listed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(listed.substr(listed.find('\n') + 1), "none\n") << "no temporary file is a save";
+
+  ASSERT_EQ(p.saves.Save({1, {}}, "one"), std::nullopt);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(p.folder.path() / c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(p.Slot(1)));
 }
 
 int RunProgram(const fs::path& dir, const std::string& args, std::string* out = nullptr) {

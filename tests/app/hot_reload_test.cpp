@@ -12,6 +12,9 @@
 
 #include "app/debug_overlays.h"
 #include "app/game_idle.h"
+#include "app/saves/game_saves.h"
+#include "app/saves/save_file.h"
+#include "app/saves/save_slots.h"
 #include "authoring/starter/starter_game.h"
 #include "core/engine.h"
 #include "core/main_loop.h"
@@ -107,6 +110,34 @@ TEST_F(HotReload, ABrokenSourcePlaysOnAsItWasWithItsErrorShown) {
   EXPECT_TRUE(watcher_.Rebuild(e_, views_));
   views_.BetweenPasses();
   EXPECT_EQ(platform_.Overlay(), nullptr) << "a good build clears the line";
+}
+
+// Saves while the game is rebuilt under them: each records the files it was
+// made from, and one made after a reload loads without the warning.
+TEST_F(HotReload, ASaveAfterAReloadRecordsTheRebuiltFiles) {
+  SavesOptions options;
+  options.saveDir = temp_.path() / "saves";
+  options.gameFilesChange = true;  // as play-source runs
+  GameSaves saves(e_, options);
+  const fs::path before = temp_.path() / "before.pcsave", after = temp_.path() / "after.pcsave";
+  ASSERT_EQ(saves.Save({std::nullopt, before}, "before"), std::nullopt);
+  EXPECT_EQ(ReadSaveFile(before).header.game, IdentifyGame(watcher_.gameDir()));
+
+  Replace(src_ / "levels" / "0" / "responses.toml", "The door to the garden.", "A door, rebuilt.");
+  ASSERT_TRUE(watcher_.Rebuild(e_, views_));
+  ASSERT_TRUE(PassUntilIdle());
+  ASSERT_EQ(saves.Save({std::nullopt, after}, "after"), std::nullopt);
+  const GameIdentity rebuilt = IdentifyGame(watcher_.gameDir());
+  EXPECT_EQ(ReadSaveFile(after).header.game, rebuilt) << "the files as rebuilt";
+  EXPECT_NE(rebuilt, ReadSaveFile(before).header.game);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(saves.Load({std::nullopt, after}), std::nullopt);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(saves.Load({std::nullopt, before}), std::nullopt);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("was saved from other files of this game"),
+            std::string::npos);
 }
 
 // A change is built only once the sources have stood unchanged for one look:

@@ -1,12 +1,22 @@
 #include "app/saves/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/saves/game_saves.h"
@@ -134,6 +144,132 @@ TEST(SaveFileTest, EachDamagedFormHasItsOwnMessageAndTheGameGoesOnAsItWas) {
   // What the failed loads left in the buffers a load keeps does not show.
   ASSERT_EQ(s.saves.Load({std::nullopt, good}), std::nullopt);
   EXPECT_EQ(TakeSnapshot(*s.game.engine), goodSave.snapshot);
+}
+
+// Opens the other end of a pipe whenever a reader waits on it, so that a
+// read of the pipe ends (empty) instead of waiting for ever.
+class PipeWriter {
+ public:
+  explicit PipeWriter(const fs::path& pipe)
+      : thread_([this, pipe] {
+          while (!stop_) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              ::close(fd);
+            } else {
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+          }
+        }) {}
+  ~PipeWriter() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+// One line of plain characters, without its line end.
+bool PlainLine(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f || byte == 0xff || byte == 0x9b;
+  });
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(SaveFileTest, APipeADeviceAHugeFileAndHostileTextsAreOneLineOnLoadAndADamagedSlotInTheListing) {
+  Saving s;
+  const fs::path good = s.folder.path() / "good.pcsave";
+  ASSERT_EQ(s.saves.Save({std::nullopt, good}, "good"), std::nullopt);
+  const std::vector<std::uint8_t> bytes = ReadBytes(good);
+  std::vector<std::uint8_t> endless = bytes;
+  std::fill(endless.begin() + 12, endless.begin() + 20, 0xff);  // the body's length
+  SaveFile hostile = ReadSaveFile(good);
+  hostile.header.description = "\x1b[31mred\nsky, caf\xc3\xa9\xff\xc2\x9b";
+  hostile.header.levelName = "\x1b]0;x\x07";
+  hostile.header.game.id = "harbour\x1b[0m\r";
+  hostile.header.game.contentHash ^= 1;
+  const std::vector<std::uint8_t> texts = EncodeSaveFile(hostile);
+
+  // The saves folder's own name holds an escape sequence and a line break;
+  // slot 2 is a link to a good save.
+  const fs::path folder = s.folder.path() / "saves \x1b[31m\nhere";
+  const std::string shownFolder = (s.folder.path() / "saves ?[31m\\nhere").string();
+  fs::create_directory(folder);
+  fs::create_symlink(good, folder / "slot-02.pcsave");
+  SavesOptions options = s.Options(0);
+  options.saveDir = folder;
+  GameSaves saves(*s.game.engine, options);
+  const fs::path slot = folder / "slot-01.pcsave";
+
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string loadError;  // after the file's name
+    std::string listed;     // in slot 1's line
+  };
+  const Case cases[] = {
+      {.name = "a pipe",
+       .make = [&] { ASSERT_EQ(::mkfifo(slot.c_str(), 0600), 0); },
+       .loadError = ": is not a regular file",
+       .listed = "(slot-01.pcsave is not a regular file)"},
+      {.name = "a link to /dev/zero",
+       .make = [&] { fs::create_symlink("/dev/zero", slot); },
+       .loadError = ": is not a regular file",
+       .listed = "(slot-01.pcsave is not a regular file)"},
+      {.name = "a sparse file of 64 GB",
+       .make =
+           [&] {
+             WriteBytes(slot, bytes);
+             fs::resize_file(slot, std::uintmax_t{64} << 30);
+           },
+       .loadError = ": is too large for a save (68719476736 bytes; a save has at most ",
+       .listed = "(slot-01.pcsave is too large for a save (68719476736 bytes; a save has at most "},
+      {.name = "a body length of 2^64 - 1",
+       .make = [&] { WriteBytes(slot, endless); },
+       .loadError = ": is damaged (its body length, 18446744073709551615 bytes, is more than a save holds)",
+       .listed = "(slot-01.pcsave is damaged (its body length, 18446744073709551615 bytes, is more than a "
+                 "save holds))"},
+      {.name = "texts with escape sequences, line ends and bytes that are no UTF-8",
+       .make = [&] { WriteBytes(slot, texts); },
+       .loadError = ": was saved from another game (harbour?[0m\\r), not ",
+       .listed = "?[31mred\\nsky, caf\xc3\xa9??"},
+  };
+  const std::vector<std::uint8_t> before = TakeSnapshot(*s.game.engine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(slot);
+    c.make();
+    std::optional<PipeWriter> writer;
+    if (fs::is_fifo(slot)) writer.emplace(slot);
+
+    const std::string error = saves.Load({1, {}}).value_or("(loaded)");
+    EXPECT_TRUE(PlainLine(error)) << error;
+    EXPECT_EQ(error.rfind(shownFolder + "/slot-01.pcsave" + c.loadError, 0), 0u) << error;
+    EXPECT_EQ(TakeSnapshot(*s.game.engine), before);
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSavesCommand(s.game.dir.path().string(), folder), 0);
+    const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(lines.size(), 3u) << "a heading, slot 1 and slot 2";
+    if (lines.size() != 3) continue;
+    EXPECT_EQ(lines[0], "Saves of " + IdentifyGame(s.game.dir.path()).id + " in " + shownFolder + ":");
+    for (const std::string& line : lines) EXPECT_TRUE(PlainLine(line)) << line;
+    EXPECT_EQ(lines[1].rfind("1 ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(c.listed), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2        good ", 0), 0u) << "the listing goes on: " << lines[2];
+  }
+  ASSERT_EQ(saves.Load({2, {}}), std::nullopt) << "a link to a save loads";
+  EXPECT_EQ(TakeSnapshot(*s.game.engine), ReadSaveFile(good).snapshot);
 }
 
 TEST(SaveFileTest, ASnapshotInPiecesOfAnySizeReadsBackAlikeIntoAKeptSaveFile) {
