@@ -15,6 +15,10 @@ namespace {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
+void Note(const AtomicFileFaults& faults, const char* step) {
+  if (faults.steps != nullptr) faults.steps->emplace_back(step);
+}
+
 // Every byte written, or the reason (an errno value) why not.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes, const AtomicFileFaults& faults) {
   std::size_t written = 0;
@@ -24,6 +28,7 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes, const AtomicFileFaults
       if (written >= *faults.failAfterBytes) return ENOSPC;
       chunk = std::min(chunk, *faults.failAfterBytes - written);
     }
+    Note(faults, "write");
     const ssize_t n = ::write(fd, bytes.data() + written, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
@@ -59,7 +64,8 @@ int WriteReplacing(const fs::path& target, std::span<const std::uint8_t> bytes,
                    const AtomicFileFaults& faults) {
   Temporary temp;
   temp.path = target;
-  temp.path += ".tmp-" + std::to_string(::getpid());
+  temp.path += std::string(kTemporaryFileMark) + std::to_string(::getpid());
+  Note(faults, "open");
   temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (temp.fd < 0) {
     temp.placed = true;  // nothing was made: a file of that name is not ours to remove
@@ -67,12 +73,15 @@ int WriteReplacing(const fs::path& target, std::span<const std::uint8_t> bytes,
   }
   if (const int error = WriteAll(temp.fd, bytes, faults)) return error;
   if (faults.failFlush) return EIO;
+  Note(faults, "fsync");
   if (::fsync(temp.fd) != 0) return errno;
   const int fd = temp.fd;
   temp.fd = -1;
   // A full disk or a network file system may report a failed write only here.
+  Note(faults, "close");
   if (::close(fd) != 0) return errno;
   if (faults.failRename) return EIO;
+  Note(faults, "rename");
   if (::rename(temp.path.c_str(), target.c_str()) != 0) return errno;
   temp.placed = true;
   return 0;

@@ -11,15 +11,24 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pointclick {
 
+// The temporary file is `<path>.tmp-<process id>`.
+inline constexpr std::string_view kTemporaryFileMark = ".tmp-";
+
 // Simulated failures, for tests: the disk is full after this many bytes, or
-// flushing or the final rename fails.
+// flushing or the final rename fails. With `steps`, each file system call
+// that replaces the file is noted there in order ("open", "write", "fsync",
+// "close", "rename"), so that a test sees the bytes reach the disk before
+// the new file takes the old one's name.
 struct AtomicFileFaults {
   std::optional<std::size_t> failAfterBytes;
   bool failFlush = false;
   bool failRename = false;
+  std::vector<std::string>* steps = nullptr;
 };
 
 // Writes `bytes` to `path` as above, creating no folders. A link is followed

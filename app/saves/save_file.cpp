@@ -106,20 +106,6 @@ void RefuseUnlessSaveSized(const struct stat& info) {
   }
 }
 
-// Closes the descriptor and removes the temporary file unless released.
-struct TemporaryFile {
-  fs::path path;
-  int fd = -1;
-  bool keep = false;
-  ~TemporaryFile() {
-    if (fd >= 0) ::close(fd);
-    if (!keep) {
-      std::error_code ec;
-      fs::remove(path, ec);
-    }
-  }
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save) {
@@ -297,38 +283,11 @@ void ReadSaveFile(const fs::path& path, SaveFile& save, bool withSnapshot) {
 
 void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
                          const WriteFaults& faults) {
-  const auto fail = [&](const std::string& why) -> void {
-    throw SaveFileError("cannot write " + path.string() + ": " + why);
-  };
   std::error_code ec;
   if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
-  if (ec) fail(ec.message());
-  TemporaryFile temp;
-  temp.path = path;
-  temp.path += std::string(kTemporaryFileMark) + std::to_string(::getpid());
-  temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (temp.fd < 0) fail(ErrnoText(errno));
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    std::size_t chunk = bytes.size() - written;
-    if (faults.failAfterBytes) {
-      if (written >= *faults.failAfterBytes) fail(ErrnoText(ENOSPC));
-      chunk = std::min(chunk, *faults.failAfterBytes - written);
-    }
-    const ssize_t n = ::write(temp.fd, bytes.data() + written, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(ErrnoText(n < 0 ? errno : ENOSPC));
-    written += static_cast<std::size_t>(n);
-  }
-  if (faults.failAfterBytes && *faults.failAfterBytes < bytes.size()) fail(ErrnoText(ENOSPC));
-  if (faults.failFlush || ::fsync(temp.fd) != 0) fail(ErrnoText(faults.failFlush ? EIO : errno));
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) fail(ErrnoText(errno));
-  if (faults.failRename) fail(ErrnoText(EIO));
-  fs::rename(temp.path, path, ec);
-  if (ec) fail(ec.message());
-  temp.keep = true;
+  if (ec) throw SaveFileError("cannot write " + path.string() + ": " + ec.message());
+  std::string error;
+  if (!WriteAtomicFile(path, bytes, error, faults)) throw SaveFileError(error);
 }
 
 std::vector<std::uint8_t> MakeThumbnail(std::span<const std::uint8_t> rgb) {

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/atomic_file.h"
+
 namespace pointclick {
 
 inline constexpr std::uint32_t kSaveFormatVersion = 1;
@@ -77,8 +79,6 @@ inline constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{64} << 20;
 // each piece its sizes and a few bytes), with the thumbnail and the texts;
 // a sixteenth more is a wide margin. A larger file is refused unread.
 inline constexpr std::uint64_t kMaxSaveFileBytes = kMaxSnapshotBytes + kMaxSnapshotBytes / 16;
-// A file is written as `<path>.tmp-<process id>` first.
-inline constexpr std::string_view kTemporaryFileMark = ".tmp-";
 
 std::vector<std::uint8_t> EncodeSaveFile(const SaveFile& save);
 // The same with the snapshot's pieces already packed: pieces[i] is Deflate
@@ -99,13 +99,8 @@ SaveFile ReadSaveFile(const std::filesystem::path& path, bool withSnapshot = tru
 void DecodeSaveFile(std::span<const std::uint8_t> bytes, SaveFile& save, bool withSnapshot = true);
 void ReadSaveFile(const std::filesystem::path& path, SaveFile& save, bool withSnapshot = true);
 
-// Simulated failures of a write, for tests: the write fails after this many
-// bytes, or flushing or the final rename fails.
-struct WriteFaults {
-  std::optional<std::size_t> failAfterBytes;
-  bool failFlush = false;
-  bool failRename = false;
-};
+// Simulated failures of a write and its steps, for tests (support/atomic_file.h).
+using WriteFaults = AtomicFileFaults;
 
 // Writes the bytes to a temporary file beside path, flushes it to the disk
 // and renames it over path: either the new file is complete at path or the

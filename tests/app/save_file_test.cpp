@@ -320,6 +320,28 @@ TEST(SaveFileTest, ASaveOfAChangedGameLoadsWithAWarning) {
                 " was saved from other files of this game; it may not play on as it did\n");
 }
 
+// A crash or a power cut right after the rename must find the new save whole:
+// its bytes are synced to the disk before it takes the old one's name.
+TEST(SaveFileTest, ASaveReachesTheDiskBeforeItTakesTheOldOnesName) {
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "slot-01.pcsave";
+  WriteFileAtomically(file, std::vector<std::uint8_t>(300, 7));
+  std::vector<std::string> steps;
+  WriteFaults observed;
+  observed.steps = &steps;
+  const std::vector<std::uint8_t> next(5000, 9);
+  WriteFileAtomically(file, next, observed);
+  EXPECT_EQ(ReadBytes(file), next);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.front(), "open") << "a temporary file first";
+  EXPECT_EQ(steps.back(), "rename") << "the name last";
+  const auto lastWrite = std::find(steps.rbegin(), steps.rend(), "write");
+  const auto sync = std::find(steps.begin(), steps.end(), "fsync");
+  ASSERT_NE(sync, steps.end()) << "the bytes are synced to the disk";
+  EXPECT_LT(lastWrite.base() - steps.begin(), sync - steps.begin() + 1) << "after the last write";
+  EXPECT_LT(sync - steps.begin(), static_cast<std::ptrdiff_t>(steps.size()) - 1) << "before the rename";
+}
+
 TEST(SaveFileTest, AWriteThatFailsAtAnyPointLeavesTheSaveThatWasThere) {
   testing::TempDir dir;
   const fs::path file = dir.path() / "slot-01.pcsave";
