@@ -190,6 +190,85 @@ TEST(GameSavesTest, QuickKeysSaveIntoTheLastSlotAndLoadItWithAMessageOnTheSenten
   EXPECT_EQ(ReadSaveFile(p.Slot(kAutosaveSlot), false).header.description, "auto");
 }
 
+// A save's header changed as another moment would have written it.
+void Rewrite(const fs::path& slot, std::int64_t savedAt, double playSeconds) {
+  SaveFile save = ReadSaveFile(slot);
+  save.header.savedAt = savedAt;
+  save.header.playSeconds = playSeconds;
+  WriteFileAtomically(slot, EncodeSaveFile(save));
+}
+
+// The quick keys of a player who has used no slot yet in this run (a new
+// start with saves already there): Ctrl+S takes the first empty slot, the
+// tenth included, without the menu; Ctrl+L loads the newest save there is,
+// whichever slot holds it.
+TEST(GameSavesTest, QuickKeysOfANewRunTakeTheFirstEmptySlotAndLoadTheNewestSave) {
+  Playing p;
+  for (int n = 1; n <= 9; ++n) ASSERT_EQ(p.saves.Save({n, {}}, "slot " + std::to_string(n)), std::nullopt);
+  {
+    GameSaves fresh(*p.game.engine, p.Options(0));
+    p.Push({Key(PortKey::kQuickSave)});
+    fresh.BetweenPasses();
+    EXPECT_TRUE(fs::exists(p.Slot(10))) << "slots 1..9 taken: the tenth";
+    EXPECT_FALSE(p.game.platform.PortInputCaptured()) << "no menu while a slot is free";
+  }
+  // Three saves of three moments, the newest in the middle slot.
+  for (int n = 1; n <= 10; ++n) fs::remove(p.Slot(n));
+  std::vector<std::vector<std::uint8_t>> moments;
+  for (const int slot : {2, 5, 7}) {
+    for (int i = 0; i < 10; ++i) p.Pass();
+    moments.push_back(p.Snapshot());
+    ASSERT_EQ(p.saves.Save({slot, {}}, "moment"), std::nullopt);
+  }
+  Rewrite(p.Slot(2), 2000, 10);
+  Rewrite(p.Slot(5), 3000, 10);  // the newest
+  Rewrite(p.Slot(7), 1000, 10);
+  for (int i = 0; i < 10; ++i) p.Pass();
+  GameSaves fresh(*p.game.engine, p.Options(0));
+  p.Push({Key(PortKey::kQuickLoad)});
+  fresh.BetweenPasses();
+  EXPECT_EQ(p.Snapshot(), moments[1]) << "the save of slot 5, the newest";
+}
+
+// Play time goes on from the loaded save's: the next save counts the time
+// played before that save and since the load.
+TEST(GameSavesTest, PlayTimeGoesOnFromTheLoadedSave) {
+  Playing p;
+  ASSERT_EQ(p.saves.Save({3, {}}, "before"), std::nullopt);
+  Rewrite(p.Slot(3), 1000, 5000.0);
+  ASSERT_EQ(p.saves.Load({3, {}}), std::nullopt);
+  const std::int64_t loadedAt = p.game.platform.GameClockNs();
+  for (int i = 0; i < 200; ++i) p.Pass();
+  const double played = static_cast<double>(p.game.platform.GameClockNs() - loadedAt) / 1e9;
+  ASSERT_GT(played, 1.0);
+  ASSERT_EQ(p.saves.Save({4, {}}, "after"), std::nullopt);
+  EXPECT_NEAR(ReadSaveFile(p.Slot(4), false).header.playSeconds, 5000.0 + played, 1e-6);
+}
+
+// What --load and an input script's save and load name: a slot 1..10, the
+// autosave, or else a file of that name.
+TEST(SaveTargetTest, ASlotNumberOrAutoOrElseAFile) {
+  struct Case {
+    const char* text;
+    std::optional<int> slot;
+  };
+  const Case cases[] = {{"1", 1},
+                        {"10", 10},
+                        {"auto", kAutosaveSlot},
+                        {"autosave", kAutosaveSlot},
+                        {"0", std::nullopt},
+                        {"11", std::nullopt},
+                        {"3.pcsave", std::nullopt},
+                        {"-1", std::nullopt}};
+  for (const Case& c : cases) {
+    const SaveTarget t = ParseSaveTarget(c.text);
+    EXPECT_EQ(t.slot, c.slot) << c.text;
+    if (!c.slot) {
+      EXPECT_EQ(t.file, fs::path(c.text)) << c.text << " names a file";
+    }
+  }
+}
+
 TEST(GameSavesTest, AutosaveAfterFiveMinutesOfPlay) {
   Playing p(kDefaultAutosaveMinutes);
   const std::int64_t start = p.game.platform.GameClockNs();
