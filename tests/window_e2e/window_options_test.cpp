@@ -237,5 +237,41 @@ TEST_F(WindowOptions, HintQuestionKeptTextSpeedAndContinue) {
   }
 }
 
+// The 4:3 picture, asked for by the flag or by the config file's key: the
+// window opens 240 lines high for the 200 of the picture (at scale 2, 480).
+TEST(WindowOptionsAspect, TheFlagAndTheConfigKeyEachShowThePictureAsOnA43Monitor) {
+  if (const std::string missing = testing::MissingWindowTools(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir temp;
+  const fs::path dir = temp.path();
+  testing::WriteTestGame(dir / "game", testing::E2eGame());
+  testing::XServer x(dir);
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+  struct Case {
+    const char* name;
+    std::vector<std::string> flags;
+    const char* config;
+    int height;
+  };
+  const Case cases[] = {
+      {.name = "neither", .flags = {}, .config = "", .height = 400},
+      {.name = "--aspect-ratio", .flags = {"--aspect-ratio"}, .config = "", .height = 480},
+      {.name = "aspect-ratio = true", .flags = {}, .config = "aspect-ratio = true\n", .height = 480},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(dir / "config" / "pointclick");
+    std::ofstream(dir / "config" / "pointclick" / "pointclick.toml") << c.config;
+    std::vector<std::string> argv = {testing::ProgramPath(), "game", "--scale", "2"};
+    argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+    pid_t game = testing::Spawn(argv, dir, dir / "window.out", dir / "window.err", x.display());
+    testing::WindowDriver d(x.display(), dir, 2);
+    ASSERT_TRUE(d.Find(testing::WindowTitleOf(dir / "game")))
+        << c.name << ": " << ReadFile(dir / "window.err");
+    const Picture p = d.Capture();
+    EXPECT_EQ(p.width, 640) << c.name;
+    EXPECT_EQ(p.height, c.height) << c.name;
+    testing::Stop(game);
+  }
+}
+
 }  // namespace
 }  // namespace pointclick
