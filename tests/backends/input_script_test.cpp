@@ -167,6 +167,16 @@ TEST(InputScriptPlayerTest, FrameLimitAndQuitEndTheRun) {
     EXPECT_EQ(seen.back(), (Observation{2, "quit"})) << "quit ends the run before the rest";
     EXPECT_EQ(p.ReadKey(), std::nullopt) << "after the quit request no more input arrives";
   }
+  // --ticks beyond what the clock can count: the frames end the run, not a
+  // limit that wrapped round into the past.
+  for (const std::uint64_t ticks : {std::uint64_t{1} << 62, std::uint64_t{UINT64_MAX}}) {
+    HeadlessPlatform p;
+    InputScriptPlayer player(p, std::nullopt, 7);
+    player.LimitTicks(ticks);
+    std::vector<Observation> seen;
+    RunDriver(p, seen);
+    EXPECT_EQ(seen.back(), (Observation{7, "quit"})) << "--ticks " << ticks << " --frames 7";
+  }
 }
 
 // wait-idle holds the commands after it until the program says the game is

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/errors.h"
@@ -242,7 +243,13 @@ const std::string& InputScriptPlayer::scriptName() const {
 }
 
 void InputScriptPlayer::LimitTicks(std::uint64_t ticks) {
-  endOfTicksNs_ = platform_.NowNs() + static_cast<std::int64_t>(ticks) * HeadlessPlatform::kFrameNs;
+  // More ticks than the clock can count is no limit (the sum would wrap round
+  // into the past and end the run at once).
+  const std::int64_t now = platform_.NowNs();
+  const auto room = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() - now) /
+                    static_cast<std::uint64_t>(HeadlessPlatform::kFrameNs);
+  endOfTicksNs_ = ticks >= room ? std::numeric_limits<std::int64_t>::max()
+                                : now + static_cast<std::int64_t>(ticks) * HeadlessPlatform::kFrameNs;
 }
 
 void InputScriptPlayer::Resume(std::int64_t heldDue) {
