@@ -133,8 +133,10 @@ class WindowTest : public ::testing::Test {
       std::freopen("/dev/null", "w", stdout);
       std::freopen("/dev/null", "w", stderr);
       const std::string fd = std::to_string(fds[1]);
+      // -noreset: without it the server resets when its last client leaves,
+      // and a window opened during the reset finds no display.
       execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-            nullptr);
+            "-noreset", nullptr);
       _exit(127);
     }
     close(fds[1]);
