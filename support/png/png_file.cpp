@@ -160,6 +160,15 @@ bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
   return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error, faults);
 }
 
+bool WriteRgbaPng(const std::filesystem::path& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba, std::string& error, const AtomicFileFaults& faults) {
+  if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    error = "picture size does not match its pixels";
+    return false;
+  }
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, error, faults);
+}
+
 bool ReadRgbPng(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgb,
                 std::string& error) {
   png_image image{};

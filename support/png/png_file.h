@@ -50,6 +50,12 @@ bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
                  const std::vector<std::uint8_t>& rgb, std::string& error,
                  const AtomicFileFaults& faults = {});
 
+// Writes a 32-bit RGBA PNG (rgba holds 4 bytes a pixel, alpha last), as
+// WriteIndexedPng does: icons, whose outside is transparent.
+bool WriteRgbaPng(const std::filesystem::path& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba, std::string& error,
+                  const AtomicFileFaults& faults = {});
+
 // Reads any PNG as 8-bit RGB (tests compare window captures with it).
 bool ReadRgbPng(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgb,
                 std::string& error);
