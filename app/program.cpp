@@ -21,6 +21,7 @@
 #include "app/source_lines.h"
 #include "authoring/check/game_check.h"
 #include "authoring/commands.h"
+#include "authoring/shared/game_info.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/state_dump.h"
@@ -118,6 +119,17 @@ class SourceLinesOfRun {
   std::optional<TraceRewriter> traced_;
 };
 
+// Playing a folder that holds none of a game's files would end at the first
+// file start-up reads; the player learns instead that the folder is no game.
+bool NoGameHere(const RunOptions& o) {
+  if (ExamineGameFolder(o.gameDir) != GameFolder::kNone) return false;
+  std::cerr
+      << "error: " << Printable(o.gameDir)
+      << ": no game here (no Levels folder, no default.inv, no full-screen images); `pointclick new DIR` "
+         "makes one\n";
+  return true;
+}
+
 StartAt StartFor(const RunOptions& o) {
   StartAt start;
   start.skipTitle = o.skipTitle || o.level.has_value();
@@ -135,6 +147,7 @@ int RunHeadless(const RunOptions& o) {
       return 2;
     }
   }
+  if (NoGameHere(o)) return 2;
   HeadlessPlatform platform;
   Engine e(platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
@@ -143,7 +156,8 @@ int RunHeadless(const RunOptions& o) {
   };
   // Headless runs are for tests and authors: no autosave unless asked for,
   // no config file, and no question before quitting unless asked for.
-  const PlayerOptions options = ResolveOptions(PlayerOptions{.confirmQuit = false}, {&o.flags});
+  const PlayerOptions options =
+      ResolveOptions(PlayerOptions{.skipIntro = false, .confirmQuit = false}, {&o.flags});
   platform.EnableIntroSkip(options.skipIntro);
   std::optional<InputScriptPlayer> player;
   std::optional<PlayerPort> port;
@@ -182,6 +196,7 @@ int RunHeadless(const RunOptions& o) {
 
 #ifdef POINTCLICK_HAVE_WINDOW
 int RunWindow(const RunOptions& o) {
+  if (NoGameHere(o)) return 2;
   // The config file's global part, then the game's section, then the flags.
   const std::string gameId = GameId(o.gameDir);
   OptionsFile file;
@@ -198,7 +213,10 @@ int RunWindow(const RunOptions& o) {
   w.aspect43 = options.aspect;
   w.filter = options.filter == "sharp-bilinear" ? ScaleFilter::kSharpBilinear : ScaleFilter::kSharp;
   w.skipIntro = options.skipIntro;
-  w.title = gameId;
+  // The game's own title (game.info), else its folder's name; GameSaves
+  // tells of a damaged file.
+  std::string infoProblem;
+  w.title = authoring::LoadGameInfo(o.gameDir, infoProblem).TitleOr(gameId);
   if (const auto pictures = PicturesFolder()) w.screenshotDir = *pictures / "pointclick";
   w.frameLimit = o.frames;
   w.recordPath = o.record;
@@ -301,6 +319,9 @@ int RunProgram(int argc, char** argv, const char* version) {
       ->check(CLI::Range(static_cast<double>(kMinTextSpeed), static_cast<double>(kMaxTextSpeed)));
   app.add_flag_function("--skip-intro", flag("skip-intro"),
                         "a click or key during the intro goes to the menu");
+  app.add_flag_function(
+      "--no-skip-intro", [&o](std::int64_t) { o.flags["skip-intro"] = false; },
+      "show the whole intro whatever is pressed");
   app.add_flag_function("--hotspot-hint", flag("hotspot-hint"), "Space held shows what can be hovered");
   app.add_flag_function("--confirm-quit", flag("confirm-quit"), "ask before quitting with unsaved progress");
   app.add_flag_function(

@@ -33,7 +33,11 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
     try {
       if (!hooks.restored) {
         e.platform.SeedRandom(Clock(e));
-        StartUp(e, hooks.start);
+        try {
+          StartUp(e, hooks.start);
+        } catch (const LoadedOnTitle&) {
+          // The engine holds the save chosen on the title menu: play on from it.
+        }
       }
       for (;;) {
         if (hooks.betweenPasses) hooks.betweenPasses();

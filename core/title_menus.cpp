@@ -87,6 +87,7 @@ void TitleMenu(Engine& e) {
 
   for (;;) {
     ReadMouseIntoState(e);
+    if (const auto& portFrame = e.platform.conveniences.titleMenuFrame) portFrame();
     // The raw button state counts here, not a click: a button held while
     // the pointer moves onto start starts the game.
     if (e.state.mouseButtons == 1) {

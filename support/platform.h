@@ -179,6 +179,10 @@ struct PlayerConveniences {
   bool hotspotHint = false;
   // Asked when the pause screen's Quit is pressed: true quits. Empty: quit.
   std::function<bool()> confirmQuit;
+  // Called once a frame while the title menu waits, after it has read the
+  // pointer: the port's keys and its own card over the menu's picture. It
+  // may restore a save and throw to leave start-up. Empty: nothing.
+  std::function<void()> titleMenuFrame;
 };
 
 class Platform {

@@ -7,6 +7,7 @@
 
 #include "app/port_page.h"
 #include "app/saves/game_saves.h"
+#include "app/saves/save_menu.h"
 #include "app/saves/save_slots.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -33,6 +34,9 @@ constexpr int kRowTop = 52;
 constexpr int kRowHeight = kTextLineHeight + 2;
 constexpr int kValueX = 190;
 constexpr std::uint32_t kMarker = OverlayColour(250, 204, 90, 220);
+// "Continue? (y/n)" with the autosave's card above it.
+constexpr int kCardY = 36;
+constexpr int kCardQuestionY = 140;
 
 // The rows of the page: the options a player changes while playing.
 enum Row { kSkipLines, kTextSpeed, kSkipIntro, kHint, kConfirmQuit, kFilter, kBack, kRows };
@@ -262,19 +266,22 @@ bool PlayerPort::OfferContinue() {
         !s.save->header.description.starts_with(kQuitAutosave)) {
       return false;
     }
-    return Ask("Continue? (y/n)");
+    return Ask("Continue? (y/n)", false, &*s.save);
   }
   return false;
 }
 
-bool PlayerPort::Ask(const std::string& question, bool inMenu) {
+bool PlayerPort::Ask(const std::string& question, bool inMenu, const SaveFile* card) {
   Platform& p = e_.platform;
   std::optional<PortPage> page;
   if (!inMenu) page.emplace(p);
   OverlayCanvas canvas;
   const int w = TextWidth(question) + 16;
-  const OverlayRect box{(kScreenWidth - w) / 2, 90, w, kTextLineHeight + 10};
+  const OverlayRect box{(kScreenWidth - w) / 2, card != nullptr ? kCardQuestionY : 90, w,
+                        kTextLineHeight + 10};
+  const OverlayRect cardRect{(kScreenWidth - kContinueCard.w) / 2, kCardY, kContinueCard.w, kContinueCard.h};
   canvas.Fill({0, 0, kScreenWidth, kScreenHeight}, t::kShade);
+  if (card != nullptr) DrawContinueCard(canvas, *card, cardRect);
   canvas.Fill(box, t::kPanel);
   canvas.Outline(box, t::kFrame);
   DrawText(canvas, box.x + 8, box.y + 5, question, t::kText);
@@ -286,6 +293,12 @@ bool PlayerPort::Ask(const std::string& question, bool inMenu) {
       }
       if (event->kind == PortEvent::Kind::kKey && event->key == PortKey::kEscape) return false;
       if (event->kind == PortEvent::Kind::kKey && event->key == PortKey::kClose) return true;
+      if (card != nullptr && event->kind == PortEvent::Kind::kKey && event->key == PortKey::kEnter)
+        return true;
+      if (card != nullptr && event->kind == PortEvent::Kind::kButtonDown && event->button == 1 &&
+          cardRect.Contains(event->x, event->y)) {
+        return true;
+      }
     }
     p.ShowOverlay(canvas.pixels());
     p.PortFrame();

@@ -83,7 +83,9 @@ class PlayerPort {
 
  private:
   void Apply();
-  bool Ask(const std::string& question, bool inMenu = false);
+  // With a save's card shown above the question, a click on the card (or
+  // Enter) answers yes.
+  bool Ask(const std::string& question, bool inMenu = false, const SaveFile* card = nullptr);
   void ShowNotice(const std::string& text);
 
   Engine& e_;

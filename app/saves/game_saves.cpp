@@ -6,6 +6,7 @@
 #include "app/port_page.h"
 #include "core/engine.h"
 #include "core/errors.h"
+#include "core/numeric.h"
 #include "core/snapshot.h"
 #include "interface/font_text.h"
 #include "support/overlay/overlay_canvas.h"
@@ -21,6 +22,29 @@ namespace {
 
 constexpr double kNsPerSecond = 1e9;
 
+// Whether the picture shows anything: a Level that has not faded in yet
+// (or was set black) shows every colour as black.
+bool PaletteShowsColour(Platform& platform) {
+  for (int i = 0; i < 256; ++i) {
+    const PaletteEntry p = platform.ReadPaletteEntry(i);
+    if (p.r != 0 || p.g != 0 || p.b != 0) return true;
+  }
+  return false;
+}
+
+// Whether a save's name is one the game suggested, which ends in the time
+// of day it was made (", HH:MM"), rather than one the player typed.
+bool IsSuggestedName(const std::string& name) {
+  constexpr std::string_view kShape = ", 00:00";
+  if (name.size() <= kShape.size()) return false;
+  const std::string_view tail = std::string_view(name).substr(name.size() - kShape.size());
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = tail[i] >= '0' && tail[i] <= '9';
+    if (kShape[i] == '0' ? !digit : tail[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
 fs::path GameRoot(const Engine& e) { return e.game.root().empty() ? fs::path(".") : e.game.root(); }
 
 // A file's name may hold any bytes: the line shows them as plain characters.
@@ -32,7 +56,13 @@ GameSaves::GameSaves(Engine& e, SavesOptions options)
     : e_(e), options_(std::move(options)), files_(GameRoot(e)) {
   sessionStartNs_ = e_.platform.GameClockNs();
   lastAutosaveNs_ = sessionStartNs_;
+  e_.platform.conveniences.titleMenuFrame = [this] { OnTitleMenu(); };
+  std::string problem;
+  info_ = authoring::LoadGameInfo(GameRoot(e_), problem);
+  if (!problem.empty()) std::cerr << Printable(authoring::GameInfoWarning(GameRoot(e_), problem)) << '\n';
 }
+
+GameSaves::~GameSaves() { e_.platform.conveniences.titleMenuFrame = nullptr; }
 
 void GameSaves::FollowScript(InputScriptPlayer& player) {
   script_ = &player;
@@ -60,7 +90,7 @@ std::string GameSaves::DefaultDescription() const {
   localtime_r(&now, &local);
   char time[16];
   std::strftime(time, sizeof time, "%H:%M", &local);
-  return "Level " + e_.state.levelName + ", " + time;
+  return info_.LevelTitle(e_.state.levelName) + ", " + time;
 }
 
 double GameSaves::PlaySeconds() {
@@ -158,7 +188,14 @@ void GameSaves::BetweenPasses() {
       lastLevel_ = level;
     } else if (*lastLevel_ != level) {
       lastLevel_ = level;
-      Autosave();
+      levelAutosavePending_ = true;
+    }
+    if (levelAutosavePending_) {
+      // Once the fade-in is over, so that the thumbnail shows the room.
+      if (e_.state.paletteFadedOut == kOffF && PaletteShowsColour(e_.platform)) {
+        levelAutosavePending_ = false;
+        Autosave();
+      }
     } else if (e_.platform.GameClockNs() - lastAutosaveNs_ >= interval) {
       Autosave();
     }
@@ -197,21 +234,23 @@ void GameSaves::HandlePortEvent(const PortEvent& event) {
   }
 }
 
-void GameSaves::RunMenu(SaveMenu::Mode mode) {
+bool GameSaves::RunMenu(SaveMenu::Mode mode, bool onTitle) {
   const auto folder = Folder();
   if (!folder) {
     ReportError("no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir");
-    ShowMessage("No folder for saves");
-    return;
+    if (!onTitle) ShowMessage("No folder for saves");
+    return false;
   }
   Platform& platform = e_.platform;
   messagePasses_ = 0;
   const PortPage open(platform);
   std::vector<SlotSummary> slots = ListSlots(*folder);
   // The slot last used, else the first empty one; the autosave slot is the
-  // game's, not one to save into.
+  // game's, not one to save into. On the title, the newest save.
   int slot = lastSlot_.value_or(1);
-  if (!lastSlot_ || *lastSlot_ == kAutosaveSlot) {
+  if (onTitle) {
+    if (const auto newest = NewestSave()) slot = newest->slot;
+  } else if (!lastSlot_ || *lastSlot_ == kAutosaveSlot) {
     for (const SlotSummary& s : slots) {
       if (s.slot != kAutosaveSlot && !s.present) {
         slot = s.slot;
@@ -231,21 +270,39 @@ void GameSaves::RunMenu(SaveMenu::Mode mode) {
         case SaveMenu::Action::kNone:
           continue;
         case SaveMenu::Action::kResume:
-          return;
+          return false;
         case SaveMenu::Action::kQuit:
-          if (!options_.confirmQuit || options_.confirmQuit()) throw QuitRequested{};
+          // On the title nothing is lost by quitting (and no save can be taken).
+          if (onTitle || !options_.confirmQuit || options_.confirmQuit()) throw QuitRequested{};
           continue;
         case SaveMenu::Action::kOptions:
           if (options_.openOptions) options_.openOptions();
           continue;
-        case SaveMenu::Action::kSave:
+        case SaveMenu::Action::kSave: {
+          if (onTitle) {
+            menu.SetMessage("Start the game to save it; a save loads from here.", true);
+            continue;
+          }
+          // Another running copy of the game may have written the slot since
+          // the menu read it: the player sees what is there before replacing it.
+          std::vector<SlotSummary> now = ListSlots(*folder);
+          const SlotSummary* shown = menu.Shown(result.slot);
+          const auto there = std::find_if(now.begin(), now.end(),
+                                          [&](const SlotSummary& s) { return s.slot == result.slot; });
+          if (shown != nullptr && there != now.end() && !SameSave(*shown, *there)) {
+            menu.Reread(std::move(now));
+            menu.SetMessage(SlotLabel(result.slot) + " was saved meanwhile. Save again to replace it.", true);
+            continue;
+          }
           error = Save({result.slot, {}}, result.description);
           break;
+        }
         case SaveMenu::Action::kLoad:
           error = Load({result.slot, {}});
+          if (!error) return true;
           break;
       }
-      if (!error) return;
+      if (!error) return false;
       ReportError(*error);
       menu.SetMessage(*error, true);
     }
@@ -271,37 +328,109 @@ void GameSaves::QuickSave() {
       return;
     }
   }
-  const auto error =
-      slot ? Save({slot, {}}, DefaultDescription()) : std::optional<std::string>("no folder for saves");
+  // A slot the player named keeps its name; one Ctrl+S named gets a new one.
+  std::string description = DefaultDescription();
+  if (folder && slot) {
+    try {
+      const SaveFile there = ReadSaveFile(*folder / SlotFileName(*slot), false);
+      if (!IsSuggestedName(there.header.description)) description = there.header.description;
+    } catch (const SaveFileError&) {
+      // No save there, or none that reads: the suggested name.
+    }
+  }
+  const auto error = slot ? Save({slot, {}}, description) : std::optional<std::string>("no folder for saves");
   if (error) ReportError(*error);
   ShowMessage(error ? "Not saved" : "Saved");
 }
 
-void GameSaves::QuickLoad() {
+std::optional<SlotSummary> GameSaves::NewestSave() {
   const auto folder = Folder();
+  if (!folder) return std::nullopt;
+  std::optional<SlotSummary> newest;
+  for (SlotSummary& s : ListSlots(*folder)) {
+    if (s.save && (!newest || s.save->header.savedAt > newest->save->header.savedAt)) newest = std::move(s);
+  }
+  return newest;
+}
+
+bool GameSaves::QuickLoad() {
   std::optional<int> slot = lastSlot_;
-  if (folder && !slot) {
-    // The newest save there is.
-    std::int64_t newest = 0;
-    for (const SlotSummary& s : ListSlots(*folder)) {
-      if (s.save && (!slot || s.save->header.savedAt > newest)) {
-        slot = s.slot;
-        newest = s.save->header.savedAt;
-      }
-    }
+  if (!slot) {
+    if (const auto newest = NewestSave()) slot = newest->slot;
   }
   if (!slot) {
     ShowMessage("No saved game");
-    return;
+    return false;
   }
   const auto error = Load({slot, {}});
   if (error) ReportError(*error);
   ShowMessage(error ? "Not loaded" : "Loaded");
+  return !error;
+}
+
+void GameSaves::LeaveTitleAfterLoad() {
+  if (titleCard_ && *titleCard_ && messagePasses_ == 0) e_.platform.HideOverlay();
+  titleCard_.reset();
+  cardPressed_ = false;
+  throw LoadedOnTitle{};
+}
+
+void GameSaves::OnTitleMenu() {
+  Platform& platform = e_.platform;
+  if (!titleCard_) {
+    titleCard_ = NewestSave();
+    if (*titleCard_) {
+      OverlayCanvas canvas;
+      DrawContinueCard(canvas, *(*titleCard_)->save);
+      platform.ShowOverlay(canvas.pixels());
+    }
+  }
+  const std::optional<SlotSummary>& card = *titleCard_;
+  while (const auto event = platform.ReadPortEvent()) {
+    if (event->kind != PortEvent::Kind::kKey) continue;
+    switch (event->key) {
+      case PortKey::kMenu:
+        if (RunMenu(SaveMenu::Mode::kLoad, true)) LeaveTitleAfterLoad();
+        // The menu's layer replaced the card's: draw it again.
+        titleCard_.reset();
+        platform.HideOverlay();
+        return;
+      case PortKey::kQuickLoad:
+        if (QuickLoad()) throw LoadedOnTitle{};
+        titleCard_.reset();
+        return;
+      case PortKey::kEnter:
+        if (!card) break;
+        if (const auto error = Load({card->slot, {}})) {
+          ReportError(*error);
+        } else {
+          LeaveTitleAfterLoad();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  // A click on the card loads its save when the button is let go, so that
+  // the press does not reach the game as well.
+  const bool onCard = card && kContinueCard.Contains(e_.state.mouseX, e_.state.mouseY);
+  if (e_.state.mouseButtons == 1 && onCard) {
+    cardPressed_ = true;
+  } else if (cardPressed_) {
+    cardPressed_ = false;
+    if (e_.state.mouseButtons == 0 && onCard) {
+      if (const auto error = Load({card->slot, {}})) {
+        ReportError(*error);
+      } else {
+        LeaveTitleAfterLoad();
+      }
+    }
+  }
 }
 
 void GameSaves::Autosave() {
   lastAutosaveNs_ = e_.platform.GameClockNs();
-  if (const auto error = Save({kAutosaveSlot, {}}, "Autosave, Level " + e_.state.levelName)) {
+  if (const auto error = Save({kAutosaveSlot, {}}, "Autosave, " + info_.LevelTitle(e_.state.levelName))) {
     std::cerr << "warning: no autosave: " << Printable(*error) << '\n';
   }
 }

@@ -41,12 +41,17 @@ struct SavesOptions {
 };
 
 inline constexpr int kDefaultAutosaveMinutes = 5;
+
+// Thrown from the title menu once a save chosen there is restored: start-up
+// ends and the main loop plays on from the save.
+struct LoadedOnTitle {};
 // "Saved" and "Loaded" stay on the sentence line this many passes (1.5 s).
 inline constexpr int kMessagePasses = 105;
 
 class GameSaves {
  public:
   GameSaves(Engine& e, SavesOptions options);
+  ~GameSaves();
   GameSaves(const GameSaves&) = delete;
   GameSaves& operator=(const GameSaves&) = delete;
 
@@ -70,7 +75,14 @@ class GameSaves {
   std::optional<std::filesystem::path> Folder();
   // The description a save gets unless the player types one.
   std::string DefaultDescription() const;
+  // The game's title and Level names (game.info), read at the start.
+  const authoring::GameInfo& Info() const { return info_; }
   std::optional<int> lastSlot() const { return lastSlot_; }
+  // The newest save of the folder that reads, if any.
+  std::optional<SlotSummary> NewestSave();
+  // Once a frame on the title menu: the card of the newest save (a click on
+  // it or Enter loads it), Ctrl+F5's menu and Ctrl+L.
+  void OnTitleMenu();
 
  private:
   std::optional<std::string> SaveTo(const std::filesystem::path& path, const std::string& description);
@@ -78,9 +90,12 @@ class GameSaves {
   std::optional<std::filesystem::path> PathOf(const SaveTarget& target, std::string& error);
   void CarryOutScriptCommand();
   void HandlePortEvent(const PortEvent& event);
-  void RunMenu(SaveMenu::Mode mode);
+  // true when a save was loaded. On the title the menu loads only: the
+  // engine is not between two passes there.
+  bool RunMenu(SaveMenu::Mode mode, bool onTitle = false);
   void QuickSave();
-  void QuickLoad();
+  bool QuickLoad();
+  void LeaveTitleAfterLoad();
   void Autosave();
   void ShowMessage(const std::string& text);
   double PlaySeconds();
@@ -88,11 +103,17 @@ class GameSaves {
 
   Engine& e_;
   SavesOptions options_;
+  authoring::GameInfo info_;
   std::optional<std::string> gameId_;
   GameFilesHash files_;
   InputScriptPlayer* script_ = nullptr;
   std::optional<int> lastSlot_;
   std::optional<std::int16_t> lastLevel_;
+  // A new Level is autosaved once its fade-in is over.
+  bool levelAutosavePending_ = false;
+  // The title's card: the save it shows (read when the title first asks).
+  std::optional<std::optional<SlotSummary>> titleCard_;
+  bool cardPressed_ = false;
   std::int64_t lastAutosaveNs_ = 0;
   // Play time: what the loaded save had played, and the game clock since.
   double playedBefore_ = 0;

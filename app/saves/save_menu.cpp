@@ -12,13 +12,21 @@ namespace {
 
 constexpr OverlayRect kPanel{4, 4, 312, 192};
 constexpr OverlayRect kThumbnail{152, 29, kThumbnailWidth, kThumbnailHeight};
-constexpr int kDetailsY = 132;
+constexpr int kDetailsY = 130;
+// The details' lines are set close, so that four fit above the name field.
+constexpr int kDetailsStep = kGlyphHeight;
+// A name of the longest a player types (40 characters) takes two lines.
+constexpr int kDescriptionLines = 2;
 constexpr int kBottomY = 166;
 constexpr int kMessageY = 183;
 
+// The slot's number in three characters ("A" for the autosave), so that the
+// row leaves the name as much room as it can.
+constexpr std::size_t kRowLabel = 3;
+
 std::string RowText(const SlotSummary& s) {
-  std::string label = s.slot == kAutosaveSlot ? "Auto" : std::to_string(s.slot);
-  label.resize(5, ' ');
+  std::string label = s.slot == kAutosaveSlot ? "A" : std::to_string(s.slot);
+  label.resize(kRowLabel, ' ');
   if (!s.present) return label + "- empty -";
   if (!s.save) return label + "(cannot be read)";
   return label + s.save->header.description;
@@ -37,6 +45,23 @@ std::string PlayTime(double seconds) {
   return text;
 }
 
+// The text in lines of at most `width` pixels, broken at spaces where it
+// can, at most `lines` of them (the last one cut with "..").
+std::vector<std::string> Wrapped(const std::string& text, int width, int lines) {
+  const auto perLine = static_cast<std::size_t>(std::max(1, width / kGlyphAdvance));
+  std::vector<std::string> out;
+  std::string rest = text;
+  while (!rest.empty() && static_cast<int>(out.size()) < lines - 1 && rest.size() > perLine) {
+    std::size_t cut = rest.rfind(' ', perLine);
+    if (cut == std::string::npos || cut == 0) cut = perLine;
+    out.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut);
+    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  }
+  if (!rest.empty() || out.empty()) out.push_back(FitText(rest, width));
+  return out;
+}
+
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -47,11 +72,8 @@ std::string Trimmed(const std::string& text) {
 
 SaveMenu::SaveMenu(std::vector<SlotSummary> slots, Mode mode, int slot, std::string defaultDescription)
     : slots_(std::move(slots)), mode_(mode), defaultDescription_(std::move(defaultDescription)) {
-  list_.rect = {10, 28, 138, 11 * (kTextLineHeight + 2) + 2};
-  for (const SlotSummary& s : slots_) {
-    list_.rows.push_back(RowText(s));
-    list_.dimmed.push_back(!s.present);
-  }
+  list_.rect = {8, 28, 142, 11 * (kTextLineHeight + 2) + 2};
+  Reread(std::move(slots_));
   field_.rect = {40, kBottomY, 200, 13};
   const char* labels[] = {"Resume", "Save", "Load", "Quit", "Options"};
   for (int i = 0; i < 5; ++i) buttons_.push_back({{10 + 56 * i, 8, 52, 14}, labels[i]});
@@ -62,6 +84,62 @@ SaveMenu::SaveMenu(std::vector<SlotSummary> slots, Mode mode, int slot, std::str
   }
   SetMode(mode);
   Select(row);
+}
+
+void SaveMenu::Reread(std::vector<SlotSummary> slots) {
+  slots_ = std::move(slots);
+  list_.rows.clear();
+  list_.dimmed.clear();
+  for (const SlotSummary& s : slots_) {
+    list_.rows.push_back(RowText(s));
+    list_.dimmed.push_back(!s.present);
+  }
+  if (!slots_.empty()) list_.selected = std::clamp(list_.selected, 0, static_cast<int>(slots_.size()) - 1);
+}
+
+const SlotSummary* SaveMenu::Shown(int slot) const {
+  for (const SlotSummary& s : slots_) {
+    if (s.slot == slot) return &s;
+  }
+  return nullptr;
+}
+
+bool SameSave(const SlotSummary& a, const SlotSummary& b) {
+  if (a.present != b.present || a.save.has_value() != b.save.has_value()) return false;
+  if (!a.save) return a.error == b.error;
+  const SaveHeader& x = a.save->header;
+  const SaveHeader& y = b.save->header;
+  return x.description == y.description && x.savedAt == y.savedAt && x.playSeconds == y.playSeconds &&
+         x.levelName == y.levelName && a.save->thumbnail == b.save->thumbnail;
+}
+
+void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const OverlayRect& card) {
+  constexpr int kHalfWidth = kThumbnailWidth / 2;
+  constexpr int kHalfHeight = kThumbnailHeight / 2;
+  canvas.Fill(card, t::kPanel);
+  canvas.Outline(card, t::kFrame);
+  const int left = card.x + (card.w - kHalfWidth) / 2;
+  DrawText(canvas, card.x + (card.w - TextWidth("Continue")) / 2, card.y + 4, "Continue", t::kAccent);
+  const int top = card.y + 4 + kTextLineHeight + 2;
+  if (save.thumbnail.size() == kThumbnailBytes) {
+    // Every other pixel of every other row.
+    std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalfWidth * kHalfHeight * 3));
+    for (int y = 0; y < kHalfHeight; ++y) {
+      for (int x = 0; x < kHalfWidth; ++x) {
+        const auto from =
+            (static_cast<std::size_t>(2 * y) * kThumbnailWidth + static_cast<std::size_t>(2 * x)) * 3;
+        const auto to = (static_cast<std::size_t>(y) * kHalfWidth + static_cast<std::size_t>(x)) * 3;
+        for (std::size_t c = 0; c < 3; ++c) half[to + c] = save.thumbnail[from + c];
+      }
+    }
+    canvas.Picture(left, top, kHalfWidth, kHalfHeight, half);
+  }
+  const int textX = card.x + 4;
+  const int textW = card.w - 8;
+  const int below = top + kHalfHeight + 3;
+  DrawText(canvas, textX, below, FitText("Level " + save.header.levelName, textW), t::kText);
+  DrawText(canvas, textX, below + kTextLineHeight, FitText(PlayTime(save.header.playSeconds), textW),
+           t::kDim);
 }
 
 const SlotSummary& SaveMenu::Selected() const { return slots_[static_cast<std::size_t>(list_.selected)]; }
@@ -181,10 +259,15 @@ void SaveMenu::Draw(OverlayCanvas& canvas) const {
     if (s.save) {
       const SaveHeader& h = s.save->header;
       canvas.Picture(kThumbnail.x, kThumbnail.y, kThumbnailWidth, kThumbnailHeight, s.save->thumbnail);
-      DrawText(canvas, kThumbnail.x, kDetailsY, FitText(h.description, kThumbnail.w), t::kText);
-      DrawText(canvas, kThumbnail.x, kDetailsY + kTextLineHeight,
-               FitText("Level " + h.levelName, kThumbnail.w), t::kText);
-      DrawText(canvas, kThumbnail.x, kDetailsY + 2 * kTextLineHeight,
+      // The whole name, over two lines where it needs them; the lines are
+      // set close, so that four fit above the name field.
+      int y = kDetailsY;
+      for (const std::string& line : Wrapped(h.description, kThumbnail.w, kDescriptionLines)) {
+        DrawText(canvas, kThumbnail.x, y, line, t::kText);
+        y += kDetailsStep;
+      }
+      DrawText(canvas, kThumbnail.x, y, FitText(info_.LevelTitle(h.levelName), kThumbnail.w), t::kText);
+      DrawText(canvas, kThumbnail.x, y + kDetailsStep,
                FitText(FormatSaveDate(h.savedAt) + "  " + PlayTime(h.playSeconds), kThumbnail.w), t::kDim);
     } else {
       const std::string what = s.present ? "Cannot be read" : "Empty slot";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/saves/save_slots.h"
+#include "authoring/shared/game_info.h"
 #include "support/overlay/overlay_canvas.h"
 #include "support/overlay/overlay_widgets.h"
 #include "support/platform.h"
@@ -36,6 +37,13 @@ class SaveMenu {
   void Draw(OverlayCanvas& canvas) const;
   // A line under the list: what went wrong, or what happened.
   void SetMessage(std::string text, bool error);
+  // The slots as the folder holds them now (another running copy of the
+  // game may have written some); the selection stays.
+  void Reread(std::vector<SlotSummary> slots);
+  // The slot as the menu shows it.
+  const SlotSummary* Shown(int slot) const;
+  // The game's Level names, for the selected save's details.
+  void SetGameInfo(authoring::GameInfo info) { info_ = std::move(info); }
 
   Mode mode() const { return mode_; }
   int selectedSlot() const;
@@ -56,6 +64,16 @@ class SaveMenu {
   OverlayButton action_;
   std::string message_;
   bool messageIsError_ = false;
+  authoring::GameInfo info_;
 };
+
+// Whether two readings of a slot show the same save (or both none).
+bool SameSave(const SlotSummary& a, const SlotSummary& b);
+
+// The card of a save over the title menu's picture, clear of its Start and
+// Quit buttons: "Continue", the thumbnail at half size, the Level and the
+// play time.
+inline constexpr OverlayRect kContinueCard{222, 70, 92, 94};
+void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const OverlayRect& card = kContinueCard);
 
 }  // namespace pointclick

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/build/level_reader.h"
+#include "authoring/shared/game_info.h"
 #include "interface/verb_panel.h"
 #include "script/script_slots.h"
 #include "support/platform.h"
@@ -16,13 +17,47 @@ namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A text the port shows (the game's title, a Level's name): refused where it
+// could not stand in a title bar or a line of the saves menu.
+// Unlike the engine's data files, game.info holds any character but control
+// ones (a title may quote).
+std::string InfoText(Manifest& m, const toml::table& t, std::string_view key) {
+  const toml::node* n = t.get(key);
+  if (!n) return {};
+  const auto* text = n->as_string();
+  if (!text) {
+    m.Error(n, "\"" + std::string(key) + "\" must be a text");
+    return {};
+  }
+  if (const auto refusal = RefuseInfoText(text->get())) {
+    m.Error(n, "the " + std::string(key) + " " + *refusal);
+    return {};
+  }
+  return text->get();
+}
+}  // namespace
+
 std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings, GameSources* sources) {
   const int errorsBefore = findings.ErrorCount();
   Manifest game(sourceDir, sourceDir / "game.toml", findings);
   if (!game.ok()) return std::nullopt;
   const toml::table& t = game.table();
-  game.Keys(t, {"images", "items", "binvars", "levels"});
+  game.Keys(t, {"title", "author", "version", "icon", "images", "items", "binvars", "levels"});
   GameFiles out;
+  out.info.title = InfoText(game, t, "title");
+  out.info.author = InfoText(game, t, "author");
+  out.info.version = InfoText(game, t, "version");
+  if (t.get("icon")) {
+    auto icon = game.Png(t, "icon");
+    if (icon && (icon->width > kMaxGameIconSide || icon->height > kMaxGameIconSide)) {
+      game.Error(t.get("icon"), "the icon is " + std::to_string(icon->width) + " x " +
+                                    std::to_string(icon->height) + "; a game's icon is at most " +
+                                    std::to_string(kMaxGameIconSide) + " pixels a side");
+      icon.reset();
+    }
+    out.icon = std::move(icon);
+  }
   GameScope scope;
   if (findings.ErrorCount() > errorsBefore) scope.symbols.incomplete = {'$', '&'};
 
@@ -118,6 +153,10 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
         continue;
       }
       numbers.push_back(static_cast<int>(*number));
+      // The engine names a Level by its number; the port shows this name.
+      if (std::string name = InfoText(*m, m->table(), "name"); !name.empty()) {
+        out.info.levelNames[std::to_string(*number)] = std::move(name);
+      }
       levels.push_back(std::move(m));
     }
   }

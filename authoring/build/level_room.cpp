@@ -30,8 +30,8 @@ constexpr int kCursorKinds = kCursorCount - 1;
 
 std::optional<LevelFiles> LevelReader::Read(int number) {
   const toml::table& t = m_.table();
-  m_.Keys(t, {"number", "picture", "depth", "scripts", "responses", "dialogues", "actors", "objects", "polys",
-              "routes", "palette_effects", "costumes"});
+  m_.Keys(t, {"number", "name", "picture", "depth", "scripts", "responses", "dialogues", "actors", "objects",
+              "polys", "routes", "palette_effects", "costumes"});
   out_.level.levelNumber = static_cast<std::int16_t>(number);
   sources_.manifest = m_.file();
   sources_.pictureLine = LineOf(t.get("picture"));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "authoring/check/check_internal.h"
+#include "authoring/shared/game_info.h"
 #include "authoring/shared/interface_colours.h"
 #include "authoring/shared/source_map.h"
 #include "authoring/writers/game_writers.h"
@@ -298,9 +299,20 @@ std::vector<int> FindLevels(const fs::path& root, Findings& findings) {
   return out;
 }
 
+// The port's file: the engine never reads it, and the program shows the game
+// of a damaged one by its folder's name.
+void CheckGameInfo(const fs::path& dir, Findings& findings) {
+  std::string problem;
+  LoadGameInfo(dir, problem);
+  if (!problem.empty()) {
+    findings.Warning(std::string(kGameInfoFile), 0, 0,
+                     problem + "; the program shows the game by its folder's name and its Levels by number");
+  }
+}
+
 void CheckUnsorted(const fs::path& dir, Findings& findings) {
   using namespace check;
-  GameInfo game;
+  check::GameInfo game;
   game.dir = GameDirectory(dir);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
@@ -351,7 +363,12 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
 
 std::vector<std::string> FilesOfGame(const fs::path& dir) {
   const GameDirectory game(dir);
-  std::vector<std::vector<std::string>> wanted = {InventoryFilePath(), {std::string(kSourceMapFile)}};
+  // Beside the engine's files, the ones the program reads: the source map,
+  // and the port's title and icon (which the page shows too).
+  const std::vector<std::string> exactNames = {std::string(kSourceMapFile), std::string(kGameInfoFile),
+                                               std::string(kGameIconFile)};
+  std::vector<std::vector<std::string>> wanted = {InventoryFilePath()};
+  for (const std::string& name : exactNames) wanted.push_back({name});
   for (const char* name : {"logo", "menu", "Pause", "Font"}) wanted.push_back(ImageFilePath(name));
   Findings ignored;
   for (const int n : FindLevels(dir, ignored)) {
@@ -371,8 +388,10 @@ std::vector<std::string> FilesOfGame(const fs::path& dir) {
     for (std::size_t i = 0; i < components.size(); ++i, p = p.parent_path()) {
       parts.insert(parts.begin(), p.filename().string());
     }
-    // The program opens the source map by its exact name.
-    if (components.front() == kSourceMapFile && parts.front() != kSourceMapFile) continue;
+    // The program opens these by their exact names.
+    if (std::find(exactNames.begin(), exactNames.end(), components.front()) != exactNames.end() &&
+        parts.front() != components.front())
+      continue;
     names.push_back(GameDirectory::DisplayName(parts));
   }
   std::sort(names.begin(), names.end());
@@ -395,6 +414,7 @@ void CheckGame(const fs::path& dir, Findings& findings) {
     return;
   }
   CheckUnsorted(dir, findings);
+  CheckGameInfo(dir, findings);
   if (auto map = SourceMap::Load(dir)) MapFindings(*map, findings);
   findings.Sort();
 }

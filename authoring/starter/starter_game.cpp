@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "authoring/shared/game_info.h"
 #include "authoring/starter/starter_art.h"
 
 namespace pointclick::authoring {
@@ -26,6 +27,7 @@ constexpr std::string_view kGameToml =
 #   pointclick {dir}-game
 # The authoring manual (docs/authoring/ in the pointclick sources) explains
 # every file and key, and its tutorial turns this game into one of two rooms.
+title = "{title_text}"   # the window's and the page's title; give your game its name
 levels = ["levels/0/level.toml"]
 
 # The four full-screen pictures, 320 x 200. The Font picture holds both
@@ -54,6 +56,7 @@ icon = "items/key.png"   # 32 x 22
 
 constexpr std::string_view kLevelToml = R"(# Level 0: the hall, 320 pixels wide.
 number = 0
+name = "The hall"        # shown in the saves' names and the saves menu
 picture = "room.png"     # 320 x 144; its palette is the Level's palette
 depth = "depth.png"      # depth values; 127 everywhere hides no actor
 scripts = "scripts.txt"
@@ -372,9 +375,23 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& error
   return true;
 }
 
+// The folder's name as the game's title, written as a TOML text; a name the
+// title cannot hold (too long, control characters, not UTF-8) gives a
+// placeholder for the author to replace.
+std::string TitleText(const std::string& name) {
+  if (RefuseInfoText(name)) return "My game";
+  std::string out;
+  for (const char c : name) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 bool WriteAll(const fs::path& dir, const std::string& name, std::string& error) {
   const std::map<std::string, std::string> v = {
       {"title", name},
+      {"title_text", TitleText(name)},
       {"dir", name},
       {"chest_x", std::to_string(P::kChestX)},
       {"chest_y", std::to_string(P::kChestY)},

@@ -432,6 +432,13 @@ void WriteGameDirectory(const std::filesystem::path& dir, const GameFiles& game)
     WriteFile(dir / "IVerbs" / (name + ".ivb"), WriteIVerbFile(files.iverbs));
     WriteFile(dir / "Dialogue" / (name + ".dia"), WriteDialogueFile(files.dialogues));
   }
+  GameInfo info = game.info;
+  info.icon = game.icon.has_value();
+  if (!info.Empty()) WriteFile(dir / kGameInfoFile, WriteGameInfo(info));
+  if (game.icon) {
+    std::string error;
+    if (!WriteIndexedPng(dir / kGameIconFile, *game.icon, error)) throw std::runtime_error(error);
+  }
 }
 
 }  // namespace pointclick::authoring

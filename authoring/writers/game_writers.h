@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "authoring/shared/game_info.h"
 #include "core/palette.h"
 #include "resources/room.h"
+#include "support/png/png_file.h"
 #include "walking/walk_areas.h"
 
 namespace pointclick::authoring {
@@ -184,6 +187,10 @@ struct GameFiles {
   std::map<std::string, FullScreenImage> images;  // "logo", "menu", "Pause", "Font"
   std::vector<InventoryItem> items;
   std::map<int, LevelFiles> levels;  // by Level number
+  // The port's: the title, Level names and the rest (game.info, written when
+  // there is anything in it), and the icon (icon.png).
+  GameInfo info;
+  std::optional<IndexedPicture> icon;
 };
 // Writes every file below dir (creating the folders); throws
 // std::runtime_error naming the path on failure.

@@ -67,6 +67,17 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
   const std::string script = (dir.path() / "bad.txt").string();
   std::ofstream(script) << "wait 2\nmove 1 2 3\n";
   const auto source = testing::TestDataDir() / "authoring" / "example";  // a game source, not built
+  // Folders that hold none of a game's files: an empty one, one of notes.
+  const std::string empty = (dir.path() / "empty").string();
+  std::filesystem::create_directory(empty);
+  const std::string notes = (dir.path() / "notes").string();
+  std::filesystem::create_directories(std::filesystem::path(notes) / "Scripts");
+  std::ofstream(std::filesystem::path(notes) / "todo.txt") << "a game, one day\n";
+  auto noGame = [](const std::string& folder) {
+    return "error: " + folder +
+           ": no game here (no Levels folder, no default.inv, no full-screen images); `pointclick new DIR` "
+           "makes one\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -86,6 +97,9 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
        .error = "pointclick: " + source.string() +
                 " is a game source, not a game: build it with `pointclick build " + source.string() +
                 " OUT_DIR`, then play or check OUT_DIR\n"},
+      {.args = {empty, "--headless", "--frames", "1"}, .error = noGame(empty)},
+      {.args = {notes, "--headless", "--frames", "1"}, .error = noGame(notes)},
+      {.args = {empty}, .error = noGame(empty)},
       {.args = {dir.path().string(), "--headless"},
        .error = "pointclick: --headless needs --input SCRIPT, --frames N or --ticks N to know when to end "
                 "(see --help)\n"},

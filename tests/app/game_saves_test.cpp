@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -17,8 +19,10 @@
 #include "core/errors.h"
 #include "core/main_loop.h"
 #include "core/snapshot.h"
+#include "core/title_menus.h"
 #include "tests/app/saves_fixture.h"
 #include "tests/fixtures/e2e_game.h"
+#include "tests/fixtures/engine_fixture.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -245,6 +249,130 @@ TEST(GameSavesTest, PlayTimeGoesOnFromTheLoadedSave) {
   EXPECT_NEAR(ReadSaveFile(p.Slot(4), false).header.playSeconds, 5000.0 + played, 1e-6);
 }
 
+// On the title menu, with saves in the folder, the newest one is a click (on
+// its card), Enter or Ctrl+L away; the engine then leaves start-up holding
+// that save. Without saves the title shows nothing of the port's.
+TEST(GameSavesTest, TheTitleMenuLoadsTheNewestSaveByItsCardEnterOrCtrlL) {
+  Playing p;
+  ASSERT_EQ(p.saves.Save({2, {}}, "older"), std::nullopt);
+  for (int i = 0; i < 30; ++i) p.Pass();
+  const std::vector<std::uint8_t> newest = p.Snapshot();
+  ASSERT_EQ(p.saves.Save({6, {}}, "newest"), std::nullopt);
+  Rewrite(p.Slot(2), 1000, 10);
+  Rewrite(p.Slot(6), 2000, 10);
+  const int cardX = kContinueCard.x + kContinueCard.w / 2, cardY = kContinueCard.y + kContinueCard.h / 2;
+
+  struct Case {
+    const char* name;
+    bool saves;
+    std::function<void(testing::RecordingPlatform&)> act;
+    bool loads;
+  };
+  const Case cases[] = {
+      {.name = "a click on the card",
+       .saves = true,
+       .act =
+           [&](testing::RecordingPlatform& t) {
+             t.MovePointer(cardX, cardY);
+             t.SetButtons(1);
+           },
+       .loads = true},
+      {.name = "Enter",
+       .saves = true,
+       .act = [](auto& t) { t.PushPortEvent(Key(PortKey::kEnter)); },
+       .loads = true},
+      {.name = "Ctrl+L",
+       .saves = true,
+       .act = [](auto& t) { t.PushPortEvent(Key(PortKey::kQuickLoad)); },
+       .loads = true},
+      {.name = "no saves: a click there",
+       .saves = false,
+       .act =
+           [&](testing::RecordingPlatform& t) {
+             t.MovePointer(cardX, cardY);
+             t.SetButtons(1);
+           },
+       .loads = false},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir empty;
+    testing::RecordingPlatform title;
+    Engine e(title, GameDirectory(p.game.dir.path()));
+    testing::AllocateStore(e);
+    SavesOptions options = p.Options(0);
+    if (!c.saves) options.saveDir = empty.path();
+    GameSaves saves(e, options);
+    c.act(title);
+    // The press is let go a few frames on; much later Start ends the menu,
+    // whatever went wrong.
+    title.onPoll = [](HeadlessPlatform& hp) {
+      if (hp.FramesPresented() == 5) hp.SetButtons(0);
+      if (hp.FramesPresented() >= 300) {
+        hp.MovePointer(testing::kStartButtonX, testing::kStartButtonY);
+        hp.SetButtons(1);
+      }
+    };
+    bool loaded = false;
+    try {
+      TitleMenu(e);
+    } catch (const LoadedOnTitle&) {
+      loaded = true;
+    }
+    title.onPoll = nullptr;
+    ASSERT_EQ(loaded, c.loads) << c.name;
+    if (c.loads) {
+      EXPECT_EQ(TakeSnapshot(e), newest) << c.name << ": the newest save";
+    } else {
+      EXPECT_EQ(title.Overlay(), nullptr) << c.name << ": no card";
+    }
+  }
+}
+
+// Ctrl+S into a slot the player named keeps the name; a name the game
+// suggested (ending in the time it was made) gives way to a new one.
+TEST(GameSavesTest, QuickSaveKeepsTheNameOfTheSlot) {
+  struct Case {
+    const char* name;
+    bool kept;
+  };
+  const Case cases[] = {{.name = "By the well", .kept = true}, {.name = "Level 0, 99:99", .kept = false}};
+  for (const Case& c : cases) {
+    Playing p;
+    ASSERT_EQ(p.saves.Save({3, {}}, c.name), std::nullopt);
+    ASSERT_EQ(p.saves.Load({3, {}}), std::nullopt);
+    for (int i = 0; i < 10; ++i) p.Pass();
+    p.Push({Key(PortKey::kQuickSave)});
+    p.saves.BetweenPasses();
+    const std::string now = ReadSaveFile(p.Slot(3), false).header.description;
+    EXPECT_EQ(now == c.name, c.kept) << c.name << " became " << now;
+  }
+}
+
+// Two running copies of the game: the menu of one was open while the other
+// saved into the slot shown empty. Saving there first shows what is there
+// now; saving again replaces it.
+TEST(GameSavesTest, TheMenuAsksBeforeReplacingASlotThatChangedOnDisk) {
+  Playing p;
+  int optionsOpened = 0;
+  std::string seenAfterFirstSave;
+  SavesOptions options = p.Options(0);
+  options.openOptions = [&] {
+    if (++optionsOpened == 1) {
+      ASSERT_EQ(p.saves.Save({1, {}}, "the other copy"), std::nullopt);
+    } else {
+      seenAfterFirstSave = ReadSaveFile(p.Slot(1), false).header.description;
+    }
+  };
+  GameSaves copy(*p.game.engine, options);
+  const PortEvent optionsButton = Click(260, 15);
+  // Slot 1, empty, is selected when the menu opens.
+  p.Push({Key(PortKey::kMenu), optionsButton, Key(PortKey::kEnter), optionsButton, Key(PortKey::kEnter)});
+  copy.BetweenPasses();
+  EXPECT_EQ(optionsOpened, 2) << "the first save left the menu open";
+  EXPECT_EQ(seenAfterFirstSave, "the other copy") << "the first save did not replace it";
+  EXPECT_NE(ReadSaveFile(p.Slot(1), false).header.description, "the other copy") << "the second one did";
+}
+
 // What --load and an input script's save and load name: a slot 1..10, the
 // autosave, or else a file of that name.
 TEST(SaveTargetTest, ASlotNumberOrAutoOrElseAFile) {
@@ -281,6 +409,65 @@ TEST(GameSavesTest, AutosaveAfterFiveMinutesOfPlay) {
   EXPECT_EQ(h.description, "Autosave, Level 0");
   EXPECT_NEAR(h.playSeconds, 300.3, 0.5);
   EXPECT_EQ(p.saves.lastSlot(), std::nullopt) << "quick keys stay with the player's slots";
+}
+
+// A save's suggested name and the autosave's description name the Level by
+// its own name where the game gives one (game.info), else by its number.
+TEST(GameSavesTest, SuggestedNamesNameTheLevelAsTheGameDoes) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> levelNames;
+    std::string level;  // as the descriptions show Level 0
+  };
+  const Case cases[] = {
+      {.name = "no names", .levelNames = {}, .level = "Level 0"},
+      {.name = "Level 0 named", .levelNames = {{"0", "The quay"}, {"1", "The inn"}}, .level = "The quay"},
+      {.name = "another Level named", .levelNames = {{"1", "The inn"}}, .level = "Level 0"},
+  };
+  for (const Case& c : cases) {
+    authoring::GameFiles files = testing::E2eGame();
+    files.info.levelNames = c.levelNames;
+    Playing p(kDefaultAutosaveMinutes, files);
+    const std::string suggested = p.saves.DefaultDescription();
+    EXPECT_EQ(suggested.substr(0, suggested.size() - 5), c.level + ", ") << c.name << ": " << suggested;
+    const std::int64_t start = p.game.platform.GameClockNs();
+    while (p.game.platform.GameClockNs() - start < 301LL * 1000000000) p.Pass();
+    ASSERT_TRUE(fs::exists(p.Slot(kAutosaveSlot))) << c.name;
+    EXPECT_EQ(ReadSaveFile(p.Slot(kAutosaveSlot), false).header.description, "Autosave, " + c.level)
+        << c.name;
+  }
+}
+
+// The details of the selected save show its Level's own name in the place of
+// "Level N".
+TEST(GameSavesTest, TheMenuShowsTheLevelsOwnName) {
+  SaveFile save;
+  save.header.description = "On the quay";
+  save.header.levelName = "0";
+  save.thumbnail.resize(kThumbnailBytes);
+  const SlotSummary slot{4, "slot-04.pcsave", true, save, ""};
+  auto drawn = [&](const std::map<std::string, std::string>& names) {
+    SaveMenu menu({slot}, SaveMenu::Mode::kLoad, 4, "");
+    authoring::GameInfo info;
+    info.levelNames = names;
+    menu.SetGameInfo(info);
+    OverlayCanvas canvas;
+    menu.Draw(canvas);
+    return std::vector<std::uint32_t>(canvas.pixels().begin(), canvas.pixels().end());
+  };
+  const auto byNumber = drawn({});
+  EXPECT_EQ(drawn({{"0", "Level 0"}}), byNumber)
+      << "the name is drawn where the number was, and nothing else";
+  EXPECT_EQ(drawn({{"1", "The inn"}}), byNumber) << "another Level's name is not shown";
+  const auto byName = drawn({{"0", "The quay"}});
+  EXPECT_NE(byName, byNumber);
+  std::size_t firstRow = kScreenHeight, lastRow = 0;
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    if (byName[i] == byNumber[i]) continue;
+    firstRow = std::min(firstRow, i / kScreenWidth);
+    lastRow = std::max(lastRow, i / kScreenWidth);
+  }
+  EXPECT_LT(lastRow - firstRow, 12u) << "one line changes, rows " << firstRow << ".." << lastRow;
 }
 
 // The id of a process that has ended.
@@ -363,12 +550,17 @@ TEST(GameSavesTest, AutosaveWhenALevelIsLoadedAndTheCommandLine) {
   const fs::path saves = dir.path() / "saves";
   const std::string game = "game --autosave 5 --save-dir '" + saves.string() + "'";
   std::ofstream(dir.path() / "before.txt") << ScriptUpTo(5100);
-  std::ofstream(dir.path() / "after.txt") << ScriptUpTo(5200);
+  std::ofstream(dir.path() / "after.txt") << ScriptUpTo(5600);
   ASSERT_EQ(RunProgram(dir.path(), game + " --input before.txt"), 0);
   EXPECT_FALSE(fs::exists(saves / "autosave.pcsave")) << "not at the start, nor in Level 0";
   ASSERT_EQ(RunProgram(dir.path(), game + " --input after.txt"), 0);
   ASSERT_TRUE(fs::exists(saves / "autosave.pcsave"));
-  EXPECT_EQ(ReadSaveFile(saves / "autosave.pcsave", false).header.levelName, "1");
+  const SaveFile autosave = ReadSaveFile(saves / "autosave.pcsave");
+  EXPECT_EQ(autosave.header.levelName, "1");
+  // Taken once the Level's fade-in is over: the thumbnail shows the room.
+  EXPECT_NE(std::count(autosave.thumbnail.begin(), autosave.thumbnail.end(), 0),
+            static_cast<std::ptrdiff_t>(autosave.thumbnail.size()))
+      << "the autosave's thumbnail is black";
 
   std::string out;
   ASSERT_EQ(RunProgram(dir.path(), "saves game --save-dir '" + saves.string() + "'", &out), 0);

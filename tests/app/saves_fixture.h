@@ -16,8 +16,8 @@
 namespace pointclick::testing {
 
 struct SavingGame {
-  explicit SavingGame(int autosaveMinutes = 0)
-      : game(E2eGame()), saves(*game.engine, Options(autosaveMinutes)) {
+  explicit SavingGame(int autosaveMinutes = 0, const authoring::GameFiles& files = E2eGame())
+      : game(files), saves(*game.engine, Options(autosaveMinutes)) {
     for (int i = 0; i < 20; ++i) Pass();
   }
   SavesOptions Options(int autosaveMinutes) const {

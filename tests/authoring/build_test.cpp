@@ -12,8 +12,10 @@
 #include "authoring/build/game_source.h"
 #include "authoring/build/routes.h"
 #include "authoring/check/game_check.h"
+#include "authoring/shared/game_info.h"
 #include "authoring/shared/source_map.h"
 #include "interface/font_text.h"
+#include "support/png/png_file.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -285,6 +287,55 @@ TEST(BuildTest, RebuildWritesIdenticalBytes) {
   ASSERT_TRUE(authoring::BuildGame(ExampleSource(), t.path() / "b", f)) << Joined(f);
   EXPECT_EQ(ReadTree(t.path() / "a"), first);
   EXPECT_EQ(ReadTree(t.path() / "b"), first);
+}
+
+// The title, author, version, icon and Level names go into the port's file
+// and icon.png; the engine's files stay as a game without them has them.
+TEST(BuildTest, TheGamesTitleIconAndLevelNamesGoToThePortsFile) {
+  TempDir t;
+  Findings plain;
+  ASSERT_TRUE(authoring::BuildGame(ExampleSource(), t.path() / "plain", plain)) << Joined(plain);
+  EXPECT_FALSE(fs::exists(t.path() / "plain" / authoring::kGameInfoFile)) << "no title, no file";
+  EXPECT_FALSE(fs::exists(t.path() / "plain" / authoring::kGameIconFile));
+
+  CopyExample(t.path() / "src");
+  IndexedPicture icon{.width = 16,
+                      .height = 16,
+                      .pixels = std::vector<std::uint8_t>(256, 1),
+                      .palette = {{0, 0, 0}, {200, 160, 40}}};
+  for (int i = 0; i < 16; ++i) icon.pixels[static_cast<std::size_t>(i * 17)] = 0;
+  std::string error;
+  ASSERT_TRUE(WriteIndexedPng(t.path() / "src" / "images" / "lamp.png", icon, error)) << error;
+  ReplaceInFile(t.path() / "src" / "game.toml", "levels = [",
+                "title = \"The \\\"Quay\\\" Mystery\"\nauthor = \"A. Author\"\nversion = \"0.3\"\n"
+                "icon = \"images/lamp.png\"\nlevels = [");
+  ReplaceInFile(t.path() / "src" / "levels/1/level.toml", "number = 1",
+                "number = 1\nname = \"The guard room\"");
+  Findings f;
+  ASSERT_TRUE(authoring::BuildGame(t.path() / "src", t.path() / "out", f)) << Joined(f);
+  EXPECT_TRUE(f.list().empty()) << Joined(f);
+  std::string problem;
+  const authoring::GameInfo info = authoring::LoadGameInfo(t.path() / "out", problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(info.title, "The \"Quay\" Mystery");
+  EXPECT_EQ(info.author, "A. Author");
+  EXPECT_EQ(info.version, "0.3");
+  EXPECT_TRUE(info.icon);
+  EXPECT_EQ(info.levelNames, (std::map<std::string, std::string>{{"1", "The guard room"}}))
+      << "Level 0 has no name and keeps its number";
+  IndexedPicture written;
+  ASSERT_TRUE(ReadIndexedPng(t.path() / "out" / authoring::kGameIconFile, written, error)) << error;
+  EXPECT_EQ(written.pixels, icon.pixels);
+  EXPECT_EQ(written.width, icon.width);
+
+  // The engine reads the same files as without the title.
+  auto built = ReadTree(t.path() / "out");
+  auto before = ReadTree(t.path() / "plain");
+  built.erase(std::string(authoring::kGameInfoFile));
+  built.erase(std::string(authoring::kGameIconFile));
+  built.erase(std::string(authoring::kSourceMapFile));  // names the sources' other lines
+  before.erase(std::string(authoring::kSourceMapFile));
+  EXPECT_EQ(built, before);
 }
 
 }  // namespace

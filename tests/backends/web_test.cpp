@@ -165,9 +165,16 @@ TEST(ExportWebTest, WritesThePageTheEngineAndThePackedGame) {
 TEST(ExportWebTest, PacksTheFilesTheGameIsMadeOfAndNothingElse) {
   TempDir dir;
   const fs::path game = dir.path() / "game";
-  testing::WriteTestGame(game, testing::MinimalGame());
+  // The port's title and icon go along: the page shows them.
+  authoring::GameFiles files = testing::MinimalGame();
+  files.info.title = "A game";
+  files.icon =
+      IndexedPicture{.width = 2, .height = 2, .pixels = {0, 1, 1, 0}, .palette = {{0, 0, 0}, {9, 9, 9}}};
+  testing::WriteTestGame(game, files);
   WriteText(game / "sources.map", "the build's map of the sources\n");
   std::vector<std::string> wanted = FilesBelow(game);
+  ASSERT_TRUE(std::find(wanted.begin(), wanted.end(), "game.info") != wanted.end());
+  ASSERT_TRUE(std::find(wanted.begin(), wanted.end(), "icon.png") != wanted.end());
   WriteText(dir.path() / "private" / "secret.txt", "not for upload");
   WriteText(game / ".git" / "config", "[remote \"origin\"]\n");
   WriteText(game / ".notes.txt", "hidden");

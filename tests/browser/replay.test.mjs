@@ -158,6 +158,40 @@ test('a data error names the same place in the page as in the program', async (t
 
 // The demo game packed without one file (export-web would refuse it, as its
 // check finds the file missing).
+test('the page takes the game\'s title and icon; a game without them keeps the page\'s', async (t) => {
+  const damaged = () => {
+    const dir = tempDir();
+    fs.cpSync(demoGame, path.join(dir, 'game'), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'game', 'game.info'), '{"title": ["not", "a", "text"]}');
+    return makePack(path.join(dir, 'game'));
+  };
+  const cases = [
+    { name: 'the demo game', pack: null, title: 'The Dark Lamp', icon: /^blob:/ },
+    { name: 'a game without game.info', pack: () => packWithout('game.info'), title: 'pointclick', icon: /^data:,$/ },
+    { name: 'a damaged game.info', pack: damaged, title: 'pointclick', icon: /^data:,$/ },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const extra = { 'walk.txt': 'wait 10\n' };
+      if (c.pack) extra['game.pack'] = c.pack();
+      const server = await startServer(site, { extra });
+      const { page, problems } = await openPage(browser);
+      try {
+        await page.goto(`${server.url}index.html?script=walk.txt`);
+        const end = await waitForEnd(page, 60000);
+        assert.equal(end.state, 'ended', end.message);
+        assert.equal(await page.title(), c.title);
+        const icon = await page.evaluate(() => document.querySelector('link[rel="icon"]').href);
+        assert.match(icon, c.icon);
+        assert.deepEqual(problems, []);
+      } finally {
+        await page.close();
+        await server.close();
+      }
+    });
+  }
+});
+
 function packWithout(file) {
   const dir = tempDir();
   fs.cpSync(demoGame, path.join(dir, 'game'), { recursive: true });

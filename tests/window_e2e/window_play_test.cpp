@@ -73,7 +73,10 @@ class WindowSession : public ::testing::Test {
       temp_ = std::make_unique<testing::TempDir>();
       dir_ = temp_->path();
     }
-    testing::WriteTestGame(dir_, testing::E2eGame());
+    // The game has its own title: the window carries it, not the folder's name.
+    authoring::GameFiles files = testing::E2eGame();
+    files.info.title = "The Box and the Key";
+    testing::WriteTestGame(dir_, files);
     std::ofstream(dir_ / "reference.txt") << kReferenceScript;
     referenceStatus_ = RunHeadless(dir_, "--input reference.txt --screenshot ref_end.png");
 
@@ -110,7 +113,7 @@ class WindowSession : public ::testing::Test {
   static void Drive() {
     const testing::WindowDriver& d = *driver_;
     if (!driver_->Find(testing::WindowTitleOf(dir_))) {
-      reached_.push_back({"the window", "no window named after the game appeared"});
+      reached_.push_back({"the window", "no window with the game's title appeared"});
       return;
     }
     // With no window manager the keys go to the window under the pointer.

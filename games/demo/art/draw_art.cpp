@@ -32,6 +32,42 @@ void Save(const Canvas& c, const std::string& rel) {
   }
 }
 
+// ---------------------------------------------------------------- the game's icon
+// The lit lighthouse over the evening sea, 32 pixels square: the window's
+// and the page's icon (game.toml's "icon").
+void GameIcon() {
+  constexpr int kSide = 32;
+  constexpr int kHorizon = 24;
+  Canvas c(kSide, kSide, kBlack);
+  for (int y = 0; y < kHorizon; ++y)
+    for (int x = 0; x < kSide; ++x) c.Put(x, y, kNight + std::min(7, y * 8 / kHorizon));
+  for (const int star : {3, 9, 27}) c.Put(star, Noise(star, 5) % 8, kWhite);
+  c.Rect(0, kHorizon, kSide - 1, kSide - 1, kSea);
+  for (int y = kHorizon; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if (Noise(x / 2, y) % 5 == 0) c.Put(x, y, kSea + 2);
+  // The tower, widening to its foot, in red and white bands.
+  constexpr int kCentre = 20;
+  constexpr int kTop = 10;
+  for (int y = kTop; y <= kHorizon + 2; ++y) {
+    const int half = 2 + (y - kTop) / 6;
+    const bool band = ((y - kTop) / 4) % 2 == 0;
+    for (int x = kCentre - half; x <= kCentre + half; ++x)
+      c.Put(x, y, (band ? kRed + 3 : kStone + 6) + (x > kCentre ? 1 : 0));
+  }
+  c.Rect(kCentre - 5, kTop - 2, kCentre + 5, kTop - 1, kStone + 1);   // the gallery
+  c.Rect(kCentre - 3, kTop - 6, kCentre + 3, kTop - 3, kYellow + 7);  // the lamp, lit
+  c.Rect(kCentre - 4, kTop - 8, kCentre + 4, kTop - 7, kRed + 1);     // the roof
+  c.Rect(kCentre - 1, kTop - 10, kCentre + 1, kTop - 9, kRed + 1);
+  // The beam, out over the sea to the left.
+  for (int x = 0; x < kCentre - 4; ++x) {
+    const int spread = (kCentre - 4 - x) / 5;
+    for (int y = kTop - 5 - spread; y <= kTop - 4 + spread; ++y)
+      if ((x + y) % 2 == 0) c.Put(x, y, kYellow + 4);
+  }
+  Save(c, "images/icon.png");
+}
+
 // ---------------------------------------------------------------- title screens
 void Sky(Canvas& c, int x0, int x1, int y0, int y1, int first) {
   for (int y = y0; y <= y1; ++y)
@@ -313,6 +349,7 @@ int main(int argc, char** argv) {
   gRoot = argv[1];
   try {
     Save(FontSheet(), "images/font.png");
+    GameIcon();
     Logo();
     Menu();
     Save(PausePicture(), "images/pause.png");

@@ -39,7 +39,14 @@ void SetPortCapture(bool captured);
 void PersistFiles();
 // Whether the page's address turns the player's line skip on (?skip-lines).
 bool LineSkipAsked();
+// Whether the page's address turns the intro skip off (?skip-intro=0).
+bool IntroSkipRefused();
 // The run has ended with this exit status.
 void Finished(int status);
+// The game's own title for the page's title ("" leaves the page's), its
+// icon's file in the program's file system for the page's icon ("": none),
+// and its Level names as a JSON object (by the engine's Level name) for the
+// saves panel.
+void NameThePage(const std::string& title, const std::string& iconPath, const std::string& levelNames);
 
 }  // namespace pointclick::browser

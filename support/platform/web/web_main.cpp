@@ -5,7 +5,8 @@
 // written below /run for the page to hand to the test) or none (play), and
 // either may be followed by "--load SLOT". The page's address may turn the
 // player's line skip on (?skip-lines: a left click or '.' ends the spoken
-// line), in both.
+// line), in both; the intro skip is on in play, as in the window, unless the
+// address says ?skip-intro=0, and off in deterministic mode.
 //
 // Files the program keeps between runs (saved games, settings) are written
 // through std::filesystem to the XDG folders, as natively. In the page those
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "app/program.h"
 #include "app/saves/game_saves.h"
 #include "app/source_lines.h"
+#include "authoring/shared/game_info.h"
 #include "core/engine.h"
 #include "core/state_dump.h"
 #include "support/platform/headless/headless_platform.h"
@@ -63,6 +66,19 @@ bool UnpackTheGame() {
   return true;
 }
 
+// The page takes the game's title, icon and Level names (game.info, read as
+// natively: a damaged file leaves the page as it is, and GameSaves tells of it).
+void NameThePage() {
+  std::string problem;
+  const authoring::GameInfo info = authoring::LoadGameInfo(kGameDir, problem);
+  std::error_code ec;
+  const std::filesystem::path icon = std::filesystem::path(kGameDir) / authoring::kGameIconFile;
+  const bool hasIcon = info.icon && std::filesystem::is_regular_file(icon, ec);
+  browser::NameThePage(
+      info.title, hasIcon ? icon.string() : std::string(),
+      nlohmann::json(info.levelNames).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 SavesOptions PageSaves(int autosaveMinutes) {
   SavesOptions o;
   o.autosaveMinutes = autosaveMinutes;
@@ -80,6 +96,8 @@ std::function<std::string(const GameDataError&)> DescribeErrors(const SourceLine
 int Play(const std::string& load) {
   WebPlatform platform;
   platform.conveniences.skipLines = browser::LineSkipAsked();
+  // As in the window: a click or key during the logo goes to the menu.
+  platform.EnableIntroSkip(!browser::IntroSkipRefused());
   Engine e(platform, GameDirectory(kGameDir));
   GameSaves saves(e, PageSaves(kDefaultAutosaveMinutes));
   const SourceLines lines(kGameDir);
@@ -144,6 +162,7 @@ int main(int argc, char** argv) {
   using namespace pointclick;
   int status = 1;
   if (UnpackTheGame()) {
+    NameThePage();
     std::error_code ec;
     std::filesystem::create_directories(kRunDir, ec);
     std::filesystem::current_path(kRunDir, ec);

@@ -41,6 +41,7 @@ void WebPlatform::WaitRetrace() {
   ++frames_;
   idle_.FramePresented();
   lineSkip_.FramePresented();
+  introSkip_.FramePresented();
   for (;;) {
     const double now = browser::NowMs();
     if (pacer_.Ready(now) && now - lastYieldMs_ <= kMaxRunMs) {
@@ -84,6 +85,7 @@ void WebPlatform::IdleWait(bool clock) {
 void WebPlatform::TakePageKeys() {
   for (int key = browser::ReadKey(); key >= 0; key = browser::ReadKey()) {
     const KeyPress k{static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>(key >> 8)};
+    if (introSkip_.TakeInput()) continue;  // the key that skips is not the engine's
     if (conveniences.skipLines && k.code == kLineSkipKey) {
       lineSkip_.Request();
     } else {
@@ -135,6 +137,11 @@ int WebPlatform::Buttons(int pageButtons) {
   const int pressed = pageButtons & ~pageButtons_;
   pageButtons_ = pageButtons;
   swallowed_ &= pageButtons;
+  // A press that skips the intro is not the engine's.
+  if (pressed != 0 && introSkip_.TakeInput()) {
+    swallowed_ |= pressed;
+    return pageButtons & ~swallowed_;
+  }
   if ((pressed & 1) != 0 && conveniences.skipLines) lineSkip_.Request();
   return pageButtons & ~swallowed_;
 }
@@ -180,6 +187,11 @@ float WebPlatform::ClockNow() const {
 }
 
 float WebPlatform::ClockSeconds() {
+  if (introSkip_.Rushing() && !pausedAtMs_) {
+    // Skipping the intro: each reading is the next tick.
+    const double seconds = GameSeconds();
+    startSeconds_ += (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds - seconds + 1e-6;
+  }
   IdleWait(true);
   const float now = ClockNow();
   idle_.ClockRead(now);

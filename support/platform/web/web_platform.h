@@ -55,6 +55,8 @@ class WebPlatform : public Platform {
   void CapturePortInput(bool captured) override;
   void PortFrame() override;
   bool TakeLineSkipInput() override;
+  // A key or click during the intro goes to the title menu (IntroSkip).
+  void EnableIntroSkip(bool on) { introSkip_.Enable(on); }
 
  private:
   void IdleWait(bool clock);
@@ -90,6 +92,7 @@ class WebPlatform : public Platform {
   int pageButtons_ = 0;  // at the last reading
   int swallowed_ = 0;    // held since it ended a line: not the engine's
   LineSkipRequests lineSkip_;
+  IntroSkip introSkip_;
   // Keys for the engine: a restored save's pending ones, then the page's.
   std::deque<KeyPress> keys_;
 };

@@ -247,6 +247,9 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         if (key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (first && introSkip_.TakeInput()) {
         swallowText_ = true;
+      } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
+        // The port's (it loads the save on the title's card); the game never reads it.
+        if (first) PushPortEvent({.key = PortKey::kEnter});
       } else if (k.sym >= SDLK_F1 && k.sym <= SDLK_F4) {
         // The author's views, which the game never reads.
         constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};

@@ -142,6 +142,12 @@
       event.preventDefault();
       return;
     }
+    // Enter is the port's (it loads the save on the title's card), never the game's.
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      if (!event.repeat) pushPort(portKind.key, portKeys.Enter);
+      return;
+    }
     let key = -1;
     if (event.key === 'Escape') key = 27;
     else if (event.key === 'F5') key = 63 << 8;
@@ -228,7 +234,11 @@
       `${two(d.getHours())}:${two(d.getMinutes())}`;
   }
 
-  // "description, Level 2, 2024-05-01 14:03" from the body's first items
+  // The game's Level names (game.info), by the engine's Level name.
+  let levelNames = {};
+
+  // "description, Level 2, 2024-05-01 14:03" (the Level's own name where the
+  // game gives one) from the body's first items
   // (the engine's version, the description, the Level's name, the game's id,
   // each a 4-byte length and its bytes, then the date); '' when they do not read.
   function aboutSave(bytes) {
@@ -246,7 +256,8 @@
       const description = text();
       const level = text();
       text();
-      return `${description}, Level ${level}, ${saveDate(Number(view.getBigInt64(at, true)))}`;
+      const levelShown = Object.hasOwn(levelNames, level) ? levelNames[level] : `Level ${level}`;
+      return `${description}, ${levelShown}, ${saveDate(Number(view.getBigInt64(at, true)))}`;
     } catch {
       return '';
     }
@@ -423,6 +434,21 @@
 
   // --- What the web backend calls ---
   const bridge = {
+    // The game's title, icon and Level names, once the program has unpacked
+    // the game (web_main.cpp reads them, as natively).
+    nameThePage(title, iconPath, levels) {
+      if (title) document.title = title;
+      if (iconPath) {
+        const png = Module.FS.readFile(iconPath);
+        document.querySelector('link[rel="icon"]').href =
+          URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+      }
+      try {
+        levelNames = JSON.parse(levels);
+      } catch {
+        levelNames = {};
+      }
+    },
     nextAnimationFrame: () => new Promise((resolve) => requestAnimationFrame(resolve)),
     putImage(pointer) {
       image.data.set(Module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
