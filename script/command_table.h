@@ -78,7 +78,7 @@ enum class Command : std::uint8_t {
   kCloseScript,
 };
 
-struct CommandSpec {
+struct CommandEntry {
   Command command;
   std::string_view keyword;
   std::span<const CommandItem> items;
@@ -114,7 +114,7 @@ inline constexpr CommandItem kSay[] = {{T::kNum, C::kActor}, {T::kStr}};
 
 // In the order the interpreter compares the keywords: the first equal one is
 // executed.
-inline constexpr std::array<CommandSpec, kCommandCount> kCommands = {{
+inline constexpr std::array<CommandEntry, kCommandCount> kCommands = {{
     {Command::kUpdatePalette, "Update Palette", {}},
     {Command::kEndDialogue, "End Dialogue", {}},
     {Command::kWait, "Wait", command_items::kSeconds},
@@ -158,21 +158,21 @@ inline constexpr std::array<CommandSpec, kCommandCount> kCommands = {{
 }};
 
 // The command with this exact keyword, or nullptr (an unknown word).
-constexpr const CommandSpec* FindCommand(std::string_view keyword) {
-  for (const CommandSpec& c : kCommands) {
+constexpr const CommandEntry* FindCommand(std::string_view keyword) {
+  for (const CommandEntry& c : kCommands) {
     if (c.keyword == keyword) return &c;
   }
   return nullptr;
 }
 
 // The table entry of a command.
-constexpr const CommandSpec& SpecOf(Command command) {
-  for (const CommandSpec& c : kCommands) {
+constexpr const CommandEntry& EntryOf(Command command) {
+  for (const CommandEntry& c : kCommands) {
     if (c.command == command) return c;
   }
   return kCommands[0];  // unreachable: every command has its entry (checked below)
 }
-constexpr std::string_view KeywordOf(Command command) { return SpecOf(command).keyword; }
+constexpr std::string_view KeywordOf(Command command) { return EntryOf(command).keyword; }
 
 // Every command has exactly one entry, every keyword is different and no
 // command reads more than kMaxCommandItems items.

@@ -280,7 +280,7 @@ bool Passes(Command command, float binVar, float value) {
 
 bool ExecuteCommand(Engine& e, int slot, const std::string& keyword, bool skip) {
   CommandRun c(e, slot, keyword, skip);
-  const CommandSpec* entry = FindCommand(keyword);
+  const CommandEntry* entry = FindCommand(keyword);
   if (entry == nullptr) {
     // An unknown word is one item passed over; the next item is read as a
     // keyword at the slot's next turn.

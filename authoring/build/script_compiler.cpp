@@ -54,7 +54,7 @@ int Heading(std::string_view line) {
 // line, or one of the two words that end it. Anything else the engine reads
 // as the speaker of another line.
 bool GoesOnSayBlock(std::string_view word) {
-  const CommandSpec* c = FindCommand(word);
+  const CommandEntry* c = FindCommand(word);
   return c && (c->command == Command::kSay || c->command == Command::kEndDialogue ||
                c->command == Command::kEndScript);
 }

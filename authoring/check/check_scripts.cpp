@@ -142,7 +142,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
           continue;
         }
         c.command = kw->command;
-        const CommandSpec& spec = SpecOf(c.command);
+        const CommandEntry& entry = EntryOf(c.command);
         for (std::size_t index = 0; index < kw->items.size(); ++index) {
           const KeywordItem& item = kw->items[index];
           if (item.type == ItemType::kStr) {
@@ -158,7 +158,7 @@ void ReadScriptFile(const GameInfo& game, LevelInfo& level, ScriptsOfLevel& out,
               if (n >= 0 && n <= kMaxActors) break;
               // An actor item that the engine neither checks nor uses (the
               // walk commands walk the Ego) can do no harm.
-              if (spec.items[index].check == ItemCheck::kActor) {
+              if (entry.items[index].check == ItemCheck::kActor) {
                 r.Error("actor " + Range(v, 0, kMaxActors));
               } else {
                 r.Warning("actor " + Range(v, 0, kMaxActors) + "; " + QuotedKeyword(c.command) +

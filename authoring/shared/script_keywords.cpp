@@ -96,14 +96,14 @@ constexpr const CommandMeaning* MeaningOf(Command command) {
 // with a meaning for each of its items, and the items the engine checks as
 // actor or BinVar numbers are named so here too.
 constexpr bool MeaningsLineUp() {
-  for (const CommandSpec& spec : kCommands) {
-    const CommandMeaning* m = MeaningOf(spec.command);
-    if (m == nullptr || m->items.size() != spec.items.size()) return false;
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
-      const ItemCheck check = spec.items[i].check;
+  for (const CommandEntry& entry : kCommands) {
+    const CommandMeaning* m = MeaningOf(entry.command);
+    if (m == nullptr || m->items.size() != entry.items.size()) return false;
+    for (std::size_t i = 0; i < entry.items.size(); ++i) {
+      const ItemCheck check = entry.items[i].check;
       if (check == ItemCheck::kActor && m->items[i].role != ItemRole::kActor) return false;
       if (check == ItemCheck::kBinVar && m->items[i].role != ItemRole::kBinVar) return false;
-      if (spec.items[i].type == ItemType::kStr && m->items[i].role != ItemRole::kPlain) return false;
+      if (entry.items[i].type == ItemType::kStr && m->items[i].role != ItemRole::kPlain) return false;
     }
   }
   for (std::size_t i = 0; i < kMeanings.size(); ++i) {
@@ -117,11 +117,11 @@ static_assert(MeaningsLineUp(), "every command of the engine's table needs the m
 
 std::vector<ScriptKeyword> Joined() {
   std::vector<ScriptKeyword> out;
-  for (const CommandSpec& spec : kCommands) {
-    const CommandMeaning& m = *MeaningOf(spec.command);
-    ScriptKeyword k{spec.command, spec.keyword, {}};
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
-      k.items.push_back(KeywordItem{spec.items[i].type, m.items[i].role, m.items[i].name});
+  for (const CommandEntry& entry : kCommands) {
+    const CommandMeaning& m = *MeaningOf(entry.command);
+    ScriptKeyword k{entry.command, entry.keyword, {}};
+    for (std::size_t i = 0; i < entry.items.size(); ++i) {
+      k.items.push_back(KeywordItem{entry.items[i].type, m.items[i].role, m.items[i].name});
     }
     out.push_back(std::move(k));
   }

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(AllCommands, Commands, ::testing::ValuesIn(kCases), Nam
 // items, each as its type (16777217 reads as 16777216 into a 32-bit float
 // and stays 16777217 in a 64-bit one), and the next command runs after it.
 TEST_F(ScriptTest, EveryCommandOfTheTableSkippedReadsExactlyItsItemsByType) {
-  for (const CommandSpec& entry : kCommands) {
+  for (const CommandEntry& entry : kCommands) {
     SCOPED_TRACE(std::string(entry.keyword));
     Script script = {K("IF BV Equals"), N(4), N(-7), K(std::string(entry.keyword))};
     std::string traced;
