@@ -25,10 +25,7 @@ GameDataError::GameDataError(std::string file, int line, int col, std::string me
 
 std::string FormatDataError(const GameDataError& e) { return e.what(); }
 
-// The length of the UTF-8 sequence that starts `s`, or 0 when it is none
-// (a stray continuation byte, a cut, overlong or surrogate form, a byte
-// that starts no character).
-static std::size_t Utf8Length(std::string_view s) {
+std::size_t Utf8Length(std::string_view s) {
   const auto byte = [&s](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
   const unsigned lead = byte(0);
   std::size_t length = 0;
@@ -51,6 +48,15 @@ static std::size_t Utf8Length(std::string_view s) {
     if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
   }
   return length;
+}
+
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t length = static_cast<unsigned char>(s[i]) < 0x80 ? 1 : Utf8Length(s.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::string Printable(std::string_view s) {

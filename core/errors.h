@@ -39,6 +39,12 @@ struct QuitRequested {};
 // Formats the one-line message of a GameDataError.
 std::string FormatDataError(const GameDataError& e);
 
+// The length of the UTF-8 sequence of two to four bytes that starts `s`, or
+// 0 when it is none (a stray continuation byte, a cut, overlong or surrogate
+// form, a byte that starts no character); and whether all of `s` is UTF-8.
+std::size_t Utf8Length(std::string_view s);
+bool IsUtf8(std::string_view s);
+
 // Text from a game file, a save or a file name made fit for a one-line
 // message: line ends shown as \r and \n, other control characters and bytes
 // that are no UTF-8 as '?' (a terminal would act on them); UTF-8 text stays.

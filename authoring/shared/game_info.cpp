@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/errors.h"
+
 namespace pointclick::authoring {
 
 namespace fs = std::filesystem;
@@ -37,28 +39,6 @@ bool NestedTooDeep(std::string_view text) {
     }
   }
   return false;
-}
-
-// The length of the UTF-8 sequence that starts with `lead`; 0 for a byte
-// that starts none.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const int n = SequenceLength(static_cast<unsigned char>(text[i]));
-    if (n == 0 || i + static_cast<std::size_t>(n) > text.size()) return false;
-    for (int k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
-    }
-    i += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // A text of the file, or the reason it is refused.
