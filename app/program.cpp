@@ -232,6 +232,7 @@ int RunWindow(const RunOptions& o) {
   std::optional<PlayerPort> port;
   DebugOverlays views(e);
   SavesOptions savesOptions = SavesOptionsFor(o, kDefaultAutosaveMinutes);
+  savesOptions.titleCard = true;
   Connect(savesOptions, port, views);
   GameSaves saves(e, savesOptions);
   PortSettings settings = SettingsFor(options, gameId);

@@ -56,13 +56,15 @@ GameSaves::GameSaves(Engine& e, SavesOptions options)
     : e_(e), options_(std::move(options)), files_(GameRoot(e)) {
   sessionStartNs_ = e_.platform.GameClockNs();
   lastAutosaveNs_ = sessionStartNs_;
-  e_.platform.conveniences.titleMenuFrame = [this] { OnTitleMenu(); };
+  if (options_.titleCard) e_.platform.conveniences.titleMenuFrame = [this] { OnTitleMenu(); };
   std::string problem;
   info_ = authoring::LoadGameInfo(GameRoot(e_), problem);
   if (!problem.empty()) std::cerr << Printable(authoring::GameInfoWarning(GameRoot(e_), problem)) << '\n';
 }
 
-GameSaves::~GameSaves() { e_.platform.conveniences.titleMenuFrame = nullptr; }
+GameSaves::~GameSaves() {
+  if (options_.titleCard) e_.platform.conveniences.titleMenuFrame = nullptr;
+}
 
 void GameSaves::FollowScript(InputScriptPlayer& player) {
   script_ = &player;

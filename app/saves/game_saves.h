@@ -38,6 +38,11 @@ struct SavesOptions {
   // The game's files may change during the run (play-source rebuilds them):
   // their hash is then taken again for every save and load, rather than once.
   bool gameFilesChange = false;
+  // The title's Continue card and the port's keys there, for a player at a
+  // window or the page. Off in a headless run, whose title stays the
+  // engine's whatever saves lie in the folder (a replay's click lands where
+  // it always did).
+  bool titleCard = false;
 };
 
 inline constexpr int kDefaultAutosaveMinutes = 5;

@@ -267,6 +267,7 @@ TEST(GameSavesTest, TheTitleMenuLoadsTheNewestSaveByItsCardEnterOrCtrlL) {
     bool saves;
     std::function<void(testing::RecordingPlatform&)> act;
     bool loads;
+    bool card = true;  // a player's window or page
   };
   const Case cases[] = {
       {.name = "a click on the card",
@@ -293,6 +294,15 @@ TEST(GameSavesTest, TheTitleMenuLoadsTheNewestSaveByItsCardEnterOrCtrlL) {
              t.SetButtons(1);
            },
        .loads = false},
+      {.name = "a headless run: a click there",
+       .saves = true,
+       .act =
+           [&](testing::RecordingPlatform& t) {
+             t.MovePointer(cardX, cardY);
+             t.SetButtons(1);
+           },
+       .loads = false,
+       .card = false},
   };
   for (const Case& c : cases) {
     testing::TempDir empty;
@@ -301,6 +311,7 @@ TEST(GameSavesTest, TheTitleMenuLoadsTheNewestSaveByItsCardEnterOrCtrlL) {
     testing::AllocateStore(e);
     SavesOptions options = p.Options(0);
     if (!c.saves) options.saveDir = empty.path();
+    options.titleCard = c.card;
     GameSaves saves(e, options);
     c.act(title);
     // The press is let go a few frames on; much later Start ends the menu,

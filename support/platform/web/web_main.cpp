@@ -99,7 +99,9 @@ int Play(const std::string& load) {
   // As in the window: a click or key during the logo goes to the menu.
   platform.EnableIntroSkip(!browser::IntroSkipRefused());
   Engine e(platform, GameDirectory(kGameDir));
-  GameSaves saves(e, PageSaves(kDefaultAutosaveMinutes));
+  SavesOptions options = PageSaves(kDefaultAutosaveMinutes);
+  options.titleCard = true;
+  GameSaves saves(e, options);
   const SourceLines lines(kGameDir);
   return RunEngineWithSaves(e, saves, load, {}, {.describeError = DescribeErrors(lines)});
 }
