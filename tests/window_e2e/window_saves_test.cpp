@@ -179,5 +179,59 @@ TEST_F(WindowSaves, SaveIntoSlotThreePlayOnAndLoadItBack) {
   EXPECT_EQ(ReadFile(dir_ / "window.err"), "");
 }
 
+// With a save in the folder, the window's title shows the newest save's card
+// over the menu, and Enter loads it: the walked-to room comes back.
+TEST(WindowSavesTitleCard, TheTitleShowsTheNewestSaveAndEnterLoadsIt) {
+  if (const std::string missing = testing::MissingWindowTools(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir temp;
+  const fs::path dir = temp.path();
+  testing::WriteTestGame(dir, testing::E2eGame());
+  const std::string walkAndSave =
+      "key esc\nmove 150 62\nwait 1500\nclick 150 62\nwait 600\nclick 300 120\n"
+      "wait 400\nscreenshot walked.png\nsave 1\n";
+  std::ofstream(dir / "save.txt") << walkAndSave;
+  std::ofstream(dir / "title.txt") << "key esc\nmove 150 62\nwait 1500\nscreenshot title.png\n";
+  const std::string program = testing::Quote(testing::ProgramPath()) + " . --save-dir " +
+                              testing::Quote((dir / "saves").string()) + " --input ";
+  ASSERT_EQ(std::system(("cd " + testing::Quote(dir.string()) + " && " + program + "save.txt && " + program +
+                         "title.txt > headless.log 2>&1")
+                            .c_str()),
+            0)
+      << ReadFile(dir / "headless.log");
+
+  testing::XServer x(dir);
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+  testing::WindowDriver d(x.display(), dir, kScale);
+  pid_t game = testing::Spawn({testing::ProgramPath(), ".", "--scale", std::to_string(kScale), "--save-dir",
+                               (dir / "saves").string(), "--autosave", "0", "--no-confirm-quit"},
+                              dir, dir / "window.out", dir / "window.err", x.display());
+  ASSERT_TRUE(d.Find(testing::WindowTitleOf(dir))) << ReadFile(dir / "window.err");
+  d.Move(kTitle.pointer);
+  d.Key("Escape");  // cuts the logo short
+  // The title as the headless run draws it, but where the card lies over it.
+  const Picture title = ReadPicture(dir / "title.png");
+  std::vector<Point> cardPoints;
+  for (int y = 70; y < 70 + 94; y += 8) {
+    for (int x = 222; x < 222 + 92; x += 8) cardPoints.push_back({x, y});  // kContinueCard, within 7 pixels
+  }
+  cardPoints.push_back(kTitle.pointer);
+  EXPECT_EQ(d.WaitFor(title, cardPoints, Seconds(20), "title.png"), "") << "the title menu";
+  const Picture shown = d.Capture();
+  int cardPixels = 0;
+  for (int y = 72; y < 160; ++y) {
+    for (int x = 224; x < 312; ++x) {
+      const std::size_t at = static_cast<std::size_t>((y * 320 + x) * 3);
+      const std::uint32_t want =
+          (std::uint32_t{title.rgb[at]} << 16) | (std::uint32_t{title.rgb[at + 1]} << 8) | title.rgb[at + 2];
+      cardPixels += d.ColourAt(shown, {x, y}) != want ? 1 : 0;
+    }
+  }
+  EXPECT_GT(cardPixels, 500) << "the save's card lies over the menu";
+  d.Key("Return");
+  EXPECT_EQ(d.WaitFor(ReadPicture(dir / "walked.png"), {kWalked.pointer}, Seconds(20), "loaded.png"), "")
+      << "Enter loads the save";
+  testing::Stop(game);
+}
+
 }  // namespace
 }  // namespace pointclick
