@@ -1,10 +1,10 @@
 #include "authoring/shared/game_info.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
+#include "authoring/shared/toml_limits.h"
 #include "core/errors.h"
 
 namespace pointclick::authoring {
@@ -149,15 +149,11 @@ GameInfo LoadGameInfo(const fs::path& gameDir, std::string& problem) {
     return GameInfo{};
   };
   if (!fs::is_regular_file(path, ec)) return fail("not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
   // One byte more than the limit tells an oversized file without reading it all.
-  std::string text(kMaxGameInfoBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return fail("cannot be read");
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const std::optional<std::string> text = ReadTextUpTo(path, kMaxGameInfoBytes);
+  if (!text) return fail("cannot be read");
   std::string error;
-  auto info = ParseGameInfo(text, error);
+  auto info = ParseGameInfo(*text, error);
   if (!info) return fail(error);
   return *info;
 }

@@ -206,8 +206,10 @@ std::optional<TomlRefusal> RefuseToml(std::string_view text, std::size_t maxByte
 }
 
 std::optional<std::string> ReadTextUpTo(const std::filesystem::path& path, std::size_t maxBytes) {
+  // A folder, a pipe or a device is no text file: a pipe nobody writes would
+  // hold the read for ever.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text;

@@ -39,7 +39,8 @@ struct TomlRefusal {
 std::optional<TomlRefusal> RefuseToml(std::string_view text, std::size_t maxBytes);
 
 // The file's bytes, no more than maxBytes + 1 of them, so that a file too
-// large is refused unread; nothing when it cannot be read.
+// large is refused unread; nothing when it cannot be read or is no regular
+// file (a link to one is followed).
 std::optional<std::string> ReadTextUpTo(const std::filesystem::path& path, std::size_t maxBytes);
 
 }  // namespace pointclick::authoring

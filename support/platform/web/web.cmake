@@ -21,9 +21,11 @@ file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS support/platform/headless/*.cpp)
 # Saved games: the same code as natively, compressed by the browser.
 file(GLOB SAVES_SOURCES CONFIGURE_DEPENDS app/saves/*.cpp)
 # What the program adds to a run: the idle test of wait-idle, and data errors
-# at the game's source lines (with the build's source map in the game).
+# at the game's source lines (with the build's source map in the game), and the
+# game's own title and Level names (game.info).
 set(RUN_SOURCES app/run_engine.cpp app/game_idle.cpp app/source_lines.cpp
-  authoring/shared/source_map.cpp authoring/shared/findings.cpp authoring/shared/game_info.cpp)
+  authoring/shared/source_map.cpp authoring/shared/findings.cpp authoring/shared/game_info.cpp
+  authoring/shared/toml_limits.cpp)
 add_executable(pointclick_web ${HEADLESS_SOURCES} ${SAVES_SOURCES} ${RUN_SOURCES}
   ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
   ${WEB_DIR}/browser_png.cpp ${WEB_DIR}/browser_deflate.cpp)
