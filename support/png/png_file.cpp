@@ -101,6 +101,11 @@ void NoFlush(png_structp) {}
 bool WritePng(const std::filesystem::path& path, int width, int height, int colourType,
               const std::vector<std::uint8_t>& data, int bytesPerPixel, const std::vector<Rgb8>* palette,
               std::string& error, const AtomicFileFaults& faults) {
+  if (data.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                         static_cast<std::size_t>(bytesPerPixel)) {
+    error = "picture size does not match its pixels";
+    return false;
+  }
   std::vector<std::uint8_t> encoded;
   std::string pngError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, ErrorFn, WarnFn);
@@ -142,30 +147,17 @@ bool WritePng(const std::filesystem::path& path, int width, int height, int colo
 
 bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error,
                      const AtomicFileFaults& faults) {
-  if (picture.pixels.size() !=
-      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-    error = "picture size does not match its pixels";
-    return false;
-  }
   return WritePng(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, picture.pixels, 1,
                   &picture.palette, error, faults);
 }
 
 bool WriteRgbPng(const std::filesystem::path& path, int width, int height,
                  const std::vector<std::uint8_t>& rgb, std::string& error, const AtomicFileFaults& faults) {
-  if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-    error = "picture size does not match its pixels";
-    return false;
-  }
   return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error, faults);
 }
 
 bool WriteRgbaPng(const std::filesystem::path& path, int width, int height,
                   const std::vector<std::uint8_t>& rgba, std::string& error, const AtomicFileFaults& faults) {
-  if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    error = "picture size does not match its pixels";
-    return false;
-  }
   return WritePng(path, width, height, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, error, faults);
 }
 
