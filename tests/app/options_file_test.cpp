@@ -1,11 +1,16 @@
 // The player's config file: which source wins, what a damaged file costs,
 // and that a failed write keeps the file that was there.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options/player_options.h"
@@ -183,6 +188,26 @@ std::string Repeated(const std::string& piece, std::size_t times) {
 // A file the parser would recurse through until the stack runs out, or one
 // so large that start-up would parse it for half a minute, is one warning,
 // and every option keeps its default.
+// A pipe in the config file's place (nobody writes it) is no config file: one
+// warning and the defaults, not a start that waits for ever.
+TEST(OptionsFileTest, APipeInTheFilesPlaceIsOneWarning) {
+  TempDir dir;
+  const fs::path path = dir.path() / "pointclick.toml";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // Should the read wait on the pipe, its other end opens and closes a moment
+  // later, so that the test fails rather than hangs.
+  std::thread writer([&path] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  std::vector<std::string> warnings;
+  const OptionsFile file = ReadOptionsFile(path, warnings);
+  writer.join();
+  EXPECT_EQ(warnings, std::vector<std::string>{"warning: " + path.string() + ": cannot be read"});
+  EXPECT_TRUE(OptionsForGame(file, "demo", {}) == PlayerOptions{});
+}
+
 TEST(OptionsFileTest, AFileNestedTooDeepOrTooLargeIsRefusedWhole) {
   const std::string deepKey = "a" + Repeated(".a", 100000) + " = 1\n";
   struct Case {
