@@ -9,22 +9,21 @@
 #include <string>
 #include <system_error>
 
-#include "app/debug_overlays.h"
 #include "app/export_web.h"
-#include "app/game_idle.h"
-#include "app/hot_reload.h"
-#include "app/options/player_options.h"
-#include "app/options/player_port.h"
 #include "app/quit_signals.h"
-#include "app/saves/game_saves.h"
-#include "app/saves/save_slots.h"
-#include "app/source_lines.h"
+#include "app/run_engine.h"
 #include "authoring/check/game_check.h"
 #include "authoring/commands.h"
 #include "authoring/shared/game_info.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/state_dump.h"
+#include "port/game_idle.h"
+#include "port/hot_reload.h"
+#include "port/options/player_options.h"
+#include "port/port_session.h"
+#include "port/saves/save_slots.h"
+#include "port/source_lines.h"
 #include "resources/game_paths.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"
@@ -58,30 +57,6 @@ struct RunOptions {
   bool watch = false;
   SourceWatcher* watcher = nullptr;  // playing from the sources
 };
-
-// The port's pieces of the player's options around a run.
-PortSettings SettingsFor(PlayerOptions options, const std::string& gameId) {
-  PortSettings s;
-  s.options = std::move(options);
-  s.gameId = gameId;
-  return s;
-}
-
-// Saves and the player's port wired to each other.
-// The port events the saves leave go to the player's options and the
-// author's views.
-void Connect(SavesOptions& saves, std::optional<PlayerPort>& port, DebugOverlays& views) {
-  saves.openOptions = [&port] { port->RunOptionsPage(); };
-  saves.otherPortEvent = [&port, &views](const PortEvent& event) {
-    port->OnPortEvent(event);
-    views.HandlePortEvent(event);
-  };
-  saves.confirmQuit = [&port] { return port->ConfirmQuit(PlayerPort::QuitFrom::kMenu); };
-  saves.afterWrite = [&port] {
-    if (port) port->MarkSaved();
-  };
-  saves.afterLoad = saves.afterWrite;
-}
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
   SavesOptions s;
@@ -158,39 +133,34 @@ int RunHeadless(const RunOptions& o) {
   // no config file, and no question before quitting unless asked for.
   const PlayerOptions options =
       ResolveOptions(PlayerOptions{.skipIntro = false, .confirmQuit = false}, {&o.flags});
-  platform.EnableIntroSkip(options.skipIntro);
   std::optional<InputScriptPlayer> player;
-  std::optional<PlayerPort> port;
-  DebugOverlays views(e);
-  SavesOptions savesOptions = SavesOptionsFor(o, 0);
-  Connect(savesOptions, port, views);
-  GameSaves saves(e, savesOptions);
-  port.emplace(e, saves, SettingsFor(options, saves.GameId()));
+  SessionSettings settings;
+  settings.saves = SavesOptionsFor(o, 0);
+  settings.player.options = options;
+  PortSession session(e, std::move(settings));
   const SourceLinesOfRun source(o);
   const QuitSignals signals;
   // The game is idle for a script only in the main loop (not during start-up
   // or on the title menu).
   std::uint64_t passes = 0;
   const int status =
-      RunEngineWithSaves(e, saves, o.load,
-                         [&] {
-                           player.emplace(platform, std::move(script), o.frames);
-                           if (o.ticks) player->LimitTicks(*o.ticks);
-                           player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
-                           player->stopRequested = [] { return QuitSignals::Raised(); };
-                           saves.FollowScript(*player);
-                         },
-                         {.betweenPasses =
-                              [&] {
-                                ++passes;
-                                port->BetweenPasses();
-                                if (o.watcher) o.watcher->BetweenPasses(e, views);
-                                views.BetweenPasses();
-                              },
-                          .restored = false,
-                          .onDataError = nullptr,
-                          .describeError = source.Describe(),
-                          .start = StartFor(o)});
+      RunEngineWithSession(e, session, o.load,
+                           [&] {
+                             player.emplace(platform, std::move(script), o.frames);
+                             if (o.ticks) player->LimitTicks(*o.ticks);
+                             player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
+                             player->stopRequested = [] { return QuitSignals::Raised(); };
+                             session.FollowScript(*player);
+                           },
+                           {.betweenPasses =
+                                [&] {
+                                  ++passes;
+                                  if (o.watcher) o.watcher->BetweenPasses(e, session.views());
+                                },
+                            .restored = false,
+                            .onDataError = nullptr,
+                            .describeError = source.Describe(),
+                            .start = StartFor(o)});
   return Finish(status, o, platform);
 }
 
@@ -212,7 +182,6 @@ int RunWindow(const RunOptions& o) {
   w.fullscreen = options.fullscreen;
   w.aspect43 = options.aspect;
   w.filter = options.filter == "sharp-bilinear" ? ScaleFilter::kSharpBilinear : ScaleFilter::kSharp;
-  w.skipIntro = options.skipIntro;
   // The game's own title (game.info), else its folder's name; GameSaves
   // tells of a damaged file.
   std::string infoProblem;
@@ -229,25 +198,24 @@ int RunWindow(const RunOptions& o) {
   }
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
-  std::optional<PlayerPort> port;
-  DebugOverlays views(e);
-  SavesOptions savesOptions = SavesOptionsFor(o, kDefaultAutosaveMinutes);
-  savesOptions.titleCard = true;
-  Connect(savesOptions, port, views);
-  GameSaves saves(e, savesOptions);
-  PortSettings settings = SettingsFor(options, gameId);
-  settings.configPath = configPath;
-  settings.autosave = savesOptions.autosaveMinutes > 0;
-  settings.screenshotNotice = [&platform] { return platform->TakeScreenshotNotice(); };
-  settings.setCloseAsks = [&platform](bool asks) { platform->SetCloseAsks(asks); };
-  port.emplace(e, saves, std::move(settings));
+  SessionSettings settings;
+  settings.saves = SavesOptionsFor(o, kDefaultAutosaveMinutes);
+  settings.saves.titleCard = true;
+  PortSettings& player = settings.player;
+  player.options = options;
+  player.configPath = configPath;
+  player.autosave = settings.saves.autosaveMinutes > 0;
+  player.screenshotNotice = [&platform] { return platform->TakeScreenshotNotice(); };
+  player.setCloseQuestion = [&platform](std::function<bool()> ask) {
+    platform->SetCloseQuestion(std::move(ask));
+  };
+  std::optional<PortSession> session;
+  session.emplace(e, std::move(settings));
   const SourceLinesOfRun source(o);
   RunHooks hooks{
       .betweenPasses =
           [&] {
-            port->BetweenPasses();
-            if (o.watcher) o.watcher->BetweenPasses(e, views);
-            views.BetweenPasses();
+            if (o.watcher) o.watcher->BetweenPasses(e, session->views());
           },
       .restored = false,
       .onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); },
@@ -256,12 +224,12 @@ int RunWindow(const RunOptions& o) {
   // After an autosave at quit, the start offers to go on from it.
   std::string load = o.load;
   try {
-    if (load.empty() && port->OfferContinue()) load = "auto";
+    if (load.empty() && session->player().OfferContinue()) load = "auto";
   } catch (const QuitRequested&) {
     return 0;  // the window closed at the question
   }
-  const int status = RunEngineWithSaves(e, saves, load, {}, hooks);
-  port.reset();
+  const int status = RunEngineWithSession(e, *session, load, {}, hooks);
+  session.reset();
   return Finish(status, o, *platform);
 }
 #endif

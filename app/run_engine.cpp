@@ -1,13 +1,15 @@
+#include "app/run_engine.h"
+
 #include <iostream>
 
-#include "app/program.h"
-#include "app/saves/game_saves.h"
-#include "app/saves/save_slots.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "core/title_menus.h"
+#include "port/port_session.h"
+#include "port/saves/game_saves.h"
+#include "port/saves/save_slots.h"
 #include "support/platform/headless/input_script.h"
 
 namespace pointclick {
@@ -59,20 +61,18 @@ int RunEngine(Engine& e, const RunHooks& hooks) {
   }
 }
 
-int RunEngineWithSaves(Engine& e, GameSaves& saves, const std::string& load,
-                       const std::function<void()>& ready, RunHooks hooks) {
+int RunEngineWithSession(Engine& e, PortSession& session, const std::string& load,
+                         const std::function<void()>& ready, RunHooks hooks) {
   if (!load.empty()) {
-    if (const auto error = saves.Load(ParseSaveTarget(load))) {
+    if (const auto error = session.saves().Load(ParseSaveTarget(load))) {
       std::cerr << "error: " << *error << '\n';
       return 1;
     }
     hooks.restored = true;
   }
   if (ready) ready();
-  // Further port features (the player's options, the author's views) come
-  // after the saves.
-  hooks.betweenPasses = [&saves, more = std::move(hooks.betweenPasses)] {
-    saves.BetweenPasses();
+  hooks.betweenPasses = [&session, more = std::move(hooks.betweenPasses)] {
+    session.BetweenPasses();
     if (more) more();
   };
   return RunEngine(e, hooks);

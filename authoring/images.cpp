@@ -10,6 +10,13 @@
 
 namespace pointclick::authoring {
 
+bool ReadSourcePicture(const std::filesystem::path& path, IndexedPicture& out, std::string& error) {
+  static const std::string reason = "the largest a game uses is " + std::to_string(kMaxRoomWidth) + " x " +
+                                    std::to_string(kSceneRows) + " (" + std::to_string(kMaxPicturePixels) +
+                                    " pixels)";
+  return ReadIndexedPng(path, out, error, kMaxPicturePixels, reason);
+}
+
 namespace {
 constexpr int kWidth = kScreenWidth;
 constexpr int kHeight = kScreenHeight;
@@ -83,7 +90,7 @@ bool ParseBs2(const std::vector<std::uint8_t>& bytes, FullScreenImage& out, std:
 
 bool ImportBs2(const std::filesystem::path& png, const std::filesystem::path& bs2, std::string& error) {
   IndexedPicture picture;
-  if (!ReadIndexedPng(png, picture, error, kMaxPicturePixels)) return false;
+  if (!ReadSourcePicture(png, picture, error)) return false;
   FullScreenImage image;
   if (!FullScreenFromPicture(picture, image, error)) {
     error = png.string() + ": " + error;

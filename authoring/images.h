@@ -9,9 +9,18 @@
 #include <vector>
 
 #include "authoring/writers/game_writers.h"
+#include "resources/room.h"
 #include "support/png/png_file.h"
+#include "support/store_layout.h"
 
 namespace pointclick::authoring {
+
+// A game's source pictures are no larger than its largest, a room of three
+// panes, 960 x 144 (every other picture is smaller); a larger one is refused
+// before its pixels are allocated.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{kMaxRoomWidth} * kSceneRows;
+// Reads a source picture of the game (ReadIndexedPng with that limit).
+bool ReadSourcePicture(const std::filesystem::path& path, IndexedPicture& out, std::string& error);
 
 // 8-bit to 6-bit: round(v * 63 / 255); 6-bit to 8-bit: round(v * 255 / 63),
 // of the low 6 bits (only those reach the display). Neither has ties.

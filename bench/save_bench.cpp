@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "app/saves/game_saves.h"
 #include "authoring/writers/game_writers.h"
 #include "core/main_loop.h"
+#include "port/saves/game_saves.h"
 #include "tests/fixtures/e2e_game.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"

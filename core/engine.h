@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,6 +35,23 @@ constexpr auto FieldList(std::type_identity<EngineOptions>) {
 }
 static_assert(ListsEveryMember<EngineOptions>());
 
+// What the port sets in the engine, read at the few places that name them.
+// Each is inert as the engine starts (a factor of 1, off, empty), so that a
+// run without the player's options plays exactly as the game is timed.
+struct PortHooks {
+  // A factor on the time every spoken line and dialogue line shows.
+  float textSpeed = 1.0f;
+  // Whether the engine looks for the player's line skip
+  // (Platform::TakeLineSkipInput) while a line shows.
+  bool skipLines = false;
+  // Asked when the pause screen's Quit is pressed: true quits. Empty: quit.
+  std::function<bool()> confirmQuit;
+  // Called once a frame while the title menu waits, after it has read the
+  // pointer: the port's keys and its own card over the menu's picture. It
+  // may restore a save and throw to leave start-up. Empty: nothing.
+  std::function<void()> titleMenuFrame;
+};
+
 struct Engine {
   explicit Engine(Platform& backend, GameDirectory gameDirectory = GameDirectory{})
       : platform(backend), game(std::move(gameDirectory)) {}
@@ -43,6 +61,7 @@ struct Engine {
   Platform& platform;
   GameDirectory game;
   EngineOptions options;
+  PortHooks port;
 
   EngineState state;
   OffscreenStore store;
@@ -80,7 +99,8 @@ struct Engine {
 };
 
 // Every member but the platform, which is the seam to the machine and holds
-// no engine state (its display and palette are dumped through it).
+// no engine state (its display and palette are dumped through it), and the
+// port's hooks, which are the port's settings and no part of a game's state.
 constexpr auto FieldList(std::type_identity<Engine>) {
   using R = Engine;
   return std::tuple{POINTCLICK_FIELD(R, game),          POINTCLICK_FIELD(R, options),
@@ -98,10 +118,10 @@ constexpr auto FieldList(std::type_identity<Engine>) {
 // are counted by binding them all, which stops compiling when a member is
 // added or removed and this binding and the list above are not changed too.
 inline void EngineMembersAreListed(Engine& e) {
-  [[maybe_unused]] auto& [platform, game, options, state, store, staging, cursorImage, palette,
+  [[maybe_unused]] auto& [platform, game, options, port, state, store, staging, cursorImage, palette,
                           paletteEffects, room, costumes, walkAreas, walk, actorTable, scripts, inventory,
                           sharedChannel, scriptChannel, dialogueChannel, runningSlot, framesPresented] = e;
-  static_assert(kListedFieldCount<Engine> == 20, "the list names every member but the platform");
+  static_assert(kListedFieldCount<Engine> == 20, "the list names every member but the platform and the port");
   static_assert(ListsEachMemberOnce<Engine>());
 }
 

@@ -87,7 +87,7 @@ void TitleMenu(Engine& e) {
 
   for (;;) {
     ReadMouseIntoState(e);
-    if (const auto& portFrame = e.platform.conveniences.titleMenuFrame) portFrame();
+    if (const auto& portFrame = e.port.titleMenuFrame) portFrame();
     // The raw button state counts here, not a click: a button held while
     // the pointer moves onto start starts the game.
     if (e.state.mouseButtons == 1) {
@@ -123,7 +123,7 @@ void PauseScreen(Engine& e) {
     DrawCursorAtPointer(e);
     if (e.state.mouseButtons != 1) declined = false;
     if (e.state.mouseButtons == 1 && PointerIn(e, kQuitButton) && !declined) {
-      const auto& confirm = e.platform.conveniences.confirmQuit;
+      const auto& confirm = e.port.confirmQuit;
       if (!confirm || confirm()) QuitProgram(e);
       declined = true;
     }

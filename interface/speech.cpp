@@ -60,7 +60,7 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
     st.speechStart = Clock(e);
     st.speechDuration = 0.3f * static_cast<float>(spaces) + 0.5f;
     // The player's text speed; at 1 the game's own time is kept untouched.
-    const float factor = e.platform.conveniences.textSpeed;
+    const float factor = e.port.textSpeed;
     if (factor != 1.0f) st.speechDuration *= factor;
     st.speechShowing = -1;
     st.speechText = text;
@@ -103,7 +103,7 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
 
 bool SpokenLineOver(Engine& e) {
   EngineState& st = e.state;
-  if (e.platform.conveniences.skipLines && e.platform.TakeLineSkipInput()) {
+  if (e.port.skipLines && e.platform.TakeLineSkipInput()) {
     st.speechDuration = 0;
     // The main loop reads the pointer before it looks here, so the press
     // that ends the line may be in this pass's reading already: forgotten,

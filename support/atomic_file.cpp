@@ -113,4 +113,15 @@ bool WriteAtomicFile(const fs::path& path, std::span<const std::uint8_t> bytes, 
   return false;
 }
 
+bool WriteAtomicFileCreatingFolder(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                   std::string& error, const AtomicFileFaults& faults) {
+  std::error_code ec;
+  if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    error = "cannot write " + path.string() + ": " + ec.message();
+    return false;
+  }
+  return WriteAtomicFile(path, bytes, error, faults);
+}
+
 }  // namespace pointclick

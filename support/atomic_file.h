@@ -37,5 +37,9 @@ struct AtomicFileFaults {
 // checked. Returns false with `error` set to "cannot write PATH: why".
 bool WriteAtomicFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                      std::string& error, const AtomicFileFaults& faults = {});
+// The same, after creating the file's folder where it is missing (the
+// program's own files: saves, the config file).
+bool WriteAtomicFileCreatingFolder(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                   std::string& error, const AtomicFileFaults& faults = {});
 
 }  // namespace pointclick

@@ -19,13 +19,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "support/field_list.h"
+#include "support/platform/shared/player_input.h"
 
 namespace pointclick {
 
@@ -167,29 +167,9 @@ struct PortEvent {
   int button = 0;                // kButtonDown, kButtonUp: 1 left, 2 right
 };
 
-// The player's options that reach into the engine, set by the port. Each is
-// inert as it starts, so that a run without options plays as the game is
-// timed; the engine consults them at the few places they name.
-struct PlayerConveniences {
-  // A factor on the time every spoken line and dialogue line shows.
-  float textSpeed = 1.0f;
-  // A left click or '.' ends the spoken line that shows (TakeLineSkipInput).
-  bool skipLines = false;
-  // Space held is the port's, for the hotspot hint (PortKeyHeld(kHint)).
-  bool hotspotHint = false;
-  // Asked when the pause screen's Quit is pressed: true quits. Empty: quit.
-  std::function<bool()> confirmQuit;
-  // Called once a frame while the title menu waits, after it has read the
-  // pointer: the port's keys and its own card over the menu's picture. It
-  // may restore a save and throw to leave start-up. Empty: nothing.
-  std::function<void()> titleMenuFrame;
-};
-
 class Platform {
  public:
   virtual ~Platform() = default;
-
-  PlayerConveniences conveniences;
 
   // --- Display ---
   // Sets the 320 x 200, 256-colour mode: display memory holds 0 everywhere.
@@ -247,7 +227,7 @@ class Platform {
   virtual float ClockSeconds() = 0;
   // Restarts the random numbers from the seed (the engine passes a clock
   // reading). The same seed gives the same sequence of Random() on every
-  // backend and machine: support/platform/shared/random_numbers.h is that
+  // backend and machine: support/random_numbers.h is that
   // sequence, and a backend uses it.
   virtual void SeedRandom(float seed) = 0;
   // A uniform number in [0, 1); before any seed, the sequence of seed 0.
@@ -290,6 +270,10 @@ class Platform {
   virtual void RestoreState(const PlatformState& state) = 0;
   // The game clock now in nanoseconds since midnight (PlatformState::clockNs).
   virtual std::int64_t GameClockNs() = 0;
+  // The program has written a file the player keeps (a save, the config
+  // file): a backend whose files need carrying to lasting storage (the
+  // page's, kept in the browser) does so now.
+  virtual void FilesKept() {}
   // While paused the game clock stands still: ClockSeconds answers the
   // reading at the pause and no retrace or idle poll moves it on; resuming
   // continues from there. Pausing twice is pausing once.
@@ -319,12 +303,16 @@ class Platform {
     (void)key;
     return false;
   }
-  // With skipLines on: whether the player has asked to end the spoken line
-  // (a left-button press or a '.' key) within the last presented frame or
-  // two. The key is taken, and the press from then on until its release;
+  // With the line skip on: whether the player has asked to end the spoken
+  // line (a left-button press or a '.' key) within the last presented frame
+  // or two. The key is taken, and the press from then on until its release;
   // a press read already (the main loop reads the pointer before it looks)
   // the engine forgets itself.
   virtual bool TakeLineSkipInput() { return false; }
+  // The player's rules on raw input that the backend keeps (the intro skip,
+  // the line skip, the hint's key, fast-forward), for the port to set; none
+  // for a backend without a player (a test double).
+  virtual PlayerInput* PlayerInputRules() { return nullptr; }
 };
 
 }  // namespace pointclick

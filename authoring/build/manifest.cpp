@@ -291,7 +291,7 @@ std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::s
   std::string error;
   const fs::path p = Resolve(relative);
   if (!FileExists(at, p)) return std::nullopt;
-  if (!ReadIndexedPng(p, pic, error, kMaxPicturePixels)) {
+  if (!ReadSourcePicture(p, pic, error)) {
     // The reader names the file by its whole path; the author knows it by the source's.
     if (const std::string whole = p.string(); error.starts_with(whole)) {
       error = error.substr(whole.size());

@@ -24,7 +24,7 @@ void WarnFn(png_structp, png_const_charp) {}
 }  // namespace
 
 bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
-                    std::int64_t maxPixels) {
+                    std::int64_t maxPixels, std::string_view limitReason) {
   FilePtr f(std::fopen(path.string().c_str(), "rb"));
   if (!f) {
     error = "cannot open " + path.string();
@@ -59,10 +59,8 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
   if (pixels > maxPixels) {
     error = path.string() + ": the picture is " + std::to_string(png_get_image_width(png, info)) + " x " +
             std::to_string(png_get_image_height(png, info)) +
-            (maxPixels == kMaxPicturePixels
-                 ? "; the largest a game uses is " + std::to_string(kMaxRoomWidth) + " x " +
-                       std::to_string(kSceneRows) + " (" + std::to_string(kMaxPicturePixels) + " pixels)"
-                 : "; at most " + std::to_string(maxPixels) + " pixels are read");
+            (!limitReason.empty() ? "; " + std::string(limitReason)
+                                  : "; at most " + std::to_string(maxPixels) + " pixels are read");
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }

@@ -6,19 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "resources/room.h"
 #include "support/atomic_file.h"
-#include "support/store_layout.h"
 
 namespace pointclick {
 
 // Pictures are refused before their pixels are allocated when their header
-// claims more pixels than the reader takes: a game's source pictures no more
-// than its largest, a room of three panes, 960 x 144 (every other picture is
-// smaller); any other no more than 4096 x 4096.
-inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{kMaxRoomWidth} * kSceneRows;
+// claims more pixels than the reader takes (the caller says how many, and
+// why that many); no more than 4096 x 4096 unless it says otherwise.
 inline constexpr std::int64_t kMaxAnyPicturePixels = std::int64_t{4096} * 4096;
 
 struct Rgb8 {
@@ -35,9 +32,10 @@ struct IndexedPicture {
 
 // Reads an indexed (palette) PNG with 1, 2, 4 or 8 bits per pixel. Returns
 // false with a message in `error` for a missing file, a broken PNG, a
-// picture that is not indexed or one of more than `maxPixels`.
+// picture that is not indexed or one of more than `maxPixels` (the message
+// then ends in `limitReason`, when given).
 bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
-                    std::int64_t maxPixels = kMaxAnyPicturePixels);
+                    std::int64_t maxPixels = kMaxAnyPicturePixels, std::string_view limitReason = {});
 
 // Writes an 8-bit indexed PNG whole or not at all (WriteAtomicFile). Returns
 // false with a message naming the file and the reason on failure.

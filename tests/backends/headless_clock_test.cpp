@@ -112,7 +112,7 @@ TEST(HeadlessPlatformState, ARestoredStateKeepsAPointerRangeOtherThanTheDefault)
 // afterwards gives back exactly the saved clock, with no lead kept from it.
 TEST(HeadlessPlatformState, AfterAnIntroSkipARestoreGivesBackExactlyTheSavedClock) {
   HeadlessPlatform p;
-  p.EnableIntroSkip(true);
+  p.PlayerInputRules()->Set({.skipIntro = true});
   p.PressKey({'x', 0});
   for (int i = 0; i < 5; ++i) (void)p.ClockSeconds();  // each reading a tick on
   p.WaitRetrace();                                     // the skip is over

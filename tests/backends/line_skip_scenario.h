@@ -73,7 +73,8 @@ inline constexpr LineSkipCase kLineSkipCases[] = {
 // without it the line stays. Empty when all holds.
 inline std::string PlayLineSkip(Engine& e, const LineSkipInput& in, const LineSkipCase& c) {
   EngineState& s = e.state;
-  e.platform.conveniences.skipLines = c.skipLines;
+  e.port.skipLines = c.skipLines;
+  if (PlayerInput* rules = e.platform.PlayerInputRules()) rules->Set({.skipLines = c.skipLines});
   const auto pass = [&e] { MainLoopPass(e); };
   const auto click = [&](int x, int y) {
     in.move(x, y);

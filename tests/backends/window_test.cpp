@@ -22,9 +22,9 @@
 #include "core/errors.h"
 #include "core/snapshot.h"
 #include "support/platform/shared/frame_conversion.h"
-#include "support/platform/shared/player_skips.h"
-#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/player_input.h"
 #include "support/platform/window/window_platform.h"
+#include "support/random_numbers.h"
 #include "tests/backends/line_skip_scenario.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
@@ -448,11 +448,10 @@ TEST_F(WindowTest, AClosingThatAsksIsThePortsAndIsAskedInTheEnginesOwnLoops) {
   WindowPlatform p(Scaled(1));
   int asked = 0;
   bool answer = false;
-  p.conveniences.confirmQuit = [&] {
+  p.SetCloseQuestion([&] {
     ++asked;
     return answer;
-  };
-  p.SetCloseAsks(true);
+  });
   SDL_Event close{};
   close.type = SDL_QUIT;
   SDL_PushEvent(&close);

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/saves/save_file.h"
 #include "core/engine.h"
 #include "core/numeric.h"
 #include "core/snapshot.h"
+#include "port/saves/save_file.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"
 #include "tests/fixtures/e2e_game.h"

@@ -86,7 +86,7 @@ class GameSession {
   RunEnd Play(const std::vector<std::string>& files, Bytes bytes, const InputScript& input,
               PlayLimits limits = {});
 
-  // A run of the program's own loop (RunEngineWithSaves, say) from the
+  // A run of the program's own loop (RunEngineWithSession, say) from the
   // checkpoint instead of the passes: `run` gets the engine and a function
   // that starts the input script and the limits (passes count as frames) and
   // returns the player; it returns the program's exit status. Lines starting

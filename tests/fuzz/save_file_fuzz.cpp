@@ -1,4 +1,4 @@
-// A save file given to --load: the program's own run (RunEngineWithSaves)
+// A save file given to --load: the program's own run (RunEngineWithSession)
 // restores it into the fuzz game and plays on a few passes, in which (in one
 // run of eight, and in every replay) the restored game is saved again and
 // that save loaded (what the program writes it must read back). The first
@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/saves/game_saves.h"
-#include "app/saves/save_file.h"
-#include "app/saves/save_slots.h"
+#include "app/run_engine.h"
+#include "port/port_session.h"
+#include "port/saves/save_file.h"
+#include "port/saves/save_slots.h"
 #include "support/fnv_hash.h"
 #include "support/zlib/deflate.h"
 #include "tests/fuzz/fuzz_game.h"
@@ -42,23 +42,25 @@ enum Form : std::uint8_t { kAsItIs, kChecksumPutRight, kSnapshot, kForms };
 // Past the logo and the fades to the title menu, whose start button is clicked.
 constexpr const char* kStart = "wait 1900\nclick 150 62\n";
 
-SavesOptions Options(const fs::path& folder) {
-  SavesOptions o;
-  o.saveDir = folder;
-  o.engineVersion = "fuzz";
-  return o;
+// The session of a headless run: no question before quitting.
+SessionSettings Settings(const fs::path& folder) {
+  SessionSettings s;
+  s.saves.saveDir = folder;
+  s.saves.engineVersion = "fuzz";
+  s.player.options.confirmQuit = false;
+  return s;
 }
 
 // The save the program writes of `game` after a headless run of `script`.
 std::vector<std::uint8_t> ProgramSave(const fs::path& game, const std::string& script, const fs::path& file) {
   HeadlessPlatform platform;
   Engine e(platform, GameDirectory(game));
-  GameSaves saves(e, Options(file.parent_path() / "saves"));
+  PortSession saves(e, Settings(file.parent_path() / "saves"));
   std::optional<InputScriptPlayer> player;
   std::string errors;
   {
     CapturedOutput quiet;
-    RunEngineWithSaves(e, saves, "", [&] {
+    RunEngineWithSession(e, saves, "", [&] {
       player.emplace(platform, Script(std::string(kStart) + script + "save " + file.string() + "\nwait 1\n"),
                      std::nullopt);
       saves.FollowScript(*player);
@@ -287,8 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&](Engine& e, const std::function<InputScriptPlayer&()>& ready) {
         // One for the process, as the program has one: it reads the game's
         // identity once.
-        static GameSaves saves(e, Options(ScratchDirectory() / "saves"));
-        const int status = RunEngineWithSaves(e, saves, file.string(), [&] { saves.FollowScript(ready()); });
+        static PortSession saves(e, Settings(ScratchDirectory() / "saves"));
+        const int status =
+            RunEngineWithSession(e, saves, file.string(), [&] { saves.FollowScript(ready()); });
         if (session.ErrText().find(again.string() + ":") != std::string::npos) {
           Fail("the program cannot load the save it wrote of a restored game", session.ErrText());
         }

@@ -1,7 +1,7 @@
 // The backends' random numbers: the standard Mersenne Twister's sequence, with
 // a state text that is the same on every machine and reads the text that
 // saves made before hold (the form this program's standard library writes).
-#include "support/platform/shared/random_numbers.h"
+#include "support/random_numbers.h"
 
 #include <gtest/gtest.h>
 

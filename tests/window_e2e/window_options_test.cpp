@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/options/player_port.h"
-#include "support/overlay/overlay_widgets.h"
+#include "port/options/player_port.h"
+#include "port/overlay/overlay_widgets.h"
 #include "tests/fixtures/e2e_game.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"

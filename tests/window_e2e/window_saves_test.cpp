@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/saves/save_file.h"
-#include "support/overlay/overlay_widgets.h"
+#include "port/overlay/overlay_widgets.h"
+#include "port/saves/save_file.h"
 #include "tests/fixtures/e2e_game.h"
 #include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"

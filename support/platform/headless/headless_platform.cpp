@@ -59,8 +59,7 @@ void HeadlessPlatform::WaitRetrace() {
   if (!clockPaused_) nowNs_ += kFrameNs;
   ++frames_;
   idle_.FramePresented();
-  introSkip_.FramePresented();
-  lineSkip_.FramePresented();
+  input_.FramePresented();
   Poll();
 }
 
@@ -84,11 +83,7 @@ MouseDriverState HeadlessPlatform::ReadMouse() {
 }
 
 void HeadlessPlatform::PressKey(KeyPress key) {
-  if (introSkip_.TakeInput()) return;
-  if (conveniences.skipLines && key.code == kLineSkipKey) {
-    lineSkip_.Request();
-    return;
-  }
+  if (input_.TakeIntroSkip() || input_.TakeLineSkipKey(static_cast<char>(key.code))) return;
   keys_.push_back(key);
 }
 
@@ -96,13 +91,13 @@ void HeadlessPlatform::SetButtons(int buttons) {
   const int pressed = buttons & ~buttons_;
   buttons_ = buttons;
   swallowed_ &= buttons;
-  if (pressed != 0 && introSkip_.TakeInput()) swallowed_ |= pressed;
-  if ((pressed & 1) != 0 && conveniences.skipLines) lineSkip_.Request();
+  if (pressed != 0 && input_.TakeIntroSkip()) swallowed_ |= pressed;
+  if ((pressed & 1) != 0) input_.LeftPressed();
 }
 
 bool HeadlessPlatform::TakeLineSkipInput() {
   Poll();
-  if (!lineSkip_.Take()) return false;
+  if (!input_.TakeLineSkip()) return false;
   // The click that ended the line is not one for the engine.
   swallowed_ |= buttons_ & 1;
   return true;
@@ -128,7 +123,7 @@ void HeadlessPlatform::SetMousePosition(int x, int y) {
 void HeadlessPlatform::MovePointer(int screenX, int screenY) { SetMousePosition(2 * screenX, screenY); }
 
 float HeadlessPlatform::ClockSeconds() {
-  if (introSkip_.Rushing() && !clockPaused_) aheadNs_ = NextTickNs() - nowNs_;
+  if (input_.Rushing() && !clockPaused_) aheadNs_ = NextTickNs() - nowNs_;
   IdlePoll(true);
   Poll();
   const float now = PeekClock();

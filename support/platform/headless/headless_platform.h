@@ -17,9 +17,9 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
-#include "support/platform/shared/player_skips.h"
-#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/player_input.h"
 #include "support/platform/shared/video_memory.h"
+#include "support/random_numbers.h"
 
 namespace pointclick {
 
@@ -61,6 +61,10 @@ class HeadlessPlatform : public Platform {
   // to read ends the run as the end of an input script does.
   void PortFrame() override;
   bool TakeLineSkipInput() override;
+  PlayerInput* PlayerInputRules() override { return &input_; }
+  void FilesKept() override {
+    if (onFilesKept) onFilesKept();
+  }
 
   // --- For tests and the input script ---
   // A key of the player (the intro skip or the line skip may take it).
@@ -79,11 +83,9 @@ class HeadlessPlatform : public Platform {
   bool PortInputCaptured() const { return portCaptured_; }
   std::uint64_t PortFrames() const { return portFrames_; }
   bool GameClockPaused() const { return clockPaused_; }
-  // The player's intro skip (off unless enabled) and fast-forward factor.
-  // Fast-forward paces nothing here: the virtual clock already runs as fast
-  // as the engine goes, and every frame is the same 1/70 s of game time as
-  // at 1x, so a run plays the same whatever the factor.
-  void EnableIntroSkip(bool on) { introSkip_.Enable(on); }
+  // The fast-forward factor. It paces nothing here: the virtual clock
+  // already runs as fast as the engine goes, and every frame is the same
+  // 1/70 s of game time as at 1x, so a run plays the same whatever the factor.
   void SetFastForward(int factor) { fastForward_ = factor; }
   int FastForward() const { return fastForward_; }
   std::int64_t NowNs() const { return nowNs_; }
@@ -103,6 +105,8 @@ class HeadlessPlatform : public Platform {
   // here to deliver its commands at their time. It may throw QuitRequested,
   // which leaves the platform call that polled.
   std::function<void(HeadlessPlatform&)> onPoll;
+  // Set by the program that keeps its files elsewhere (the page's replay).
+  std::function<void()> onFilesKept;
   // Set by the program: the engine state as JSON text (the input script's
   // "state" command). The engine itself installs nothing here.
   std::function<std::string()> stateDumper;
@@ -120,8 +124,7 @@ class HeadlessPlatform : public Platform {
   std::deque<KeyPress> keys_;
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
   int swallowed_ = 0;  // presses a skip took, hidden from the engine until released
-  IntroSkip introSkip_;
-  LineSkipRequests lineSkip_;
+  PlayerInput input_;
   int fastForward_ = 1;
   DriverRange range_;
   std::int64_t nowNs_ = kStartNs;

@@ -46,7 +46,7 @@
 
 #include "support/platform.h"
 #include "support/platform/shared/key_names.h"
-#include "support/platform/shared/player_skips.h"
+#include "support/platform/shared/player_input.h"
 
 namespace pointclick {
 

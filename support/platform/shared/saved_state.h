@@ -9,8 +9,8 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
-#include "support/platform/shared/random_numbers.h"
 #include "support/platform/shared/video_memory.h"
+#include "support/random_numbers.h"
 
 namespace pointclick {
 

@@ -3,10 +3,10 @@
 # site/, and the demo game packed there as game.pack. Included by the
 # top-level CMakeLists.txt when building with emscripten.
 
-# nlohmann/json (the state dump) and xxhash (its hash, inlined) are
-# header-only: the host's copies serve.
+# nlohmann/json (the state dump), xxhash (its hash, inlined) and toml++ (the
+# player's config file) are header-only: the host's copies serve.
 set(WEB_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
-file(COPY /usr/include/nlohmann /usr/include/xxhash.h DESTINATION ${WEB_HOST_INCLUDE})
+file(COPY /usr/include/nlohmann /usr/include/xxhash.h /usr/include/toml++ DESTINATION ${WEB_HOST_INCLUDE})
 target_include_directories(pointclick_engine SYSTEM PUBLIC ${WEB_HOST_INCLUDE})
 
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/support/platform/web)
@@ -18,22 +18,22 @@ target_compile_options(pointclick_engine PUBLIC ${WEB_EXCEPTIONS}
   "SHELL:-include ${WEB_DIR}/libcxx_compat.h")
 
 file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS support/platform/headless/*.cpp)
-# Saved games: the same code as natively, compressed by the browser.
-file(GLOB SAVES_SOURCES CONFIGURE_DEPENDS app/saves/*.cpp)
-# What the program adds to a run: the idle test of wait-idle, and data errors
-# at the game's source lines (with the build's source map in the game), and the
-# game's own title and Level names (game.info).
-set(RUN_SOURCES app/run_engine.cpp app/game_idle.cpp app/source_lines.cpp
+# The port as natively, but for playing from the sources (no tools in the
+# page): saved games (compressed by the browser), the player's options, the
+# author's views, what the page's overlay draws; the idle test of wait-idle
+# and data errors at the game's source lines (with the build's source map in
+# the game), and the game's own title and Level names (game.info).
+file(GLOB_RECURSE PORT_SOURCES CONFIGURE_DEPENDS port/*.cpp)
+list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/hot_reload\\.cpp$")
+set(RUN_SOURCES app/run_engine.cpp
   authoring/shared/source_map.cpp authoring/shared/findings.cpp authoring/shared/game_info.cpp
   authoring/shared/toml_limits.cpp)
-add_executable(pointclick_web ${HEADLESS_SOURCES} ${SAVES_SOURCES} ${RUN_SOURCES}
-  ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
+add_executable(pointclick_web ${HEADLESS_SOURCES} ${PORT_SOURCES} ${RUN_SOURCES}
+  app/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
   ${WEB_DIR}/browser_png.cpp ${WEB_DIR}/browser_deflate.cpp)
-target_link_libraries(pointclick_web PRIVATE pointclick_engine pointclick_platform_shared pointclick_web_common
-  pointclick_overlay)
+target_link_libraries(pointclick_web PRIVATE pointclick_engine pointclick_platform_shared pointclick_web_common)
 target_compile_options(pointclick_web PRIVATE ${POINTCLICK_STRICT_WARNINGS})
 target_compile_options(pointclick_web_common PRIVATE ${WEB_EXCEPTIONS})
-target_compile_options(pointclick_overlay PRIVATE ${WEB_EXCEPTIONS})
 set_target_properties(pointclick_web PROPERTIES OUTPUT_NAME pointclick RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE})
 target_compile_definitions(pointclick_web PRIVATE POINTCLICK_VERSION="${PROJECT_VERSION}")
 target_link_options(pointclick_web PRIVATE ${WEB_EXCEPTIONS}

@@ -40,8 +40,7 @@ PaletteEntry WebPlatform::ReadPaletteEntry(int index) { return video_.ReadPalett
 void WebPlatform::WaitRetrace() {
   ++frames_;
   idle_.FramePresented();
-  lineSkip_.FramePresented();
-  introSkip_.FramePresented();
+  input_.FramePresented();
   for (;;) {
     const double now = browser::NowMs();
     if (pacer_.Ready(now) && now - lastYieldMs_ <= kMaxRunMs) {
@@ -85,12 +84,9 @@ void WebPlatform::IdleWait(bool clock) {
 void WebPlatform::TakePageKeys() {
   for (int key = browser::ReadKey(); key >= 0; key = browser::ReadKey()) {
     const KeyPress k{static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>(key >> 8)};
-    if (introSkip_.TakeInput()) continue;  // the key that skips is not the engine's
-    if (conveniences.skipLines && k.code == kLineSkipKey) {
-      lineSkip_.Request();
-    } else {
-      keys_.push_back(k);
-    }
+    // The key that skips is not the engine's.
+    if (input_.TakeIntroSkip() || input_.TakeLineSkipKey(static_cast<char>(k.code))) continue;
+    keys_.push_back(k);
   }
 }
 
@@ -138,11 +134,11 @@ int WebPlatform::Buttons(int pageButtons) {
   pageButtons_ = pageButtons;
   swallowed_ &= pageButtons;
   // A press that skips the intro is not the engine's.
-  if (pressed != 0 && introSkip_.TakeInput()) {
+  if (pressed != 0 && input_.TakeIntroSkip()) {
     swallowed_ |= pressed;
     return pageButtons & ~swallowed_;
   }
-  if ((pressed & 1) != 0 && conveniences.skipLines) lineSkip_.Request();
+  if ((pressed & 1) != 0) input_.LeftPressed();
   return pageButtons & ~swallowed_;
 }
 
@@ -151,7 +147,7 @@ bool WebPlatform::TakeLineSkipInput() {
   // (a block of lines, a dialogue's answer): the page's input is read here.
   TakePageKeys();
   (void)Buttons(browser::ReadPointer().buttons);
-  if (!lineSkip_.Take()) return false;
+  if (!input_.TakeLineSkip()) return false;
   // The click that ended the line is not one for the engine.
   swallowed_ |= pageButtons_ & 1;
   return true;
@@ -187,7 +183,7 @@ float WebPlatform::ClockNow() const {
 }
 
 float WebPlatform::ClockSeconds() {
-  if (introSkip_.Rushing() && !pausedAtMs_) {
+  if (input_.Rushing() && !pausedAtMs_) {
     // Skipping the intro: each reading is the next tick.
     const double seconds = GameSeconds();
     startSeconds_ += (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds - seconds + 1e-6;
@@ -257,5 +253,7 @@ void WebPlatform::PortFrame() {
   browser::Sleep(static_cast<int>(FramePacer::kFrameMs));
   lastYieldMs_ = browser::NowMs();
 }
+
+void WebPlatform::FilesKept() { browser::PersistFiles(); }
 
 }  // namespace pointclick

@@ -14,11 +14,11 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
-#include "support/platform/shared/player_skips.h"
-#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/player_input.h"
 #include "support/platform/shared/video_memory.h"
 #include "support/platform/web/canvas_presenter.h"
 #include "support/platform/web/frame_pacer.h"
+#include "support/random_numbers.h"
 
 namespace pointclick {
 
@@ -55,8 +55,9 @@ class WebPlatform : public Platform {
   void CapturePortInput(bool captured) override;
   void PortFrame() override;
   bool TakeLineSkipInput() override;
-  // A key or click during the intro goes to the title menu (IntroSkip).
-  void EnableIntroSkip(bool on) { introSkip_.Enable(on); }
+  PlayerInput* PlayerInputRules() override { return &input_; }
+  // Saves and settings live in the browser's storage (browser::PersistFiles).
+  void FilesKept() override;
 
  private:
   void IdleWait(bool clock);
@@ -91,8 +92,7 @@ class WebPlatform : public Platform {
   MouseDriverState lastReading_;
   int pageButtons_ = 0;  // at the last reading
   int swallowed_ = 0;    // held since it ended a line: not the engine's
-  LineSkipRequests lineSkip_;
-  IntroSkip introSkip_;
+  PlayerInput input_;
   // Keys for the engine: a restored save's pending ones, then the page's.
   std::deque<KeyPress> keys_;
 };

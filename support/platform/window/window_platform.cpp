@@ -143,7 +143,6 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
   SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
   SDL_StartTextInput();
 
-  introSkip_.Enable(options.skipIntro);
   start_ = Clock::now();
   fastSince_ = start_;
   runStart_ = start_;
@@ -197,7 +196,7 @@ void WindowPlatform::Service(bool force) {
 void WindowPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      if (closeAsks_) {
+      if (closeQuestion_) {
         PushPortEvent({.key = PortKey::kClose});
         if (!closeAskedAt_) closeAskedAt_ = frames_;
       } else {
@@ -245,7 +244,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
                             : k.sym == SDLK_TAB                              ? PortKey::kTab
                                                                              : PortKey::kNone;
         if (key != PortKey::kNone) PushPortEvent({.key = key});
-      } else if (first && introSkip_.TakeInput()) {
+      } else if (first && input_.TakeIntroSkip()) {
         swallowText_ = true;
       } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
         // The port's (it loads the save on the title's card); the game never reads it.
@@ -254,14 +253,13 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         // The author's views, which the game never reads.
         constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
         if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
-      } else if (conveniences.hotspotHint && k.sym == SDLK_SPACE) {
-        hintHeld_ = true;
+      } else if (k.sym == SDLK_SPACE && input_.TakeHintKey()) {
         swallowText_ = true;
       } else if (k.sym == SDLK_TAB) {
-        // Held, fast-forward lasts while the key is down; Shift+Tab locks
-        // it on or off.
-        if (first && (k.mod & KMOD_SHIFT) != 0) fastLocked_ = !fastLocked_;
-        if (first) SetFastForward(fastLocked_ || (k.mod & KMOD_SHIFT) == 0 ? kMaxFastForward : 1);
+        if (first) {
+          if (const auto factor = input_.FastForwardKey(true, (k.mod & KMOD_SHIFT) != 0))
+            SetFastForward(*factor);
+        }
       } else if (k.sym == SDLK_ESCAPE) {
         keys_.push_back({kKeyEsc, 0});
       } else if (k.sym == SDLK_F5) {
@@ -270,8 +268,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_KEYUP:
-      if (event.key.keysym.sym == SDLK_SPACE) hintHeld_ = false;
-      if (event.key.keysym.sym == SDLK_TAB && !fastLocked_) SetFastForward(1);
+      if (event.key.keysym.sym == SDLK_SPACE) input_.HintKeyReleased();
+      if (event.key.keysym.sym == SDLK_TAB) {
+        if (const auto factor = input_.FastForwardKey(false, false)) SetFastForward(*factor);
+      }
       break;
     case SDL_TEXTINPUT: {
       if (altKeyDown_ || ctrlKeyDown_ || swallowText_) break;
@@ -280,9 +280,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         if (ch < ' ' || ch > '~') continue;
         if (portCaptured_) {
           PushPortEvent({.kind = PortEvent::Kind::kText, .text = static_cast<char>(ch)});
-        } else if (conveniences.skipLines && ch == kLineSkipKey) {
-          lineSkip_.Request();
-        } else {
+        } else if (!input_.TakeLineSkipKey(static_cast<char>(ch))) {
           keys_.push_back({ch, 0});
         }
       }
@@ -312,8 +310,8 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         break;
       }
       // A press that skips the intro is not the engine's.
-      if (event.type == SDL_MOUSEBUTTONDOWN && introSkip_.TakeInput()) break;
-      if (event.type == SDL_MOUSEBUTTONDOWN && bit == 1 && conveniences.skipLines) lineSkip_.Request();
+      if (event.type == SDL_MOUSEBUTTONDOWN && input_.TakeIntroSkip()) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN && bit == 1) input_.LeftPressed();
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
         pressedSinceRead_ |= bit;
@@ -384,8 +382,7 @@ void WindowPlatform::WaitRetrace() {
   }
   ++frames_;
   idle_.FramePresented();
-  introSkip_.FramePresented();
-  lineSkip_.FramePresented();
+  input_.FramePresented();
   // Fast-forward thins presentation only: a picture every factor-th frame.
   if (frames_ % static_cast<std::uint64_t>(fastForward_) == 0) PresentIfChanged(true);
   Service(true);
@@ -396,7 +393,7 @@ void WindowPlatform::WaitRetrace() {
     std::erase_if(portEvents_, [](const PortEvent& e) {
       return e.kind == PortEvent::Kind::kKey && e.key == PortKey::kClose;
     });
-    if ((!conveniences.confirmQuit || conveniences.confirmQuit()) && !quitRaised_) {
+    if ((!closeQuestion_ || closeQuestion_()) && !quitRaised_) {
       quitRaised_ = true;
       throw QuitRequested{};
     }
@@ -573,7 +570,7 @@ void WindowPlatform::SetMousePosition(int x, int y) {
 
 float WindowPlatform::ClockSeconds() {
   Service(true);
-  if (introSkip_.Rushing() && !pausedAt_) {
+  if (input_.Rushing() && !pausedAt_) {
     // Skipping the intro: each reading is the next tick.
     const double seconds = GameSeconds();
     startSeconds_ += (std::floor(seconds / kClockTickSeconds) + 1.0) * kClockTickSeconds - seconds + 1e-6;
@@ -697,7 +694,7 @@ std::optional<PortEvent> WindowPlatform::ReadPortEvent() {
 
 bool WindowPlatform::TakeLineSkipInput() {
   Service(true);
-  if (!lineSkip_.Take()) return false;
+  if (!input_.TakeLineSkip()) return false;
   // The click that ended the line is not one for the engine.
   pressedSinceRead_ &= ~1;
   releasePending_ &= ~1;

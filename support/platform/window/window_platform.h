@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +22,9 @@
 #include "support/platform.h"
 #include "support/platform/shared/frame_conversion.h"
 #include "support/platform/shared/idle_polls.h"
-#include "support/platform/shared/player_skips.h"
-#include "support/platform/shared/random_numbers.h"
+#include "support/platform/shared/player_input.h"
 #include "support/platform/shared/video_memory.h"
+#include "support/random_numbers.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -46,7 +47,6 @@ struct WindowOptions {
   std::filesystem::path recordPath;         // write the player's input as an input script
   std::string title = "pointclick";
   ScaleFilter filter = ScaleFilter::kSharp;
-  bool skipIntro = false;  // a key or click during the intro goes to the menu
   // Where Alt+S writes its pictures (the current directory when empty).
   std::filesystem::path screenshotDir;
 };
@@ -83,13 +83,16 @@ class WindowPlatform : public Platform {
   std::optional<PortEvent> ReadPortEvent() override;
   void CapturePortInput(bool captured) override { portCaptured_ = captured; }
   void PortFrame() override;
-  bool PortKeyHeld(PortKey key) override { return key == PortKey::kHint && hintHeld_; }
+  bool PortKeyHeld(PortKey key) override { return key == PortKey::kHint && input_.HintHeld(); }
   bool TakeLineSkipInput() override;
+  PlayerInput* PlayerInputRules() override { return &input_; }
 
   // --- The player's options ---
   // While set, closing the window is a PortKey::kClose event for the port
-  // to ask about, not the quit request (a signal still quits at once).
-  void SetCloseAsks(bool asks) { closeAsks_ = asks; }
+  // to ask about, not the quit request (a signal still quits at once); when
+  // no pass ends soon to take it (the engine waits in a loop of its own), the
+  // window asks here: true quits.
+  void SetCloseQuestion(std::function<bool()> ask) { closeQuestion_ = std::move(ask); }
   // The file the last Alt+S wrote, once (the port shows it briefly).
   std::optional<std::filesystem::path> TakeScreenshotNotice();
   // The fast-forward factor now (1: the game's pace; Tab held or locked by
@@ -183,14 +186,11 @@ class WindowPlatform : public Platform {
   bool ctrlKeyDown_ = false;  // the last key went down with Ctrl held
 
   // The player's options.
-  IntroSkip introSkip_;
-  LineSkipRequests lineSkip_;
+  PlayerInput input_;
   bool swallowText_ = false;  // the last key went down for the port: its text is not the game's
-  bool hintHeld_ = false;
-  bool closeAsks_ = false;
+  std::function<bool()> closeQuestion_;
   std::optional<std::uint64_t> closeAskedAt_;  // the frame of a close not yet taken by the port
   int fastForward_ = 1;
-  bool fastLocked_ = false;        // Shift+Tab: fast-forward on until Shift+Tab again
   Clock::time_point fastSince_{};  // fast-forward's gain counts from here
   double fastGain_ = 0;            // seconds of game time it gained before fastSince_
   std::optional<std::filesystem::path> screenshotNotice_;

@@ -1,0 +1,87 @@
+// The player's options: what each one is, where it comes from (a flag, the
+// game's section of the config file, the file's global part, in that order)
+// and the config file, $XDG_CONFIG_HOME/pointclick/pointclick.toml:
+//
+//   text-speed = 1.5            # every option, by its flag's name
+//   [game."demo-game"]          # a section per game, by the game's identity
+//   skip-intro = true
+//
+// An unknown key or a bad value is one warning naming the file, line and key;
+// the rest of the file still applies. The file is written atomically.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "support/atomic_file.h"
+
+namespace pointclick {
+
+struct PlayerOptions {
+  bool skipLines = false;
+  float textSpeed = 1.0f;  // a factor on every line's time, 0.5 .. 3
+  bool skipIntro = false;
+  bool hotspotHint = false;
+  bool confirmQuit = true;
+  int scale = 0;  // 0: the largest that fits
+  bool fullscreen = false;
+  bool aspect = false;
+  std::string filter = "sharp";  // or "sharp-bilinear"
+  bool operator==(const PlayerOptions&) const = default;
+};
+
+inline constexpr float kMinTextSpeed = 0.5f;
+inline constexpr float kMaxTextSpeed = 3.0f;
+
+// Options as one source gives them, by key ("text-speed"); a key not given
+// is absent.
+using OptionValue = std::variant<bool, double, std::string>;
+using OptionLayer = std::map<std::string, OptionValue, std::less<>>;
+
+// The keys, in the order the file and the options page show them.
+std::span<const std::string_view> OptionKeys();
+// Why the value does not fit the key ("expects true or false"), or nothing.
+std::optional<std::string> CheckOption(std::string_view key, const OptionValue& value);
+// The layers applied in turn over `o`, the last one winning.
+PlayerOptions ResolveOptions(PlayerOptions o, std::initializer_list<const OptionLayer*> layers);
+// The layer that gives every option as `o` has it.
+OptionLayer LayerOf(const PlayerOptions& o);
+
+struct OptionsFile {
+  OptionLayer global;
+  std::map<std::string, OptionLayer, std::less<>> games;  // by game identity
+};
+
+// The options a game runs with: the file's global part, then the game's
+// section, then the flags, each over the one before.
+PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags);
+
+// $XDG_CONFIG_HOME (an absolute path) or ~/.config, then pointclick/pointclick.toml;
+// nothing when neither that nor $HOME is set.
+std::optional<std::filesystem::path> OptionsFilePath();
+// The player's pictures folder: $XDG_PICTURES_DIR (an absolute path), what
+// xdg-user-dir says, else ~/Pictures; nothing without $HOME.
+std::optional<std::filesystem::path> PicturesFolder();
+// Reads the file (a missing one is empty); each problem is one line in
+// `warnings` ("warning: FILE:LINE: ..."), and whatever else the file holds applies.
+OptionsFile ReadOptionsFile(const std::filesystem::path& path, std::vector<std::string>& warnings);
+// A change made on the Options page, from the options `before` to `after`:
+// each option changed holds for every game (the file's global value), and
+// this game's section no longer holds one that would hide it; the others stay
+// as the file has them (so a flag given for this run is not written).
+void RecordOptionsChange(OptionsFile& file, std::string_view gameId, const OptionLayer& before,
+                         const OptionLayer& after);
+// The file's text.
+std::string FormatOptionsFile(const OptionsFile& file);
+// Writes it atomically, creating its folder; false with `error` set when it
+// cannot.
+bool WriteOptionsFile(const std::filesystem::path& path, const OptionsFile& file, std::string& error,
+                      const AtomicFileFaults& faults = {});
+
+}  // namespace pointclick
