@@ -1,6 +1,6 @@
-// The README's worked example of an input script, run literally on the demo:
-// it plays to its end, its waits end where it says, and its pictures are
-// written.
+// The worked example of an input script in docs/command-line.md, run
+// literally on the demo: it plays to its end, its waits end where it says,
+// and its pictures are written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,18 +18,18 @@ using testing::ReadFile;
 
 const fs::path kRoot = testing::TestDataDir().parent_path().parent_path();
 
-// The block of the README that begins with the example's command line.
+// The block of docs/command-line.md that begins with the example's command line.
 std::string ExampleScript() {
-  const std::string readme = ReadFile(kRoot / "README.md");
-  const auto start = readme.find("# pointclick build/ci/demo-game --skip-title --input first-room.txt\n");
+  const std::string manual = ReadFile(kRoot / "docs" / "command-line.md");
+  const auto start = manual.find("# pointclick build/ci/demo-game --skip-title --input first-room.txt\n");
   if (start == std::string::npos) return "";
-  const auto end = readme.find("```", start);
-  return readme.substr(start, end - start);
+  const auto end = manual.find("```", start);
+  return manual.substr(start, end - start);
 }
 
 TEST(ReadmeExample, PlaysOnTheDemoAsItSays) {
   const std::string script = ExampleScript();
-  ASSERT_FALSE(script.empty()) << "the README's example is gone";
+  ASSERT_FALSE(script.empty()) << "the example of docs/command-line.md is gone";
   testing::TempDir dir;
   ASSERT_EQ(testing::RunProgramIn(dir.path(), "build " + (kRoot / "games" / "demo").string() + " game"), 0)
       << ReadFile(dir.path() / "run.log");
