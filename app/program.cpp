@@ -45,9 +45,6 @@ struct RunOptions {
   std::optional<int> level;
   std::string record;
   std::string screenshot;
-  int scale = 0;
-  bool fullscreen = false;
-  bool aspect = false;
   bool trace = false;
   std::string load;
   std::optional<std::string> saveDir;
@@ -274,31 +271,36 @@ int RunProgram(int argc, char** argv, const char* version) {
       ->check(CLI::Range(0, static_cast<int>(INT16_MAX)));
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
-  app.add_option("--scale", o.scale, "window scale factor (default: the largest that fits)")
-      ->check(CLI::Range(1, 32));
-  app.add_flag("--fullscreen", o.fullscreen, "start full screen (Alt+Enter toggles)");
-  app.add_flag("--aspect-ratio", o.aspect, "show the picture as on a 4:3 monitor");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
   // The player's options (also in the config file and the menu's Options page).
-  auto flag = [&o](const char* key) { return [&o, key](std::int64_t) { o.flags[key] = true; }; };
-  app.add_flag_function("--skip-lines", flag("skip-lines"), "a left click or . ends the spoken line");
-  app.add_option_function<double>(
-         "--text-speed", [&o](double f) { o.flags["text-speed"] = f; },
-         "a factor on the time spoken lines show (0.5..3)")
-      ->check(CLI::Range(static_cast<double>(kMinTextSpeed), static_cast<double>(kMaxTextSpeed)));
-  app.add_flag_function("--skip-intro", flag("skip-intro"),
-                        "a click or key during the intro goes to the menu");
-  app.add_flag_function(
-      "--no-skip-intro", [&o](std::int64_t) { o.flags["skip-intro"] = false; },
-      "show the whole intro whatever is pressed");
-  app.add_flag_function("--hotspot-hint", flag("hotspot-hint"), "Space held shows what can be hovered");
-  app.add_flag_function("--confirm-quit", flag("confirm-quit"), "ask before quitting with unsaved progress");
-  app.add_flag_function(
-      "--no-confirm-quit", [&o](std::int64_t) { o.flags["confirm-quit"] = false; }, "quit without asking");
-  app.add_option_function<std::string>(
-         "--filter", [&o](const std::string& f) { o.flags["filter"] = f; },
-         "scaling: sharp (whole factors) or sharp-bilinear (fills the window)")
-      ->check(CLI::IsMember({"sharp", "sharp-bilinear"}));
+  for (const OptionRow& row : OptionRows()) {
+    const std::string key(row.key), name = "--" + key, help(row.help);
+    switch (row.kind) {
+      case OptionKind::kSwitch:
+        app.add_flag_function(
+            name, [&o, key](std::int64_t) { o.flags[key] = true; }, help);
+        if (!row.offHelp.empty()) {
+          app.add_flag_function(
+              "--no-" + key, [&o, key](std::int64_t) { o.flags[key] = false; }, std::string(row.offHelp));
+        }
+        break;
+      case OptionKind::kNumber:
+        app.add_option_function<double>(
+               name, [&o, key](double d) { o.flags[key] = d; }, help)
+            ->check(CLI::Range(row.min, row.max));
+        break;
+      case OptionKind::kWhole:
+        app.add_option_function<int>(
+               name, [&o, key](int n) { o.flags[key] = static_cast<double>(n); }, help)
+            ->check(CLI::Range(static_cast<int>(row.min), static_cast<int>(row.max)));
+        break;
+      case OptionKind::kChoice:
+        app.add_option_function<std::string>(
+               name, [&o, key](const std::string& w) { o.flags[key] = w; }, help)
+            ->check(CLI::IsMember({std::string(row.choices[0]), std::string(row.choices[1])}));
+        break;
+    }
+  }
   app.add_option("--load", o.load, "start from a save: a slot (1..10, auto) or a save file");
   app.add_option("--save-dir", o.saveDir, "keep saves in DIR (default: the XDG data folder)");
   app.add_option("--autosave", o.autosave, "autosave every N minutes of play and at each Level (0: never)")
@@ -361,9 +363,6 @@ int RunProgram(int argc, char** argv, const char* version) {
   if (exportImage->parsed()) return RunImageExport(bs2, png);
 
   o.version = version;
-  if (o.scale > 0) o.flags["scale"] = static_cast<double>(o.scale);
-  if (o.fullscreen) o.flags["fullscreen"] = true;
-  if (o.aspect) o.flags["aspect-ratio"] = true;
   if (playSource->parsed() || o.watch) {
     if (playSource->parsed()) {
       if (!o.gameDir.empty()) {

@@ -32,10 +32,7 @@ bool IsSuggestedName(const std::string& name) {
 }  // namespace
 
 PortSession::PortSession(Engine& e, SessionSettings settings)
-    : e_(e),
-      saves_(e, std::move(settings.saves)),
-      player_(e, saves_, std::move(settings.player)),
-      views_(e) {
+    : e_(e), saves_(e, std::move(settings.saves)), player_(e, saves_, std::move(settings.player)), views_(e) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
 }
 
@@ -84,9 +81,10 @@ void PortSession::Dispatch(const PortEvent& event) {
 void PortSession::CarryOutScriptCommand() {
   const InputCommand& c = *script_->PendingPortCommand();
   const SaveTarget target = ParseSaveTarget(c.file);
-  const auto error = c.kind == InputCommandKind::kSave
-                         ? saves_.Save(target, "Saved by " + script_->scriptName() + ":" + std::to_string(c.line))
-                         : saves_.Load(target);
+  const auto error =
+      c.kind == InputCommandKind::kSave
+          ? saves_.Save(target, "Saved by " + script_->scriptName() + ":" + std::to_string(c.line))
+          : saves_.Load(target);
   if (error) throw InputScriptError(script_->scriptName(), c.line, *error);
   script_->PortCommandDone();
 }
@@ -195,7 +193,8 @@ void PortSession::QuickSave() {
       // No save there, or none that reads: the suggested name.
     }
   }
-  const auto error = slot ? saves_.Save({slot, {}}, description) : std::optional<std::string>("no folder for saves");
+  const auto error =
+      slot ? saves_.Save({slot, {}}, description) : std::optional<std::string>("no folder for saves");
   if (error) ReportSaveError(*error);
   saves_.ShowMessage(error ? "Not saved" : "Saved");
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
 #include "authoring/shared/toml_limits.h"
 
@@ -17,15 +19,77 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kKeys{"skip-lines",   "text-speed",   "skip-intro",
-                                                "hotspot-hint", "confirm-quit", "scale",
-                                                "fullscreen",   "aspect-ratio", "filter"};
+using O = PlayerOptions;
+const std::array<OptionRow, 9> kRows{{
+    {.key = "skip-lines",
+     .kind = OptionKind::kSwitch,
+     .member = &O::skipLines,
+     .help = "a left click or . ends the spoken line",
+     .label = "Skip lines (click, .)"},
+    {.key = "text-speed",
+     .kind = OptionKind::kNumber,
+     .member = &O::textSpeed,
+     .min = kMinTextSpeed,
+     .max = kMaxTextSpeed,
+     .step = 0.25,
+     .help = "a factor on the time spoken lines show (0.5..3)",
+     .label = "Text speed"},
+    {.key = "skip-intro",
+     .kind = OptionKind::kSwitch,
+     .member = &O::skipIntro,
+     .help = "a click or key during the intro goes to the menu",
+     .offHelp = "show the whole intro whatever is pressed",
+     .label = "Skip intro"},
+    {.key = "hotspot-hint",
+     .kind = OptionKind::kSwitch,
+     .member = &O::hotspotHint,
+     .help = "Space held shows what can be hovered",
+     .label = "Hotspot hint (Space)"},
+    {.key = "confirm-quit",
+     .kind = OptionKind::kSwitch,
+     .member = &O::confirmQuit,
+     .help = "ask before quitting with unsaved progress",
+     .offHelp = "quit without asking",
+     .label = "Confirm quit"},
+    {.key = "scale",
+     .kind = OptionKind::kWhole,
+     .member = &O::scale,
+     .min = 1,
+     .max = kMaxScale,
+     .help = "window scale factor (default: the largest that fits)"},
+    {.key = "fullscreen",
+     .kind = OptionKind::kSwitch,
+     .member = &O::fullscreen,
+     .help = "start full screen (Alt+Enter toggles)"},
+    {.key = "aspect-ratio",
+     .kind = OptionKind::kSwitch,
+     .member = &O::aspect,
+     .help = "show the picture as on a 4:3 monitor"},
+    {.key = "filter",
+     .kind = OptionKind::kChoice,
+     .member = &O::filter,
+     .choices = {"sharp", "sharp-bilinear"},
+     .help = "scaling: sharp (whole factors) or sharp-bilinear (fills the window)",
+     .label = "Scaling (restart)"},
+}};
 constexpr std::string_view kGamesTable = "game";
-constexpr int kMaxScale = 32;
 // A file with more broken lines than this is not read further.
 constexpr int kMaxBrokenLines = 50;
 
-bool IsSwitch(std::string_view key) { return key != "text-speed" && key != "scale" && key != "filter"; }
+template <typename T>
+void Assign(PlayerOptions& o, T PlayerOptions::*member, const OptionValue& value) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
+    o.*member = std::get<T>(value);
+  } else {
+    o.*member = static_cast<T>(std::get<double>(value));
+  }
+}
+
+std::string Trimmed(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", d);
+  return text;
+}
 
 std::string Where(const fs::path& path, const toml::source_region& at) {
   return "warning: " + path.string() + ":" + std::to_string(at.begin.line) + ": ";
@@ -59,9 +123,7 @@ void ReadLayer(const toml::table& table, OptionLayer& layer, const fs::path& pat
       }
       continue;
     }
-    bool known = false;
-    for (const std::string_view k : kKeys) known = known || k == name;
-    if (!known) {
+    if (FindOption(name) == nullptr) {
       warnings.push_back(Where(path, key.source()) + "unknown key \"" + name + "\"");
       continue;
     }
@@ -80,7 +142,7 @@ void PutLayer(toml::table& table, const OptionLayer& layer) {
     if (const bool* b = std::get_if<bool>(&value)) {
       table.insert_or_assign(key, *b);
     } else if (const double* d = std::get_if<double>(&value)) {
-      if (key == "scale") {
+      if (const OptionRow* row = FindOption(key); row != nullptr && row->kind == OptionKind::kWhole) {
         table.insert_or_assign(key, static_cast<std::int64_t>(std::lround(*d)));
       } else {
         table.insert_or_assign(key, *d);
@@ -93,26 +155,59 @@ void PutLayer(toml::table& table, const OptionLayer& layer) {
 
 }  // namespace
 
-std::span<const std::string_view> OptionKeys() { return kKeys; }
+std::span<const OptionRow> OptionRows() { return kRows; }
+
+const OptionRow* FindOption(std::string_view key) {
+  for (const OptionRow& row : kRows) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
 
 std::optional<std::string> CheckOption(std::string_view key, const OptionValue& value) {
-  if (IsSwitch(key)) {
-    if (!std::holds_alternative<bool>(value)) return "expects true or false";
-    return std::nullopt;
-  }
-  if (key == "filter") {
-    const std::string* s = std::get_if<std::string>(&value);
-    if (s == nullptr || (*s != "sharp" && *s != "sharp-bilinear"))
-      return "expects \"sharp\" or \"sharp-bilinear\"";
-    return std::nullopt;
-  }
+  const OptionRow* row = FindOption(key);
+  if (row == nullptr) return "is no option";
   const double* d = std::get_if<double>(&value);
-  if (key == "scale") {
-    if (d == nullptr || *d != std::floor(*d) || *d < 1 || *d > kMaxScale)
-      return "expects a whole number 1..32";
-    return std::nullopt;
+  switch (row->kind) {
+    case OptionKind::kSwitch:
+      if (!std::holds_alternative<bool>(value)) return "expects true or false";
+      return std::nullopt;
+    case OptionKind::kChoice: {
+      const std::string* s = std::get_if<std::string>(&value);
+      if (s == nullptr || std::find(row->choices.begin(), row->choices.end(), *s) == row->choices.end())
+        return "expects \"" + std::string(row->choices[0]) + "\" or \"" + std::string(row->choices[1]) + "\"";
+      return std::nullopt;
+    }
+    case OptionKind::kWhole:
+      if (d == nullptr || *d != std::floor(*d) || *d < row->min || *d > row->max)
+        return "expects a whole number " + Trimmed(row->min) + ".." + Trimmed(row->max);
+      return std::nullopt;
+    case OptionKind::kNumber:
+      if (d == nullptr || !(*d >= row->min && *d <= row->max))
+        return "expects a number " + Trimmed(row->min) + ".." + Trimmed(row->max);
+      return std::nullopt;
   }
-  if (d == nullptr || !(*d >= kMinTextSpeed && *d <= kMaxTextSpeed)) return "expects a number 0.5..3";
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseOptionAssignment(std::string_view text, OptionLayer& layer) {
+  const std::size_t eq = text.find('=');
+  const std::string key(text.substr(0, eq));
+  const OptionRow* row = FindOption(key);
+  if (row == nullptr) return "\"" + key + "\" is no option";
+  if (eq == std::string_view::npos) return "\"" + key + "\" needs a value (" + key + "=VALUE)";
+  const std::string word(text.substr(eq + 1));
+  OptionValue value = word;
+  if (row->kind == OptionKind::kSwitch) {
+    if (word == "true" || word == "on" || word == "1") value = true;
+    if (word == "false" || word == "off" || word == "0") value = false;
+  } else if (row->kind != OptionKind::kChoice) {
+    char* end = nullptr;
+    const double d = std::strtod(word.c_str(), &end);
+    if (!word.empty() && end == word.c_str() + word.size() && std::isfinite(d)) value = d;
+  }
+  if (const auto problem = CheckOption(key, value)) return "\"" + key + "\" " + *problem;
+  layer[key] = value;
   return std::nullopt;
 }
 
@@ -121,29 +216,49 @@ PlayerOptions ResolveOptions(PlayerOptions o, std::initializer_list<const Option
     if (layer == nullptr) continue;
     for (const auto& [key, value] : *layer) {
       if (CheckOption(key, value)) continue;
-      const bool* b = std::get_if<bool>(&value);
-      const double* d = std::get_if<double>(&value);
-      if (key == "skip-lines") o.skipLines = *b;
-      if (key == "text-speed") o.textSpeed = static_cast<float>(*d);
-      if (key == "skip-intro") o.skipIntro = *b;
-      if (key == "hotspot-hint") o.hotspotHint = *b;
-      if (key == "confirm-quit") o.confirmQuit = *b;
-      if (key == "scale") o.scale = static_cast<int>(*d);
-      if (key == "fullscreen") o.fullscreen = *b;
-      if (key == "aspect-ratio") o.aspect = *b;
-      if (key == "filter") o.filter = std::get<std::string>(value);
+      const OptionRow& row = *FindOption(key);
+      std::visit([&o, &value](auto member) { Assign(o, member, value); }, row.member);
     }
   }
   return o;
 }
 
 OptionLayer LayerOf(const PlayerOptions& o) {
-  OptionLayer l{{"skip-lines", o.skipLines},     {"text-speed", static_cast<double>(o.textSpeed)},
-                {"skip-intro", o.skipIntro},     {"hotspot-hint", o.hotspotHint},
-                {"confirm-quit", o.confirmQuit}, {"fullscreen", o.fullscreen},
-                {"aspect-ratio", o.aspect},      {"filter", o.filter}};
-  if (o.scale > 0) l["scale"] = static_cast<double>(o.scale);
+  OptionLayer l;
+  for (const OptionRow& row : kRows) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(o.*member)>;
+          if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
+            l[std::string(row.key)] = o.*member;
+          } else {
+            // A whole number of 0 is "not set" (the scale: the largest that fits).
+            if (row.kind == OptionKind::kWhole && o.*member == 0) return;
+            l[std::string(row.key)] = static_cast<double>(o.*member);
+          }
+        },
+        row.member);
+  }
   return l;
+}
+
+std::string OptionValueText(const OptionRow& row, const PlayerOptions& o) {
+  return std::visit(
+      [&](auto member) -> std::string {
+        using T = std::remove_cvref_t<decltype(o.*member)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return o.*member ? "on" : "off";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return o.*member;
+        } else if constexpr (std::is_same_v<T, float>) {
+          char text[16];
+          std::snprintf(text, sizeof text, "%.2fx", static_cast<double>(o.*member));
+          return text;
+        } else {
+          return std::to_string(o.*member);
+        }
+      },
+      row.member);
 }
 
 PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags) {

@@ -10,6 +10,8 @@
 // the rest of the file still applies. The file is written atomically.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -38,16 +40,51 @@ struct PlayerOptions {
 
 inline constexpr float kMinTextSpeed = 0.5f;
 inline constexpr float kMaxTextSpeed = 3.0f;
+inline constexpr int kMaxScale = 32;
+
+// One option: everything the config file, the command line, the Options
+// page and the manual's table say of it comes from its row.
+enum class OptionKind : std::uint8_t {
+  kSwitch,  // true or false; the flag --KEY turns it on
+  kNumber,  // a number min..max (--KEY X)
+  kWhole,   // a whole number min..max (--KEY N)
+  kChoice,  // one of the choices (--KEY WORD)
+};
+using OptionMember = std::variant<bool PlayerOptions::*, float PlayerOptions::*, int PlayerOptions::*,
+                                  std::string PlayerOptions::*>;
+struct OptionRow {
+  std::string_view key{};  // the config key; the flag is --KEY
+  OptionKind kind = OptionKind::kSwitch;
+  OptionMember member{};
+  double min = 0, max = 0;                    // kNumber, kWhole
+  double step = 0;                            // kNumber: a change on the Options page
+  std::array<std::string_view, 2> choices{};  // kChoice
+  std::string_view help{};                    // the flag's
+  // A switch that is on in some runs has --no-KEY too, with this help.
+  std::string_view offHelp{};
+  // The row on the Options page; empty: not there (it needs a restart or
+  // belongs to the command line).
+  std::string_view label{};
+};
+
+// Every option, in the order the file, the flags and the Options page show
+// them. The defaults are PlayerOptions' own.
+std::span<const OptionRow> OptionRows();
+const OptionRow* FindOption(std::string_view key);
 
 // Options as one source gives them, by key ("text-speed"); a key not given
 // is absent.
 using OptionValue = std::variant<bool, double, std::string>;
 using OptionLayer = std::map<std::string, OptionValue, std::less<>>;
 
-// The keys, in the order the file and the options page show them.
-std::span<const std::string_view> OptionKeys();
 // Why the value does not fit the key ("expects true or false"), or nothing.
 std::optional<std::string> CheckOption(std::string_view key, const OptionValue& value);
+// "KEY=VALUE" (a published page's defaults, the page's address): the value
+// as the key takes it (a switch: true, false, on, off, 1 or 0) into the
+// layer; else why not.
+std::optional<std::string> ParseOptionAssignment(std::string_view text, OptionLayer& layer);
+// The option's value in `o`, as the Options page shows it ("on", "1.25x").
+std::string OptionValueText(const OptionRow& row, const PlayerOptions& o);
 // The layers applied in turn over `o`, the last one winning.
 PlayerOptions ResolveOptions(PlayerOptions o, std::initializer_list<const OptionLayer*> layers);
 // The layer that gives every option as `o` has it.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <type_traits>
+#include <variant>
 
 #include "core/engine.h"
 #include "core/errors.h"
@@ -26,7 +28,6 @@ namespace {
 constexpr std::int64_t kProgressNs = 1000000000LL;
 // The screenshot's path shows this many passes (2 s).
 constexpr int kNoticePasses = 140;
-constexpr float kTextSpeedStep = 0.25f;
 // How an autosave made at quit is told from the timed ones.
 constexpr std::string_view kQuitAutosave = "Autosave at quit";
 constexpr OverlayRect kPagePanel{40, 30, 240, 140};
@@ -38,33 +39,14 @@ constexpr std::uint32_t kMarker = OverlayColour(250, 204, 90, 220);
 constexpr int kCardY = 36;
 constexpr int kCardQuestionY = 140;
 
-// The rows of the page: the options a player changes while playing.
-enum Row { kSkipLines, kTextSpeed, kSkipIntro, kHint, kConfirmQuit, kFilter, kBack, kRows };
-constexpr const char* kRowLabels[kRows] = {
-    "Skip lines (click, .)", "Text speed",        "Skip intro", "Hotspot hint (Space)",
-    "Confirm quit",          "Scaling (restart)", "Back"};
-
-std::string OnOff(bool on) { return on ? "on" : "off"; }
-
-std::string ValueText(const PlayerOptions& o, int row) {
-  char speed[16];
-  std::snprintf(speed, sizeof speed, "%.2fx", static_cast<double>(o.textSpeed));
-  switch (row) {
-    case kSkipLines:
-      return OnOff(o.skipLines);
-    case kTextSpeed:
-      return speed;
-    case kSkipIntro:
-      return OnOff(o.skipIntro);
-    case kHint:
-      return OnOff(o.hotspotHint);
-    case kConfirmQuit:
-      return OnOff(o.confirmQuit);
-    case kFilter:
-      return o.filter;
-    default:
-      return "";
+// The rows of the page: the options a player changes while playing (those
+// with a label), then Back.
+std::vector<const OptionRow*> PageRows() {
+  std::vector<const OptionRow*> rows;
+  for (const OptionRow& row : OptionRows()) {
+    if (!row.label.empty()) rows.push_back(&row);
   }
+  return rows;
 }
 
 void Marker(OverlayCanvas& canvas, int x1, int y1, int x2, int y2) {
@@ -98,13 +80,16 @@ void DrawHotspotHint(OverlayCanvas& canvas, Engine& e) {
   }
 }
 
+OptionsPage::OptionsPage(PlayerOptions options) : options_(std::move(options)), rows_(PageRows()) {}
+
 bool OptionsPage::Handle(const PortEvent& event) {
   using Kind = PortEvent::Kind;
+  const int back = static_cast<int>(rows_.size());
   if (event.kind == Kind::kButtonDown && event.button == 1) {
     const int row = (event.y - kRowTop) / kRowHeight;
-    if (event.y < kRowTop || row >= kRows || !kPagePanel.Contains(event.x, event.y)) return false;
+    if (event.y < kRowTop || row > back || !kPagePanel.Contains(event.x, event.y)) return false;
     selected_ = row;
-    if (row == kBack) return true;
+    if (row == back) return true;
     Change(row, 1);
     return false;
   }
@@ -117,7 +102,7 @@ bool OptionsPage::Handle(const PortEvent& event) {
       selected_ = std::max(0, selected_ - 1);
       break;
     case PortKey::kDown:
-      selected_ = std::min(kRows - 1, selected_ + 1);
+      selected_ = std::min(back, selected_ + 1);
       break;
     case PortKey::kLeft:
       Change(selected_, -1);
@@ -126,7 +111,7 @@ bool OptionsPage::Handle(const PortEvent& event) {
       Change(selected_, 1);
       break;
     case PortKey::kEnter:
-      if (selected_ == kBack) return true;
+      if (selected_ == back) return true;
       Change(selected_, 1);
       break;
     default:
@@ -135,33 +120,27 @@ bool OptionsPage::Handle(const PortEvent& event) {
   return false;
 }
 
-void OptionsPage::Change(int row, int step) {
+void OptionsPage::Change(int index, int step) {
+  if (index < 0 || index >= static_cast<int>(rows_.size())) return;
+  const OptionRow& row = *rows_[static_cast<std::size_t>(index)];
   PlayerOptions& o = options_;
-  switch (row) {
-    case kSkipLines:
-      o.skipLines = !o.skipLines;
-      break;
-    case kTextSpeed: {
-      // Round to the step so that repeated changes land on its multiples.
-      const float next = std::round(o.textSpeed / kTextSpeedStep + static_cast<float>(step)) * kTextSpeedStep;
-      o.textSpeed = std::clamp(next, kMinTextSpeed, kMaxTextSpeed);
-      break;
-    }
-    case kSkipIntro:
-      o.skipIntro = !o.skipIntro;
-      break;
-    case kHint:
-      o.hotspotHint = !o.hotspotHint;
-      break;
-    case kConfirmQuit:
-      o.confirmQuit = !o.confirmQuit;
-      break;
-    case kFilter:
-      o.filter = o.filter == "sharp" ? "sharp-bilinear" : "sharp";
-      break;
-    default:
-      break;
-  }
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(o.*member)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          o.*member = !(o.*member);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          o.*member = o.*member == row.choices[0] ? row.choices[1] : row.choices[0];
+        } else if constexpr (std::is_same_v<T, float>) {
+          // Round to the step so that repeated changes land on its multiples.
+          const auto unit = static_cast<float>(row.step);
+          const float next = std::round(o.*member / unit + static_cast<float>(step)) * unit;
+          o.*member = std::clamp(next, static_cast<float>(row.min), static_cast<float>(row.max));
+        } else {
+          o.*member = std::clamp(o.*member + step, static_cast<int>(row.min), static_cast<int>(row.max));
+        }
+      },
+      row.member);
 }
 
 void OptionsPage::Draw(OverlayCanvas& canvas) const {
@@ -169,11 +148,18 @@ void OptionsPage::Draw(OverlayCanvas& canvas) const {
   canvas.Fill(kPagePanel, t::kPanel);
   canvas.Outline(kPagePanel, t::kFrame);
   DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + 8, "Options", t::kAccent);
-  for (int row = 0; row < kRows; ++row) {
-    const int y = kRowTop + row * kRowHeight;
-    if (row == selected_) canvas.Fill({kPagePanel.x + 4, y - 1, kPagePanel.w - 8, kRowHeight}, t::kSelected);
-    DrawText(canvas, kPagePanel.x + 8, y, kRowLabels[row], t::kText);
-    DrawText(canvas, kValueX, y, ValueText(options_, row), t::kAccent);
+  const int back = static_cast<int>(rows_.size());
+  for (int index = 0; index <= back; ++index) {
+    const int y = kRowTop + index * kRowHeight;
+    if (index == selected_)
+      canvas.Fill({kPagePanel.x + 4, y - 1, kPagePanel.w - 8, kRowHeight}, t::kSelected);
+    if (index == back) {
+      DrawText(canvas, kPagePanel.x + 8, y, "Back", t::kText);
+      continue;
+    }
+    const OptionRow& row = *rows_[static_cast<std::size_t>(index)];
+    DrawText(canvas, kPagePanel.x + 8, y, std::string(row.label), t::kText);
+    DrawText(canvas, kValueX, y, OptionValueText(row, options_), t::kAccent);
   }
   DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + kPagePanel.h - 12, "Left/Right change, Esc: back",
            t::kDim);

@@ -41,7 +41,7 @@ void DrawHotspotHint(OverlayCanvas& canvas, Engine& e);
 // at once (OptionsPage::options()).
 class OptionsPage {
  public:
-  explicit OptionsPage(PlayerOptions options) : options_(std::move(options)) {}
+  explicit OptionsPage(PlayerOptions options);
   // true when the page is done (Esc, the Back row).
   bool Handle(const PortEvent& event);
   void Draw(OverlayCanvas& canvas) const;
@@ -49,8 +49,9 @@ class OptionsPage {
   int selected() const { return selected_; }
 
  private:
-  void Change(int row, int step);
+  void Change(int index, int step);
   PlayerOptions options_;
+  std::vector<const OptionRow*> rows_;  // then Back
   int selected_ = 0;
 };
 

@@ -92,7 +92,7 @@ TEST(OptionsFileTest, EachOptionStartsAtItsDefaultAndEachKeySetsItsOwn) {
       {"aspect-ratio = true", [](PlayerOptions& o) { o.aspect = true; }},
       {"filter = \"sharp-bilinear\"", [](PlayerOptions& o) { o.filter = "sharp-bilinear"; }},
   };
-  ASSERT_EQ(std::size(cases), OptionKeys().size()) << "a case for every key";
+  ASSERT_EQ(std::size(cases), OptionRows().size()) << "a case for every key";
   for (const Case& c : cases) {
     TempDir dir;
     std::vector<std::string> warnings;
