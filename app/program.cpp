@@ -147,7 +147,7 @@ int RunHeadless(const RunOptions& o) {
                              if (o.ticks) player->LimitTicks(*o.ticks);
                              player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
                              player->stopRequested = [] { return QuitSignals::Raised(); };
-                             session.FollowScript(*player);
+                             player->portCommandsFollowed = true;
                            },
                            {.betweenPasses =
                                 [&] {

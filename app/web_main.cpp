@@ -140,7 +140,7 @@ int Replay(const std::string& scriptName, const std::string& load) {
       [&] {
         player.emplace(platform, std::move(script), std::nullopt);
         player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
-        session.FollowScript(*player);
+        player->portCommandsFollowed = true;
         std::function<void(HeadlessPlatform&)> scriptPoll = std::move(platform.onPoll);
         platform.onPoll = [&, scriptPoll](HeadlessPlatform& p) {
           scriptPoll(p);

@@ -8,7 +8,6 @@
 #include "core/errors.h"
 #include "port/overlay/overlay_canvas.h"
 #include "port/port_page.h"
-#include "support/platform/headless/input_script.h"
 
 namespace pointclick {
 
@@ -38,13 +37,8 @@ PortSession::PortSession(Engine& e, SessionSettings settings)
 
 PortSession::~PortSession() { e_.port.titleMenuFrame = nullptr; }
 
-void PortSession::FollowScript(InputScriptPlayer& player) {
-  script_ = &player;
-  player.portCommandsFollowed = true;
-}
-
 void PortSession::BetweenPasses() {
-  if (script_ != nullptr && script_->PendingPortCommand() != nullptr) CarryOutScriptCommand();
+  if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);
   while (const auto event = e_.platform.ReadPortEvent()) Dispatch(*event);
   saves_.BetweenPasses();
   player_.BetweenPasses();
@@ -78,15 +72,11 @@ void PortSession::Dispatch(const PortEvent& event) {
   }
 }
 
-void PortSession::CarryOutScriptCommand() {
-  const InputCommand& c = *script_->PendingPortCommand();
-  const SaveTarget target = ParseSaveTarget(c.file);
-  const auto error =
-      c.kind == InputCommandKind::kSave
-          ? saves_.Save(target, "Saved by " + script_->scriptName() + ":" + std::to_string(c.line))
-          : saves_.Load(target);
-  if (error) throw InputScriptError(script_->scriptName(), c.line, *error);
-  script_->PortCommandDone();
+void PortSession::CarryOut(const PortCommand& command) {
+  const SaveTarget target = ParseSaveTarget(command.target);
+  e_.platform.PortCommandDone(command.kind == PortCommand::Kind::kSave
+                                  ? saves_.Save(target, "Saved by " + command.origin)
+                                  : saves_.Load(target));
 }
 
 bool PortSession::RunMenu(SaveMenu::Mode mode, bool onTitle) {

@@ -1,7 +1,8 @@
 // The port around one run of the engine: the saves, the player's options
 // and the author's views. Between two main-loop passes it reads the port's events once and
 // dispatches them in one switch (the menu, the quick keys, the views, the
-// close button) and carries out an input script's save and load; on the
+// close button) and carries out the save and load the input asks for (an
+// input script's); on the
 // title menu it shows the newest save's card. The window, the headless run
 // and the page all run the same session.
 #pragma once
@@ -16,7 +17,6 @@
 namespace pointclick {
 
 struct Engine;
-class InputScriptPlayer;
 
 struct SessionSettings {
   SavesOptions saves;
@@ -32,8 +32,6 @@ class PortSession {
 
   // Before every main-loop pass.
   void BetweenPasses();
-  // Carries out the save and load commands of the script.
-  void FollowScript(InputScriptPlayer& player);
   // Once a frame on the title menu: the card of the newest save (a click on
   // it or Enter loads it), Ctrl+F5's menu and Ctrl+L.
   void OnTitleMenu();
@@ -44,7 +42,7 @@ class PortSession {
 
  private:
   void Dispatch(const PortEvent& event);
-  void CarryOutScriptCommand();
+  void CarryOut(const PortCommand& command);
   // true when a save was loaded. On the title the menu loads only: the
   // engine is not between two passes there.
   bool RunMenu(SaveMenu::Mode mode, bool onTitle = false);
@@ -56,7 +54,6 @@ class PortSession {
   GameSaves saves_;
   PlayerPort player_;
   AuthorViews views_;
-  InputScriptPlayer* script_ = nullptr;
   // The title's card: the save it shows (read when the title first asks).
   std::optional<std::optional<SlotSummary>> titleCard_;
   bool cardPressed_ = false;

@@ -167,6 +167,15 @@ struct PortEvent {
   int button = 0;                // kButtonDown, kButtonUp: 1 left, 2 right
 };
 
+// A save or load that the input asks for (an input script's save and load
+// commands), for the port to carry out between two main-loop passes.
+struct PortCommand {
+  enum class Kind : std::uint8_t { kSave, kLoad };
+  Kind kind = Kind::kSave;
+  std::string target;  // a slot (1..10, auto) or a file
+  std::string origin;  // where it was asked ("walk.txt:12")
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -309,6 +318,12 @@ class Platform {
   // a press read already (the main loop reads the pointer before it looks)
   // the engine forgets itself.
   virtual bool TakeLineSkipInput() { return false; }
+  // The save or load the input asks for now, if any; no later input comes
+  // before PortCommandDone. Never waits.
+  virtual std::optional<PortCommand> PendingPortCommand() { return std::nullopt; }
+  // The port has carried it out, or failed to (`error`): a failure is the
+  // input's own error (it ends the run as that).
+  virtual void PortCommandDone(const std::optional<std::string>& error) { (void)error; }
   // The player's rules on raw input that the backend keeps (the intro skip,
   // the line skip, the hint's key, fast-forward), for the port to set; none
   // for a backend without a player (a test double).

@@ -63,7 +63,7 @@ std::vector<std::uint8_t> ProgramSave(const fs::path& game, const std::string& s
     RunEngineWithSession(e, saves, "", [&] {
       player.emplace(platform, Script(std::string(kStart) + script + "save " + file.string() + "\nwait 1\n"),
                      std::nullopt);
-      saves.FollowScript(*player);
+      player->portCommandsFollowed = true;
     });
     errors = quiet.ErrText();
   }
@@ -291,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // identity once.
         static PortSession saves(e, Settings(ScratchDirectory() / "saves"));
         const int status =
-            RunEngineWithSession(e, saves, file.string(), [&] { saves.FollowScript(ready()); });
+            RunEngineWithSession(e, saves, file.string(), [&] { ready().portCommandsFollowed = true; });
         if (session.ErrText().find(again.string() + ":") != std::string::npos) {
           Fail("the program cannot load the save it wrote of a restored game", session.ErrText());
         }

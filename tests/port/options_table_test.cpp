@@ -81,7 +81,8 @@ TEST(OptionsTableTest, EveryLabelledOptionIsARowOfTheOptionsPageThatChangesIt) {
     EXPECT_FALSE(page.Handle({.key = PortKey::kEnter}));
     const OptionLayer after = LayerOf(page.options());
     for (const auto& [key, value] : after) {
-      EXPECT_EQ(before.at(key) != value, key == labelled[i]->key) << "row " << labelled[i]->label << ": " << key;
+      EXPECT_EQ(before.at(key) != value, key == labelled[i]->key)
+          << "row " << labelled[i]->label << ": " << key;
     }
     page.Handle({.key = PortKey::kDown});
   }

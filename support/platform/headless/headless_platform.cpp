@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "core/errors.h"
+#include "support/platform/headless/input_script.h"
 #include "support/platform/shared/saved_state.h"
 #include "support/png/png_file.h"
 
@@ -179,6 +180,20 @@ void HeadlessPlatform::PortFrame() {
 
 bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::string& error) const {
   return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);
+}
+
+std::optional<PortCommand> HeadlessPlatform::PendingPortCommand() {
+  const InputCommand* c = script_ != nullptr ? script_->PendingPortCommand() : nullptr;
+  if (c == nullptr) return std::nullopt;
+  return PortCommand{c->kind == InputCommandKind::kSave ? PortCommand::Kind::kSave : PortCommand::Kind::kLoad,
+                     c->file, script_->scriptName() + ":" + std::to_string(c->line)};
+}
+
+void HeadlessPlatform::PortCommandDone(const std::optional<std::string>& error) {
+  const InputCommand* c = script_ != nullptr ? script_->PendingPortCommand() : nullptr;
+  if (c == nullptr) return;
+  if (error) throw InputScriptError(script_->scriptName(), c->line, *error);
+  script_->PortCommandDone();
 }
 
 }  // namespace pointclick

@@ -23,6 +23,8 @@
 
 namespace pointclick {
 
+class InputScriptPlayer;
+
 class HeadlessPlatform : public Platform {
  public:
   // Virtual time in nanoseconds since midnight.
@@ -62,6 +64,9 @@ class HeadlessPlatform : public Platform {
   void PortFrame() override;
   bool TakeLineSkipInput() override;
   PlayerInput* PlayerInputRules() override { return &input_; }
+  // The save and load of the input script that plays here.
+  std::optional<PortCommand> PendingPortCommand() override;
+  void PortCommandDone(const std::optional<std::string>& error) override;
   void FilesKept() override {
     if (onFilesKept) onFilesKept();
   }
@@ -105,6 +110,8 @@ class HeadlessPlatform : public Platform {
   // here to deliver its commands at their time. It may throw QuitRequested,
   // which leaves the platform call that polled.
   std::function<void(HeadlessPlatform&)> onPoll;
+  // The input script playing here (InputScriptPlayer attaches itself).
+  void AttachScript(InputScriptPlayer* script) { script_ = script; }
   // Set by the program that keeps its files elsewhere (the page's replay).
   std::function<void()> onFilesKept;
   // Set by the program: the engine state as JSON text (the input script's
@@ -125,6 +132,7 @@ class HeadlessPlatform : public Platform {
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
   int swallowed_ = 0;  // presses a skip took, hidden from the engine until released
   PlayerInput input_;
+  InputScriptPlayer* script_ = nullptr;
   int fastForward_ = 1;
   DriverRange range_;
   std::int64_t nowNs_ = kStartNs;

@@ -207,6 +207,7 @@ std::string FormatInputCommand(const InputCommand& c) {
 InputScriptPlayer::InputScriptPlayer(HeadlessPlatform& platform, std::optional<InputScript> script,
                                      std::optional<std::uint64_t> frameLimit)
     : platform_(platform), script_(std::move(script)), frameLimit_(frameLimit), buttons_(platform.Buttons()) {
+  platform_.AttachScript(this);
   // Lay the commands out on the virtual time line from now on.
   const std::int64_t start = platform_.NowNs();
   std::int64_t frames = 0;
@@ -235,7 +236,10 @@ InputScriptPlayer::InputScriptPlayer(HeadlessPlatform& platform, std::optional<I
   platform_.onPoll = [this](HeadlessPlatform& p) { OnPoll(p); };
 }
 
-InputScriptPlayer::~InputScriptPlayer() { platform_.onPoll = nullptr; }
+InputScriptPlayer::~InputScriptPlayer() {
+  platform_.onPoll = nullptr;
+  platform_.AttachScript(nullptr);
+}
 
 const std::string& InputScriptPlayer::scriptName() const {
   static const std::string kNone;
