@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "port/options/options_page.h"
 #include "port/options/player_options.h"
 #include "port/overlay/overlay_canvas.h"
 #include "support/platform.h"
@@ -30,29 +31,6 @@ struct PortSettings {
   // button asks from now on (none: closing quits).
   std::function<std::optional<std::filesystem::path>()> screenshotNotice;
   std::function<void(std::function<bool()>)> setCloseQuestion;
-};
-
-// The markers of the hoverable objects (with their names) and actors of the
-// scene, as the hint draws them.
-void DrawHotspotHint(OverlayCanvas& canvas, Engine& e);
-
-// The Options page: a row per option; Up and Down choose, Left and Right
-// (or a click on the value) change it, Esc goes back. Each change applies
-// at once (OptionsPage::options()).
-class OptionsPage {
- public:
-  explicit OptionsPage(PlayerOptions options);
-  // true when the page is done (Esc, the Back row).
-  bool Handle(const PortEvent& event);
-  void Draw(OverlayCanvas& canvas) const;
-  const PlayerOptions& options() const { return options_; }
-  int selected() const { return selected_; }
-
- private:
-  void Change(int index, int step);
-  PlayerOptions options_;
-  std::vector<const OptionRow*> rows_;  // then Back
-  int selected_ = 0;
 };
 
 class PlayerPort {

@@ -58,8 +58,8 @@ TEST(LayersTest, EveryIncludeFollowsAnAllowedArrow) {
   const fs::path root = fs::weakly_canonical(testing::TestDataDir() / ".." / "..");
   std::vector<std::string> wrong;
   int files = 0;
-  for (const char* top : {"core", "resources", "walking", "script", "interface", "support", "port", "app",
-                          "authoring"}) {
+  for (const char* top :
+       {"core", "resources", "walking", "script", "interface", "support", "port", "app", "authoring"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".h" && ext != ".cpp") continue;
@@ -71,7 +71,8 @@ TEST(LayersTest, EveryIncludeFollowsAnAllowedArrow) {
         ++number;
         if (!line.starts_with("#include \"")) continue;
         const std::string to = line.substr(10, line.find('"', 10) - 10);
-        if (!Allowed(LayerOf(from), LayerOf(to))) wrong.push_back(from + ":" + std::to_string(number) + ": " + to);
+        if (!Allowed(LayerOf(from), LayerOf(to)))
+          wrong.push_back(from + ":" + std::to_string(number) + ": " + to);
       }
     }
   }

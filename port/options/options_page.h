@@ -1,0 +1,32 @@
+// The menu's Options page: the options a player changes while playing, a
+// row each (the labelled rows of the table of options), then Back.
+#pragma once
+
+#include <vector>
+
+#include "port/options/player_options.h"
+#include "port/overlay/overlay_canvas.h"
+#include "support/platform.h"
+
+namespace pointclick {
+
+// The Options page: a row per option; Up and Down choose, Left and Right
+// (or a click on the value) change it, Esc goes back. Each change applies
+// at once (OptionsPage::options()).
+class OptionsPage {
+ public:
+  explicit OptionsPage(PlayerOptions options);
+  // true when the page is done (Esc, the Back row).
+  bool Handle(const PortEvent& event);
+  void Draw(OverlayCanvas& canvas) const;
+  const PlayerOptions& options() const { return options_; }
+  int selected() const { return selected_; }
+
+ private:
+  void Change(int index, int step);
+  PlayerOptions options_;
+  std::vector<const OptionRow*> rows_;  // then Back
+  int selected_ = 0;
+};
+
+}  // namespace pointclick
