@@ -173,7 +173,9 @@ int RunWindow(const RunOptions& o) {
     file = ReadOptionsFile(*configPath, warnings);
     for (const std::string& w : warnings) std::cerr << w << '\n';
   }
-  const PlayerOptions options = OptionsForGame(file, gameId, o.flags);
+  // A player at a window skips the intro with a click or a key (a recording
+  // notes where, so that its replay skips there too).
+  const PlayerOptions options = OptionsForGame(file, gameId, o.flags, PlayerOptions{.skipIntro = true});
   WindowOptions w;
   w.scale = options.scale;
   w.fullscreen = options.fullscreen;

@@ -32,7 +32,8 @@ void DrawHotspotHint(OverlayCanvas& canvas, Engine& e) {
     const int x = o.x - topX;
     Marker(canvas, x, o.y, x + o.width, o.y + o.height);
     const std::string& name = e.room.objectNames[static_cast<std::size_t>(i)];
-    DrawText(canvas, x, std::max(0, o.y - kTextLineHeight), FitText(name, kScreenWidth), overlay_theme::kAccent);
+    DrawText(canvas, x, std::max(0, o.y - kTextLineHeight), FitText(name, kScreenWidth),
+             overlay_theme::kAccent);
   }
   const int actorCount = std::min<int>(e.actorTable.actorCount, kMaxActors);
   for (int a = 2; a <= actorCount; ++a) {

@@ -261,9 +261,11 @@ std::string OptionValueText(const OptionRow& row, const PlayerOptions& o) {
       row.member);
 }
 
-PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags) {
+PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags,
+                             const PlayerOptions& base) {
   const auto section = file.games.find(gameId);
-  return ResolveOptions({}, {&file.global, section == file.games.end() ? nullptr : &section->second, &flags});
+  return ResolveOptions(base,
+                        {&file.global, section == file.games.end() ? nullptr : &section->second, &flags});
 }
 
 void RecordOptionsChange(OptionsFile& file, std::string_view gameId, const OptionLayer& before,

@@ -97,7 +97,10 @@ struct OptionsFile {
 
 // The options a game runs with: the file's global part, then the game's
 // section, then the flags, each over the one before.
-PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags);
+// `base` holds the program's own defaults (the window skips the intro on a
+// click).
+PlayerOptions OptionsForGame(const OptionsFile& file, std::string_view gameId, const OptionLayer& flags,
+                             const PlayerOptions& base = {});
 
 // $XDG_CONFIG_HOME (an absolute path) or ~/.config, then pointclick/pointclick.toml;
 // nothing when neither that nor $HOME is set.

@@ -110,16 +110,31 @@ TEST(OptionOn, ASkippedLinesScriptGoesOnInTheNextPass) {
   EXPECT_LE(after["framesPresented"].get<int>() - before["framesPresented"].get<int>(), 2);
 }
 
+// The skip by a key with the option, and by a recorded window run's
+// "skip-intro" line without it (the window skips by default; its replay
+// skips where the player did).
 TEST(OptionOn, TheIntroSkipReachesTheMenuWithinAPassOfTheKey) {
-  TempDir plain, skipping;
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"a key with --skip-intro", "wait 5\nkey x\nwait 70\nstate menu.json\n", "--skip-intro"},
+      {"a recorded skip", "wait 5\nskip-intro\nwait 70\nstate menu.json\n", ""},
+  };
+  TempDir plain;
   ASSERT_EQ(Play(plain.path(), "wait 1900\nscreenshot menu.png\nstate menu.json\n", ""), 0);
-  ASSERT_EQ(Play(skipping.path(), "wait 5\nkey x\nwait 70\nstate menu.json\n", "--skip-intro"), 0);
-  const json menu = State(skipping.path() / "menu.json");
   const json want = State(plain.path() / "menu.json");
-  EXPECT_EQ(menu["display"], want["display"]) << "the menu is up";
-  EXPECT_EQ(menu["paletteArray"], want["paletteArray"]) << "at full colour";
-  EXPECT_GE(menu["frame"].get<int>(), 1);
-  EXPECT_LE(menu["frame"].get<int>(), 70) << "a second after the key, not 15";
+  for (const Case& c : cases) {
+    TempDir skipping;
+    ASSERT_EQ(Play(skipping.path(), c.script, c.args), 0) << c.name;
+    const json menu = State(skipping.path() / "menu.json");
+    EXPECT_EQ(menu["display"], want["display"]) << c.name << ": the menu is up";
+    EXPECT_EQ(menu["paletteArray"], want["paletteArray"]) << c.name << ": at full colour";
+    EXPECT_GE(menu["frame"].get<int>(), 1) << c.name;
+    EXPECT_LE(menu["frame"].get<int>(), 70) << c.name << ": a second after the key, not 15";
+  }
 }
 
 TEST(OptionOn, TheIntroSkipsClickStartsNothing) {

@@ -171,7 +171,8 @@ class WindowOptions : public ::testing::Test {
 
   static void SecondRun(testing::WindowDriver& d) {
     if (!ToTheRoom(d) || !OpenOptions(d)) return;
-    PlayerOptions kept;
+    // The window's own default skips the intro on a click or key.
+    PlayerOptions kept{.skipIntro = true};
     kept.textSpeed = 1.25f;
     keptPage_ = PageMismatch(d, d.Capture(), kept);
     Step("the page kept", keptPage_);

@@ -206,6 +206,11 @@ class WindowSession : public ::testing::Test {
     const std::string recorded = ReadFile(dir_ / "rec.txt");
     ASSERT_FALSE(recorded.empty()) << Report();
     EXPECT_EQ(recorded.find("key s\n"), std::string::npos) << "Alt+S is not a game key\n" << recorded;
+    // The window skips the intro on a key by default: the Escape during the
+    // logo was the skip's, and the recording says where, so that the replay
+    // below skips there too.
+    EXPECT_NE(recorded.find("skip-intro\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("key esc\n"), std::string::npos) << recorded;
     // A replay gives all commands due in one frame to one reading: a press and
     // its release need a wait between them, or the click is lost.
     std::istringstream lines(recorded);

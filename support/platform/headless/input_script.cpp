@@ -110,6 +110,9 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
     if (w.size() == 3 && (!ParseInt(w[2], c.frames) || c.frames < 2 || c.frames > kMaxFastForward)) {
       throw InputScriptError(file, line, usage);
     }
+  } else if (name == "skip-intro") {
+    c.kind = InputCommandKind::kSkipIntro;
+    expect(1, 1, "skip-intro");
   } else if (name == "quit") {
     c.kind = InputCommandKind::kQuit;
     expect(1, 1, "quit");
@@ -198,6 +201,8 @@ std::string FormatInputCommand(const InputCommand& c) {
       return "load " + c.file;
     case InputCommandKind::kFastForward:
       return c.frames <= 1 ? "fast-forward off" : "fast-forward on " + std::to_string(c.frames);
+    case InputCommandKind::kSkipIntro:
+      return "skip-intro";
     case InputCommandKind::kQuit:
       return "quit";
   }
@@ -378,6 +383,9 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
       break;
     case InputCommandKind::kFastForward:
       p.SetFastForward(c.frames);
+      break;
+    case InputCommandKind::kSkipIntro:
+      p.PlayerInputRules()->SkipIntroNow();
       break;
     case InputCommandKind::kQuit:
       Quit();

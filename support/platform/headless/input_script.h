@@ -73,6 +73,7 @@ enum class InputCommandKind {
   kSave,
   kLoad,
   kFastForward,
+  kSkipIntro,  // the player skipped the intro here (a recorded window run)
   kQuit
 };
 

@@ -53,6 +53,9 @@ class PlayerInput {
     rushing_ = true;
     return true;
   }
+  // The intro is skipped now, whatever the option says (a recorded run
+  // replays the skip its player made); nothing once it is over.
+  void SkipIntroNow() { rushing_ = true; }
   // Whether a clock reading now moves the clock on by a tick.
   bool Rushing() const { return rushing_ && !introOver_; }
 

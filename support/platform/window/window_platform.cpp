@@ -246,6 +246,7 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         if (key != PortKey::kNone) PushPortEvent({.key = key});
       } else if (first && input_.TakeIntroSkip()) {
         swallowText_ = true;
+        Record("skip-intro");
       } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
         // The port's (it loads the save on the title's card); the game never reads it.
         if (first) PushPortEvent({.key = PortKey::kEnter});
@@ -310,7 +311,10 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         break;
       }
       // A press that skips the intro is not the engine's.
-      if (event.type == SDL_MOUSEBUTTONDOWN && input_.TakeIntroSkip()) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN && input_.TakeIntroSkip()) {
+        Record("skip-intro");
+        break;
+      }
       if (event.type == SDL_MOUSEBUTTONDOWN && bit == 1) input_.LeftPressed();
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
