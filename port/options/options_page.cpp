@@ -18,7 +18,6 @@ constexpr OverlayRect kPagePanel{40, 30, 240, 140};
 constexpr int kRowTop = 52;
 constexpr int kRowHeight = kTextLineHeight + 2;
 constexpr int kValueX = 190;
-constexpr std::uint32_t kMarker = OverlayColour(250, 204, 90, 220);
 // The rows of the page: the options a player changes while playing (those
 // with a label), then Back.
 std::vector<const OptionRow*> PageRows() {

@@ -214,9 +214,12 @@ std::optional<std::string> ParseOptionAssignment(std::string_view text, OptionLa
 PlayerOptions ResolveOptions(PlayerOptions o, std::initializer_list<const OptionLayer*> layers) {
   for (const OptionLayer* layer : layers) {
     if (layer == nullptr) continue;
-    for (const auto& [key, value] : *layer) {
-      if (CheckOption(key, value)) continue;
-      const OptionRow& row = *FindOption(key);
+    for (const auto& entry : *layer) {
+      // The value by name: a lambda may not capture a structured binding in
+      // every compiler the project builds with (the web build's).
+      const OptionValue& value = entry.second;
+      if (CheckOption(entry.first, value)) continue;
+      const OptionRow& row = *FindOption(entry.first);
       std::visit([&o, &value](auto member) { Assign(o, member, value); }, row.member);
     }
   }
