@@ -210,83 +210,18 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
         needPresent_ = true;
       }
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& k = event.key.keysym;
-      // The text event of a key follows its key event; by the time both are
-      // handled the Alt key may already be up again (a quick Alt+S), so the
-      // key event decides whether its text reaches the game.
-      altKeyDown_ = (k.mod & KMOD_ALT) != 0;
-      ctrlKeyDown_ = !altKeyDown_ && (k.mod & KMOD_CTRL) != 0;
-      const bool first = event.key.repeat == 0;
-      swallowText_ = false;
-      if (altKeyDown_) {
-        // Alt combinations belong to the window, never to the game.
-        if (first && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
-        if (first && k.sym == SDLK_s) SaveAltScreenshot();
-      } else if (ctrlKeyDown_) {
-        // The port's keys, whether or not it captures the input.
-        const PortKey key = k.sym == SDLK_F5  ? PortKey::kMenu
-                            : k.sym == SDLK_s ? PortKey::kQuickSave
-                            : k.sym == SDLK_l ? PortKey::kQuickLoad
-                                              : PortKey::kNone;
-        if (first && key != PortKey::kNone) PushPortEvent({.key = key});
-      } else if (portCaptured_) {
-        const PortKey key = k.sym == SDLK_ESCAPE                             ? PortKey::kEscape
-                            : k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER ? PortKey::kEnter
-                            : k.sym == SDLK_BACKSPACE                        ? PortKey::kBackspace
-                            : k.sym == SDLK_DELETE                           ? PortKey::kDelete
-                            : k.sym == SDLK_UP                               ? PortKey::kUp
-                            : k.sym == SDLK_DOWN                             ? PortKey::kDown
-                            : k.sym == SDLK_LEFT                             ? PortKey::kLeft
-                            : k.sym == SDLK_RIGHT                            ? PortKey::kRight
-                            : k.sym == SDLK_HOME                             ? PortKey::kHome
-                            : k.sym == SDLK_END                              ? PortKey::kEnd
-                            : k.sym == SDLK_TAB                              ? PortKey::kTab
-                                                                             : PortKey::kNone;
-        if (key != PortKey::kNone) PushPortEvent({.key = key});
-      } else if (first && input_.TakeIntroSkip()) {
-        swallowText_ = true;
-        Record("skip-intro");
-      } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
-        // The port's (it loads the save on the title's card); the game never reads it.
-        if (first) PushPortEvent({.key = PortKey::kEnter});
-      } else if (k.sym >= SDLK_F1 && k.sym <= SDLK_F4) {
-        // The author's views, which the game never reads.
-        constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
-        if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
-      } else if (k.sym == SDLK_SPACE && input_.TakeHintKey()) {
-        swallowText_ = true;
-      } else if (k.sym == SDLK_TAB) {
-        if (first) {
-          if (const auto factor = input_.FastForwardKey(true, (k.mod & KMOD_SHIFT) != 0))
-            SetFastForward(*factor);
-        }
-      } else if (k.sym == SDLK_ESCAPE) {
-        keys_.push_back({kKeyEsc, 0});
-      } else if (k.sym == SDLK_F5) {
-        keys_.push_back({0, kScanF5});
-      }
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
       break;
-    }
     case SDL_KEYUP:
       if (event.key.keysym.sym == SDLK_SPACE) input_.HintKeyReleased();
       if (event.key.keysym.sym == SDLK_TAB) {
         if (const auto factor = input_.FastForwardKey(false, false)) SetFastForward(*factor);
       }
       break;
-    case SDL_TEXTINPUT: {
-      if (altKeyDown_ || ctrlKeyDown_ || swallowText_) break;
-      for (const char* c = event.text.text; *c != 0; ++c) {
-        const auto ch = static_cast<unsigned char>(*c);
-        if (ch < ' ' || ch > '~') continue;
-        if (portCaptured_) {
-          PushPortEvent({.kind = PortEvent::Kind::kText, .text = static_cast<char>(ch)});
-        } else if (!input_.TakeLineSkipKey(static_cast<char>(ch))) {
-          keys_.push_back({ch, 0});
-        }
-      }
+    case SDL_TEXTINPUT:
+      HandleText(event.text);
       break;
-    }
     case SDL_MOUSEMOTION: {
       // Window coordinates to output pixels (they differ on high-density screens).
       int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -298,38 +233,109 @@ void WindowPlatform::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                      : event.button.button == SDL_BUTTON_RIGHT ? 2
-                                                                : 0;
-      if (bit == 0) break;
-      if (portCaptured_) {
-        // The port's click; the engine's buttons stay as they were.
-        const auto kind =
-            event.type == SDL_MOUSEBUTTONDOWN ? PortEvent::Kind::kButtonDown : PortEvent::Kind::kButtonUp;
-        PushPortEvent({.kind = kind, .button = bit});
-        break;
-      }
-      // A press that skips the intro is not the engine's.
-      if (event.type == SDL_MOUSEBUTTONDOWN && input_.TakeIntroSkip()) {
-        Record("skip-intro");
-        break;
-      }
-      if (event.type == SDL_MOUSEBUTTONDOWN && bit == 1) input_.LeftPressed();
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        buttons_ |= bit;
-        pressedSinceRead_ |= bit;
-        releasePending_ &= ~bit;
-      } else if ((pressedSinceRead_ & bit) != 0) {
-        // A click shorter than one poll still shows as pressed once.
-        releasePending_ |= bit;
-      } else {
-        buttons_ &= ~bit;
-      }
+    case SDL_MOUSEBUTTONUP:
+      HandleButton(event.button);
       break;
-    }
     default:
       break;
+  }
+}
+
+void WindowPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& k = event.keysym;
+  // The text event of a key follows its key event; by the time both are
+  // handled the Alt key may already be up again (a quick Alt+S), so the
+  // key event decides whether its text reaches the game.
+  altKeyDown_ = (k.mod & KMOD_ALT) != 0;
+  ctrlKeyDown_ = !altKeyDown_ && (k.mod & KMOD_CTRL) != 0;
+  const bool first = event.repeat == 0;
+  swallowText_ = false;
+  if (altKeyDown_) {
+    // Alt combinations belong to the window, never to the game.
+    if (first && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) ToggleFullscreen();
+    if (first && k.sym == SDLK_s) SaveAltScreenshot();
+  } else if (ctrlKeyDown_) {
+    // The port's keys, whether or not it captures the input.
+    const PortKey key = k.sym == SDLK_F5  ? PortKey::kMenu
+                        : k.sym == SDLK_s ? PortKey::kQuickSave
+                        : k.sym == SDLK_l ? PortKey::kQuickLoad
+                                          : PortKey::kNone;
+    if (first && key != PortKey::kNone) PushPortEvent({.key = key});
+  } else if (portCaptured_) {
+    const PortKey key = k.sym == SDLK_ESCAPE                             ? PortKey::kEscape
+                        : k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER ? PortKey::kEnter
+                        : k.sym == SDLK_BACKSPACE                        ? PortKey::kBackspace
+                        : k.sym == SDLK_DELETE                           ? PortKey::kDelete
+                        : k.sym == SDLK_UP                               ? PortKey::kUp
+                        : k.sym == SDLK_DOWN                             ? PortKey::kDown
+                        : k.sym == SDLK_LEFT                             ? PortKey::kLeft
+                        : k.sym == SDLK_RIGHT                            ? PortKey::kRight
+                        : k.sym == SDLK_HOME                             ? PortKey::kHome
+                        : k.sym == SDLK_END                              ? PortKey::kEnd
+                        : k.sym == SDLK_TAB                              ? PortKey::kTab
+                                                                         : PortKey::kNone;
+    if (key != PortKey::kNone) PushPortEvent({.key = key});
+  } else if (first && input_.TakeIntroSkip()) {
+    swallowText_ = true;
+    Record("skip-intro");
+  } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
+    // The port's (it loads the save on the title's card); the game never reads it.
+    if (first) PushPortEvent({.key = PortKey::kEnter});
+  } else if (k.sym >= SDLK_F1 && k.sym <= SDLK_F4) {
+    // The author's views, which the game never reads.
+    constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
+    if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
+  } else if (k.sym == SDLK_SPACE && input_.TakeHintKey()) {
+    swallowText_ = true;
+  } else if (k.sym == SDLK_TAB) {
+    if (first) {
+      if (const auto factor = input_.FastForwardKey(true, (k.mod & KMOD_SHIFT) != 0)) SetFastForward(*factor);
+    }
+  } else if (k.sym == SDLK_ESCAPE) {
+    keys_.push_back({kKeyEsc, 0});
+  } else if (k.sym == SDLK_F5) {
+    keys_.push_back({0, kScanF5});
+  }
+}
+
+void WindowPlatform::HandleText(const SDL_TextInputEvent& event) {
+  if (altKeyDown_ || ctrlKeyDown_ || swallowText_) return;
+  for (const char* c = event.text; *c != 0; ++c) {
+    const auto ch = static_cast<unsigned char>(*c);
+    if (ch < ' ' || ch > '~') continue;
+    if (portCaptured_) {
+      PushPortEvent({.kind = PortEvent::Kind::kText, .text = static_cast<char>(ch)});
+    } else if (!input_.TakeLineSkipKey(static_cast<char>(ch))) {
+      keys_.push_back({ch, 0});
+    }
+  }
+}
+
+void WindowPlatform::HandleButton(const SDL_MouseButtonEvent& event) {
+  const int bit = event.button == SDL_BUTTON_LEFT ? 1 : event.button == SDL_BUTTON_RIGHT ? 2 : 0;
+  if (bit == 0) return;
+  if (portCaptured_) {
+    // The port's click; the engine's buttons stay as they were.
+    const auto kind =
+        event.type == SDL_MOUSEBUTTONDOWN ? PortEvent::Kind::kButtonDown : PortEvent::Kind::kButtonUp;
+    PushPortEvent({.kind = kind, .button = bit});
+    return;
+  }
+  // A press that skips the intro is not the engine's.
+  if (event.type == SDL_MOUSEBUTTONDOWN && input_.TakeIntroSkip()) {
+    Record("skip-intro");
+    return;
+  }
+  if (event.type == SDL_MOUSEBUTTONDOWN && bit == 1) input_.LeftPressed();
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    buttons_ |= bit;
+    pressedSinceRead_ |= bit;
+    releasePending_ &= ~bit;
+  } else if ((pressedSinceRead_ & bit) != 0) {
+    // A click shorter than one poll still shows as pressed once.
+    releasePending_ |= bit;
+  } else {
+    buttons_ &= ~bit;
   }
 }
 

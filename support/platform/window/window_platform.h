@@ -30,6 +30,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+struct SDL_MouseButtonEvent;
 
 namespace pointclick {
 
@@ -122,6 +125,11 @@ class WindowPlatform : public Platform {
   // quit request.
   void Service(bool force);
   void HandleEvent(const SDL_Event& event);
+  // The keys: the window's (Alt), the port's (Ctrl, and all while it
+  // captures the input), the player's input rules, then the game's.
+  void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void HandleText(const SDL_TextInputEvent& event);
+  void HandleButton(const SDL_MouseButtonEvent& event);
   void IdleSleep(bool clock);
   // The game clock in seconds since midnight, not rounded to ticks.
   double GameSeconds() const;
