@@ -1,20 +1,31 @@
 // The program in the page. The page has written the packed game to
 // /game.pack (and an input script below /run in deterministic mode) before
-// main starts; the arguments are "--input NAME" (replay the script NAME on
-// the headless backend's virtual clock, its screenshots and state dumps
-// written below /run for the page to hand to the test) or none (play), and
-// either may be followed by "--load SLOT". The page's address may turn the
-// player's line skip on (?skip-lines: a left click or '.' ends the spoken
-// line), in both; the intro skip is on in play, as in the window, unless the
-// address says ?skip-intro=0, and off in deterministic mode.
+// main starts. Its arguments, in any order:
 //
-// Files the program keeps between runs (saved games, settings) are written
-// through std::filesystem to the XDG folders, as natively. In the page those
-// folders lie in a mount of the browser's IndexedDB file system at /persist
-// (the page mounts it and loads it before main starts; the program points
-// XDG_DATA_HOME and XDG_CONFIG_HOME below it), and every save is followed by
-// a flush of that mount to IndexedDB; the engine and the save code need
-// nothing else.
+//   --input NAME       replay the script NAME on the headless backend's
+//                      virtual clock, its screenshots and state dumps written
+//                      below /run for the page to hand to the test; without
+//                      it, play
+//   --load SLOT        start from a save
+//   --default KEY=VAL  a player's option as the published game sets it
+//                      (export-web --option, the page's options.json)
+//   --option KEY=VAL   a player's option as the page's address gives it
+//
+// The player's options, each layer over the one before: the page's own
+// (the intro skip on and no question before quitting in play, as in the
+// window; both off in deterministic mode), the published game's, in play
+// the config file as natively (its global part, then the game's section),
+// then the address's. A replay reads no config file, so that it plays the
+// same wherever it runs. A bad assignment is one warning naming it; the
+// others apply.
+//
+// Files the program keeps between runs (saved games, the config file) are
+// written through std::filesystem to the XDG folders, as natively. In the
+// page those folders lie in a mount of the browser's IndexedDB file system at
+// /persist (the page mounts it and loads it before main starts; the program
+// points XDG_DATA_HOME and XDG_CONFIG_HOME below it), and every file kept is
+// followed by a flush of that mount to IndexedDB (Platform::FilesKept); the
+// engine, the save code and the Options page need nothing else.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -32,7 +43,9 @@
 #include "core/engine.h"
 #include "core/state_dump.h"
 #include "port/game_idle.h"
+#include "port/options/player_options.h"
 #include "port/port_session.h"
+#include "port/saves/save_slots.h"
 #include "port/source_lines.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"
@@ -92,24 +105,68 @@ std::function<std::string(const GameDataError&)> DescribeErrors(const SourceLine
   return [&lines](const GameDataError& err) { return lines.DataError(err); };
 }
 
-int Play(const std::string& load) {
+// What the page passes the program.
+struct PageArguments {
+  std::string script;  // --input: a replay
+  std::string load;
+  OptionLayer defaults;  // --default
+  OptionLayer options;   // --option
+};
+
+PageArguments ReadArguments(const std::vector<std::string>& args) {
+  PageArguments a;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    const bool takesValue =
+        flag == "--input" || flag == "--load" || flag == "--option" || flag == "--default";
+    if (!takesValue || i + 1 == args.size()) {
+      std::cerr << "warning: the page's argument " << flag << " is not one the program takes\n";
+      continue;
+    }
+    const std::string& value = args[++i];
+    if (flag == "--input") {
+      a.script = value;
+    } else if (flag == "--load") {
+      a.load = value;
+    } else if (const auto problem =
+                   ParseOptionAssignment(value, flag == "--option" ? a.options : a.defaults)) {
+      std::cerr << "warning: " << flag << ' ' << value << ": " << *problem << '\n';
+    }
+  }
+  return a;
+}
+
+int Play(const PageArguments& args) {
   WebPlatform platform;
   Engine e(platform, GameDirectory(kGameDir));
+  // The config file as natively: below /persist/config, kept in IndexedDB.
+  OptionsFile file;
+  const auto configPath = OptionsFilePath();
+  if (configPath) {
+    std::vector<std::string> warnings;
+    file = ReadOptionsFile(*configPath, warnings);
+    for (const std::string& w : warnings) std::cerr << w << '\n';
+  }
+  const auto section = file.games.find(GameId(kGameDir));
   SessionSettings settings;
   settings.saves = PageSaves(kDefaultAutosaveMinutes);
   settings.saves.titleCard = true;
-  // As in the window: a click or key during the logo goes to the menu.
-  settings.player.options = {
-      .skipLines = browser::LineSkipAsked(), .skipIntro = !browser::IntroSkipRefused(), .confirmQuit = false};
+  // As in the window, a click or key during the logo goes to the menu; the
+  // page's Quit quits at once.
+  settings.player.options =
+      ResolveOptions(PlayerOptions{.skipIntro = true, .confirmQuit = false},
+                     {&args.defaults, &file.global, section == file.games.end() ? nullptr : &section->second,
+                      &args.options});
+  settings.player.configPath = configPath;
   PortSession session(e, std::move(settings));
   const SourceLines lines(kGameDir);
-  return RunEngineWithSession(e, session, load, {}, {.describeError = DescribeErrors(lines)});
+  return RunEngineWithSession(e, session, args.load, {}, {.describeError = DescribeErrors(lines)});
 }
 
-int Replay(const std::string& scriptName, const std::string& load) {
+int Replay(const PageArguments& args) {
   std::optional<InputScript> script;
   try {
-    script = LoadInputScript(scriptName);
+    script = LoadInputScript(args.script);
   } catch (const InputScriptError& err) {
     std::cerr << err.what() << '\n';
     return 2;
@@ -128,15 +185,15 @@ int Replay(const std::string& scriptName, const std::string& load) {
   // Headless runs autosave only when asked to, natively and here.
   PortSession session(
       e, {.saves = PageSaves(0),
-          .player = {
-              .options = {.skipLines = browser::LineSkipAsked(), .skipIntro = false, .confirmQuit = false}}});
+          .player = {.options = ResolveOptions(PlayerOptions{.skipIntro = false, .confirmQuit = false},
+                                               {&args.defaults, &args.options})}});
   const SourceLines lines(kGameDir);
   // The game is idle for a script only in the main loop (not during start-up
   // or on the title menu), as natively.
   std::uint64_t passes = 0;
   RunHooks hooks{.betweenPasses = [&passes] { ++passes; }, .describeError = DescribeErrors(lines)};
   const int status = RunEngineWithSession(
-      e, session, load,
+      e, session, args.load,
       [&] {
         player.emplace(platform, std::move(script), std::nullopt);
         player->idle = [&e, &passes] { return passes > 0 && GameIsIdle(e); };
@@ -171,18 +228,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(kRunDir, ec);
     std::filesystem::current_path(kRunDir, ec);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string load;
-    if (args.size() >= 2 && args[args.size() - 2] == "--load") {
-      load = args.back();
-      args.resize(args.size() - 2);
-    }
+    const PageArguments args = ReadArguments({argv + 1, argv + argc});
     // Saves and settings in the IndexedDB mount, when the page made one.
     if (std::filesystem::is_directory(kPersistDir, ec)) {
       setenv("XDG_DATA_HOME", (std::string(kPersistDir) + "/data").c_str(), 0);
       setenv("XDG_CONFIG_HOME", (std::string(kPersistDir) + "/config").c_str(), 0);
     }
-    status = args.size() == 2 && args[0] == "--input" ? Replay(args[1], load) : Play(load);
+    status = args.script.empty() ? Play(args) : Replay(args);
   }
   std::cout.flush();
   std::cerr.flush();

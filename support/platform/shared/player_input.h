@@ -58,6 +58,10 @@ class PlayerInput {
   void SkipIntroNow() { rushing_ = true; }
   // Whether a clock reading now moves the clock on by a tick.
   bool Rushing() const { return rushing_ && !introOver_; }
+  // Whether a press now is the intro skip's: a backend that reads the
+  // player's input only when the engine asks for it reads it at the clock
+  // meanwhile (the logo's loops read no pointer).
+  bool IntroSkipOpen() const { return options_.skipIntro && !introOver_; }
 
   // A typed character: true when it is the line skip's (taken).
   bool TakeLineSkipKey(char c) {

@@ -24,9 +24,6 @@ EM_JS(void, JsSetPortCapture, (int captured), { Module.pointclick.setPortCapture
 EM_ASYNC_JS(void, JsPersistFiles, (), { await Module.pointclick.persistFiles(); });
 EM_JS(void, JsNameThePage, (const char* title, const char* icon, const char* levels),
       { Module.pointclick.nameThePage(UTF8ToString(title), UTF8ToString(icon), UTF8ToString(levels)); });
-EM_JS(int, JsLineSkipAsked, (), { return new URLSearchParams(location.search).has('skip-lines') ? 1 : 0; });
-EM_JS(int, JsIntroSkipRefused, (),
-      { return new URLSearchParams(location.search).get('skip-intro') == '0' ? 1 : 0; });
 
 }  // namespace
 
@@ -60,10 +57,6 @@ bool ReadPortEvent(PortEvent& event) {
 void SetPortCapture(bool captured) { JsSetPortCapture(captured ? 1 : 0); }
 
 void PersistFiles() { JsPersistFiles(); }
-
-bool LineSkipAsked() { return JsLineSkipAsked() != 0; }
-
-bool IntroSkipRefused() { return JsIntroSkipRefused() != 0; }
 
 void NameThePage(const std::string& title, const std::string& iconPath, const std::string& levelNames) {
   JsNameThePage(title.c_str(), iconPath.c_str(), levelNames.c_str());

@@ -19,7 +19,9 @@ void WaitAnimationFrame();
 void Sleep(int ms);
 // Shows 320 x 200 pixels of 4 bytes each (R, G, B, A) in the canvas.
 void PutImage(const std::uint32_t* rgba);
-// The next key the player pressed (code | scan << 8), or -1.
+// The next key the player pressed (code | scan << 8), or a release of the
+// hint's key (kKeyReleased | ' '; the page tells of no other release), or -1.
+inline constexpr int kKeyReleased = 1 << 16;
 int ReadKey();
 // The pointer over the canvas: position and size of the canvas in CSS
 // pixels, the button bits since the last reading, and how often it moved.
@@ -37,10 +39,6 @@ void SetPortCapture(bool captured);
 // Writes the page's saves folder (the IndexedDB mount) to IndexedDB and
 // returns when it is there (Asyncify).
 void PersistFiles();
-// Whether the page's address turns the player's line skip on (?skip-lines).
-bool LineSkipAsked();
-// Whether the page's address turns the intro skip off (?skip-intro=0).
-bool IntroSkipRefused();
 // The run has ended with this exit status.
 void Finished(int status);
 // The game's own title for the page's title ("" leaves the page's), its

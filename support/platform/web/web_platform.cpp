@@ -83,9 +83,16 @@ void WebPlatform::IdleWait(bool clock) {
 
 void WebPlatform::TakePageKeys() {
   for (int key = browser::ReadKey(); key >= 0; key = browser::ReadKey()) {
+    if ((key & browser::kKeyReleased) != 0) {
+      if ((key & 255) == kHintKey) input_.HintKeyReleased();
+      continue;
+    }
     const KeyPress k{static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>(key >> 8)};
-    // The key that skips is not the engine's.
-    if (input_.TakeIntroSkip() || input_.TakeLineSkipKey(static_cast<char>(k.code))) continue;
+    // The key that skips, and Space while the hint holds it, are not the engine's.
+    const auto c = static_cast<char>(k.code);
+    if (input_.TakeIntroSkip() || input_.TakeLineSkipKey(c) || (c == kHintKey && input_.TakeHintKey())) {
+      continue;
+    }
     keys_.push_back(k);
   }
 }
@@ -183,6 +190,13 @@ float WebPlatform::ClockNow() const {
 }
 
 float WebPlatform::ClockSeconds() {
+  // A click during the logo skips the intro, although the engine reads no
+  // pointer there: until the first presented frame the page's input is read
+  // at the clock too.
+  if (input_.IntroSkipOpen()) {
+    TakePageKeys();
+    (void)Buttons(browser::ReadPointer().buttons);
+  }
   if (input_.Rushing() && !pausedAtMs_) {
     // Skipping the intro: each reading is the next tick.
     const double seconds = GameSeconds();
@@ -247,6 +261,13 @@ std::optional<PortEvent> WebPlatform::ReadPortEvent() {
 }
 
 void WebPlatform::CapturePortInput(bool captured) { browser::SetPortCapture(captured); }
+
+bool WebPlatform::PortKeyHeld(PortKey key) {
+  // Between two passes the engine may not have read the keys for a while
+  // (a line it waits on): what the page holds counts now.
+  TakePageKeys();
+  return key == PortKey::kHint && input_.HintHeld();
+}
 
 void WebPlatform::PortFrame() {
   Present();

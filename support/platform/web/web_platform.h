@@ -55,6 +55,8 @@ class WebPlatform : public Platform {
   void CapturePortInput(bool captured) override;
   void PortFrame() override;
   bool TakeLineSkipInput() override;
+  // Space held, with the hotspot hint on (the page tells of its release).
+  bool PortKeyHeld(PortKey key) override;
   PlayerInput* PlayerInputRules() override { return &input_; }
   // Saves and settings live in the browser's storage (browser::PersistFiles).
   void FilesKept() override;
@@ -69,7 +71,8 @@ class WebPlatform : public Platform {
   // The page's buttons at a reading, less the press that ended a line; a
   // left press seen first here asks to end the spoken line.
   int Buttons(int pageButtons);
-  // Moves the keys the page holds to keys_, less the line skip's '.'.
+  // Moves the keys the page holds to keys_, less the line skip's '.' and
+  // the hint's Space (whose release ends the hint).
   void TakePageKeys();
 
   VideoMemory video_;

@@ -4,10 +4,13 @@
 // fails (a download that stalls or breaks off is named, with a Retry
 // button). With ?script=NAME it replays that input script on the virtual
 // clock and hands its screenshots and state dumps to the server (PUT
-// results/NAME); ?load=SLOT starts from a save. Saves live in the browser's
-// IndexedDB (the /persist mount), so that they survive a reload of the page;
-// the Saves panel below the picture downloads them as files and uploads
-// files into the slots, so that they move to and from the program.
+// results/NAME); ?load=SLOT starts from a save. The player's options come
+// from the published game (options.json, which export-web writes) and from
+// the address (?KEY=VALUE, the address winning), and the Options page keeps
+// the player's changes in the config file. Saves and the config file live in
+// the browser's IndexedDB (the /persist mount), so that they survive a reload
+// of the page; the Saves panel below the picture downloads saves as files and
+// uploads files into the slots, so that they move to and from the program.
 'use strict';
 (() => {
   const params = new URLSearchParams(location.search);
@@ -77,6 +80,10 @@
     Home: 12, End: 13, Tab: 14,
   };
   const ctrlKeys = { F5: 1, s: 2, S: 2, l: 3, L: 3 };  // the menu, quick save, quick load
+  const viewKeys = { F1: 17, F2: 18, F3: 19, F4: 20 };  // the author's views (kF1..kF4)
+  // Space's release, which the program reads with the keys (browser.h's
+  // kKeyReleased): it ends the hotspot hint.
+  const kHintKeyReleased = (1 << 16) | 32;
   function screenPixel() {
     const r = canvas.getBoundingClientRect();
     return [Math.min(319, Math.max(0, Math.floor((pointer.x * 320) / r.width))),
@@ -134,6 +141,12 @@
       return;
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
+    // The author's views, never the browser's help, search or address bar.
+    if (event.key in viewKeys) {
+      event.preventDefault();
+      if (!portCaptured && !event.repeat) pushPort(portKind.key, viewKeys[event.key]);
+      return;
+    }
     if (portCaptured) {
       if (event.key === 'F5') event.preventDefault();  // the menu is open: no reload
       if (event.key in portKeys) pushPort(portKind.key, portKeys[event.key]);
@@ -156,6 +169,12 @@
     event.preventDefault();
     keys.push(key);
   });
+  // Space held shows the hotspot hint (with the option on) until it is let go,
+  // or until the page loses the keyboard and with it the release.
+  addEventListener('keyup', (event) => {
+    if (event.key === ' ') keys.push(kHintKeyReleased);
+  });
+  addEventListener('blur', () => keys.push(kHintKeyReleased));
 
   // --- Results of a replay ---
   async function handResults() {
@@ -637,12 +656,48 @@
     });
   }
 
+  // --- The player's options ---
+  // The keys of the program's options (port/options/player_options.cpp's
+  // table; a test holds this list to it). An address parameter by one of
+  // these names sets the option; a switch named alone (?skip-lines) is on.
+  const kOptionKeys = ['skip-lines', 'text-speed', 'skip-intro', 'hotspot-hint', 'confirm-quit', 'scale',
+    'fullscreen', 'aspect-ratio', 'filter'];
+  function addressOptions() {
+    const out = [];
+    for (const [key, value] of params) {
+      if (kOptionKeys.includes(key)) out.push('--option', `${key}=${value === '' ? '1' : value}`);
+    }
+    return out;
+  }
+
+  // The published game's defaults: options.json beside the page ({"KEY":
+  // "VALUE", ...}, written by export-web); none without one. A file that
+  // does not read is one warning, and the page plays without it.
+  async function publishedOptions() {
+    let response;
+    try {
+      response = await fetch('options.json');
+    } catch {
+      return [];
+    }
+    if (!response.ok) return [];
+    try {
+      const options = await response.json();
+      if (options === null || typeof options !== 'object' || Array.isArray(options)) throw new Error('not an object');
+      return Object.entries(options).flatMap(([key, value]) => ['--default', `${key}=${value}`]);
+    } catch (e) {
+      console.warn(`options.json: ${e.message || e}; the page's defaults apply`);
+      return [];
+    }
+  }
+
   async function start() {
     const files = ['pointclick.wasm', 'game.pack'];
     if (script) files.push(script);
-    const [wasm, pack, scriptText] = await fetchAll(files);
+    const [[wasm, pack, scriptText], defaults] = await Promise.all([fetchAll(files), publishedOptions()]);
     window.Module = {
-      arguments: [...(script ? ['--input', script] : []), ...(load ? ['--load', load] : [])],
+      arguments: [...(script ? ['--input', script] : []), ...(load ? ['--load', load] : []), ...defaults,
+        ...addressOptions()],
       wasmBinary: wasm,
       pointclick: bridge,
       preRun: [() => {
