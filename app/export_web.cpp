@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
 #include "authoring/check/game_check.h"
 #include "authoring/shared/findings.h"
 #include "authoring/shared/folders.h"
+#include "port/options/player_options.h"
 #include "support/atomic_file.h"
 #include "support/platform/web/game_pack.h"
 
@@ -61,7 +63,19 @@ fs::path FindWebBuild() {
   return {};
 }
 
-int RunExportWebCommand(const std::string& game, const std::string& out, const std::string& webBuild) {
+int RunExportWebCommand(const std::string& game, const std::string& out, const std::string& webBuild,
+                        const std::vector<std::string>& options) {
+  // The page's options as the program would take them, each as given.
+  nlohmann::json pageOptions = nlohmann::json::object();
+  for (const std::string& assignment : options) {
+    OptionLayer layer;
+    if (const auto problem = ParseOptionAssignment(assignment, layer)) {
+      std::cerr << "pointclick: --option " << assignment << ": " << *problem << '\n';
+      return 2;
+    }
+    const std::size_t eq = assignment.find('=');
+    pageOptions[assignment.substr(0, eq)] = assignment.substr(eq + 1);
+  }
   std::error_code ec;
   if (!fs::is_directory(game, ec)) {
     std::cerr << "pointclick: no game directory named " << game << '\n';
@@ -123,6 +137,12 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
     }
   }
   if (!WriteAtomicFile(fs::path(out) / "game.pack", pack, error)) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  const std::string optionsText = pageOptions.dump(2) + "\n";
+  if (!WriteAtomicFile(fs::path(out) / kPageOptionsFile,
+                       std::vector<std::uint8_t>(optionsText.begin(), optionsText.end()), error)) {
     std::cerr << "error: " << error << '\n';
     return 1;
   }

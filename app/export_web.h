@@ -1,10 +1,12 @@
-// `pointclick export-web GAME_DIR OUT_DIR`: a folder that any static web
-// server serves, holding the page, the engine built for the browser and the
-// game packed as game.pack.
+// `pointclick export-web GAME_DIR OUT_DIR [--option KEY=VALUE]...`: a folder
+// that any static web server serves, holding the page, the engine built for
+// the browser, the game packed as game.pack and the player's options the page
+// starts with, options.json.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pointclick {
 
@@ -17,9 +19,17 @@ inline constexpr const char* kWebEngineFiles[] = {"index.html", "page.js", "page
 // or share/pointclick/web of an installation; empty when there is none.
 std::filesystem::path FindWebBuild();
 
-// Checks the game and refuses it when the check finds errors (naming them),
-// then writes the page, the engine files from `webBuild` (FindWebBuild()
-// when empty) and game.pack into `out`. Returns the exit status.
-int RunExportWebCommand(const std::string& game, const std::string& out, const std::string& webBuild);
+// The file of the published game's options beside the page: a JSON object
+// of "KEY": "VALUE" (each as `--option KEY=VALUE` gave it), which the page
+// passes the program as its defaults.
+inline constexpr const char* kPageOptionsFile = "options.json";
+
+// Refuses an option assignment that is not one (status 2), checks the game
+// and refuses it when the check finds errors (naming them), then writes the
+// page, the engine files from `webBuild` (FindWebBuild() when empty),
+// game.pack and options.json (the `options` "KEY=VALUE"; {} without any)
+// into `out`. Returns the exit status.
+int RunExportWebCommand(const std::string& game, const std::string& out, const std::string& webBuild,
+                        const std::vector<std::string>& options = {});
 
 }  // namespace pointclick

@@ -333,6 +333,13 @@ int RunProgram(int argc, char** argv, const char* version) {
   exportWeb->add_option("OUT_DIR", out, "the folder to write")->required();
   exportWeb->add_option("--web-build", webBuild,
                         "the web build of the engine (default: the one beside this program)");
+  std::vector<std::string> pageOptions;
+  exportWeb
+      ->add_option(
+          "--option", pageOptions,
+          "a player's option as the page starts with it (repeatable; the page's address may change it)")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
   std::optional<std::string> savesDir;
   CLI::App* saves = app.add_subcommand("saves", "list the saves of a game");
   saves->add_option("GAME_DIR", dir, "the game directory")->required();
@@ -357,7 +364,7 @@ int RunProgram(int argc, char** argv, const char* version) {
   if (create->parsed()) return RunNewCommand(dir);
   if (build->parsed()) return RunBuildCommand(src, out, keepInterfaceColours);
   if (check->parsed()) return RunCheckCommand(dir);
-  if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild);
+  if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild, pageOptions);
   if (saves->parsed()) {
     return RunSavesCommand(dir, savesDir ? std::optional<std::filesystem::path>(*savesDir) : std::nullopt);
   }

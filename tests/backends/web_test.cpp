@@ -1,5 +1,6 @@
 // The web backend's pieces that run anywhere: the game pack, export-web, the
-// 70 Hz pacing on the display's animation frames, and the canvas presenter.
+// page's names of the player's options, the 70 Hz pacing on the display's
+// animation frames, and the canvas presenter.
 // The page itself is tested in a real browser (tests/browser).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,9 +12,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "port/options/player_options.h"
 #include "support/platform/web/canvas_presenter.h"
 #include "support/platform/web/frame_pacer.h"
 #include "support/platform/web/game_pack.h"
@@ -245,6 +249,21 @@ TEST(ExportWebTest, RefusesWhatCannotBeExported) {
        .args = "--web-build " + site.string() + " " + (dir.path() / "nothing").string() + out,
        .status = 2,
        .message = "no game directory named"},
+      {.what = "an option out of its range",
+       .args =
+           "--web-build " + site.string() + " --option text-speed=9 " + (dir.path() / "good").string() + out,
+       .status = 2,
+       .message = "pointclick: --option text-speed=9: \"text-speed\" expects a number"},
+      {.what = "an option that is none",
+       .args = "--web-build " + site.string() + " " + (dir.path() / "good").string() + out +
+               " --option skip-lines=1 --option speed=2",
+       .status = 2,
+       .message = "pointclick: --option speed=2: \"speed\" is no option"},
+      {.what = "an option without its value",
+       .args =
+           "--web-build " + site.string() + " --option skip-lines " + (dir.path() / "good").string() + out,
+       .status = 2,
+       .message = "pointclick: --option skip-lines: \"skip-lines\" needs a value"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunProgram(dir, "export-web " + c.args);
@@ -252,6 +271,61 @@ TEST(ExportWebTest, RefusesWhatCannotBeExported) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out")) << c.what << ": nothing is written";
   }
+}
+
+// The page's options as the export gives them: options.json holds each as
+// the command line said it (the last of a key winning), the program takes
+// every one of them back, and an export without any leaves none from an
+// earlier one.
+TEST(ExportWebTest, WritesThePagesOptionsForTheProgramToTake) {
+  TempDir dir;
+  testing::WriteTestGame(dir.path() / "game", testing::MinimalGame());
+  const std::string args = "export-web --web-build " + FakeWebBuild(dir).string() + " " +
+                           (dir.path() / "game").string() + " " + (dir.path() / "out").string();
+  struct Case {
+    const char* what;
+    std::string options;
+    nlohmann::json written;
+  };
+  const Case cases[] = {
+      {.what = "switches, numbers and choices",
+       .options = " --option skip-lines=on --option text-speed=1.5 --option filter=sharp-bilinear",
+       .written = {{"filter", "sharp-bilinear"}, {"skip-lines", "on"}, {"text-speed", "1.5"}}},
+      {.what = "a key given twice",
+       .options = " --option text-speed=2 --option text-speed=0.5",
+       .written = {{"text-speed", "0.5"}}},
+      {.what = "none, over an export with some", .options = "", .written = nlohmann::json::object()},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunProgram(dir, args + c.options);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    const nlohmann::json written =
+        nlohmann::json::parse(ReadText(dir.path() / "out" / "options.json"), nullptr, false);
+    EXPECT_EQ(written, c.written) << c.what;
+    OptionLayer layer;
+    for (const auto& [key, value] : written.items()) {
+      EXPECT_EQ(ParseOptionAssignment(key + "=" + value.get<std::string>(), layer), std::nullopt)
+          << c.what << ": the program takes " << key;
+    }
+  }
+}
+
+// The page turns its address's parameters into options by the keys of the
+// program's table: page.js names every key the table has, and no other.
+TEST(WebPageTest, NamesEveryOptionOfTheTable) {
+  const std::string page =
+      ReadText(testing::TestDataDir() / ".." / ".." / "support" / "platform" / "web" / "page" / "page.js");
+  std::smatch list;
+  ASSERT_TRUE(std::regex_search(page, list, std::regex(R"(kOptionKeys = \[([^\]]*)\])")))
+      << "page.js lists the options' keys";
+  std::vector<std::string> named;
+  const std::string text = list[1];
+  const std::regex quoted("'([^']*)'");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it)
+    named.push_back((*it)[1]);
+  std::vector<std::string> keys;
+  for (const OptionRow& row : OptionRows()) keys.emplace_back(row.key);
+  EXPECT_EQ(named, keys);
 }
 
 // Only errors stop an export: a game whose check warns plays, here with a verb
