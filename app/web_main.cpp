@@ -147,16 +147,15 @@ int Play(const PageArguments& args) {
     file = ReadOptionsFile(*configPath, warnings);
     for (const std::string& w : warnings) std::cerr << w << '\n';
   }
-  const auto section = file.games.find(GameId(kGameDir));
   SessionSettings settings;
   settings.saves = PageSaves(kDefaultAutosaveMinutes);
   settings.saves.titleCard = true;
   // As in the window, a click or key during the logo goes to the menu; the
-  // page's Quit quits at once.
-  settings.player.options =
-      ResolveOptions(PlayerOptions{.skipIntro = true, .confirmQuit = false},
-                     {&args.defaults, &file.global, section == file.games.end() ? nullptr : &section->second,
-                      &args.options});
+  // page's Quit quits at once. The published game's defaults over those,
+  // then the file and the address as the file and the flags natively.
+  settings.player.options = OptionsForGame(
+      file, GameId(kGameDir), args.options,
+      ResolveOptions(PlayerOptions{.skipIntro = true, .confirmQuit = false}, {&args.defaults}));
   settings.player.configPath = configPath;
   PortSession session(e, std::move(settings));
   const SourceLines lines(kGameDir);
