@@ -265,6 +265,7 @@ int RunLauncherWindow(RunOptions o, const std::vector<KnownGame>& games) {
   std::vector<LauncherRow> rows;
   const std::optional<std::filesystem::path> saveDir =
       o.saveDir ? std::optional<std::filesystem::path>(*o.saveDir) : std::nullopt;
+  rows.reserve(games.size());
   for (const KnownGame& game : games) rows.push_back(ReadLauncherRow(game, saveDir));
   const LaunchChoice choice = RunLauncher(*platform, std::move(rows), settings);
   if (!choice.game) return 0;
