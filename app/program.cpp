@@ -20,6 +20,8 @@
 #include "core/state_dump.h"
 #include "port/game_idle.h"
 #include "port/hot_reload.h"
+#include "port/launcher/known_games.h"
+#include "port/launcher/launcher_page.h"
 #include "port/options/player_options.h"
 #include "port/port_session.h"
 #include "port/saves/save_slots.h"
@@ -53,6 +55,7 @@ struct RunOptions {
   OptionLayer flags;  // the player's options given on the command line
   bool watch = false;
   SourceWatcher* watcher = nullptr;  // playing from the sources
+  bool launcher = false;             // --launcher
 };
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
@@ -162,38 +165,62 @@ int RunHeadless(const RunOptions& o) {
 }
 
 #ifdef POINTCLICK_HAVE_WINDOW
-int RunWindow(const RunOptions& o) {
-  if (NoGameHere(o)) return 2;
-  // The config file's global part, then the game's section, then the flags.
-  const std::string gameId = GameId(o.gameDir);
-  OptionsFile file;
-  const auto configPath = OptionsFilePath();
-  if (configPath) {
-    std::vector<std::string> warnings;
-    file = ReadOptionsFile(*configPath, warnings);
+// The window's own defaults under the config file and the flags.
+constexpr PlayerOptions kWindowDefaults{.skipIntro = true};
+
+// The config file (empty without one), its warnings on stderr when `tell`.
+OptionsFile ReadConfigFile(const std::optional<std::filesystem::path>& configPath, bool tell = true) {
+  if (!configPath) return {};
+  std::vector<std::string> warnings;
+  OptionsFile file = ReadOptionsFile(*configPath, warnings);
+  if (tell) {
     for (const std::string& w : warnings) std::cerr << w << '\n';
   }
-  // A player at a window skips the intro with a click or a key (a recording
-  // notes where, so that its replay skips there too).
-  const PlayerOptions options = OptionsForGame(file, gameId, o.flags, PlayerOptions{.skipIntro = true});
+  return file;
+}
+
+// Opens the window as the options ask; nothing (and the line on stderr) when
+// it cannot be opened.
+std::unique_ptr<WindowPlatform> OpenWindow(const RunOptions& o, const PlayerOptions& options,
+                                           std::string title) {
   WindowOptions w;
   w.scale = options.scale;
   w.fullscreen = options.fullscreen;
   w.aspect43 = options.aspect;
   w.filter = options.filter == "sharp-bilinear" ? ScaleFilter::kSharpBilinear : ScaleFilter::kSharp;
-  // The game's own title (game.info), else its folder's name; GameSaves
-  // tells of a damaged file.
-  std::string infoProblem;
-  w.title = authoring::LoadGameInfo(o.gameDir, infoProblem).TitleOr(gameId);
+  w.title = std::move(title);
   if (const auto pictures = PicturesFolder()) w.screenshotDir = *pictures / "pointclick";
   w.frameLimit = o.frames;
   w.recordPath = o.record;
-  std::unique_ptr<WindowPlatform> platform;
   try {
-    platform = std::make_unique<WindowPlatform>(w);
+    return std::make_unique<WindowPlatform>(w);
   } catch (const std::runtime_error& err) {
     std::cerr << "error: " << err.what() << "; --headless runs without one\n";
-    return 1;
+    return nullptr;
+  }
+}
+
+// Plays the game in a window: a new one, or the launcher's, whose scale,
+// full screen, aspect and filter stay as they were opened.
+int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nullptr) {
+  if (NoGameHere(o)) return 2;
+  // The config file's global part, then the game's section, then the flags.
+  const std::string gameId = GameId(o.gameDir);
+  const auto configPath = OptionsFilePath();
+  // After the launcher, which has told of the file's faults.
+  const OptionsFile file = ReadConfigFile(configPath, platform == nullptr);
+  // A player at a window skips the intro with a click or a key (a recording
+  // notes where, so that its replay skips there too).
+  const PlayerOptions options = OptionsForGame(file, gameId, o.flags, kWindowDefaults);
+  // The game's own title (game.info), else its folder's name; GameSaves
+  // tells of a damaged file.
+  std::string infoProblem;
+  const std::string title = authoring::LoadGameInfo(o.gameDir, infoProblem).TitleOr(gameId);
+  if (platform) {
+    platform->SetTitle(title);
+  } else {
+    platform = OpenWindow(o, options, title);
+    if (!platform) return 1;
   }
   Engine e(*platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
@@ -231,6 +258,26 @@ int RunWindow(const RunOptions& o) {
   session.reset();
   return Finish(status, o, *platform);
 }
+
+// The launcher in a window, then the game chosen there in the same window.
+int RunLauncherWindow(RunOptions o, const std::vector<KnownGame>& games) {
+  // Before any game: the config file's global part, then the flags.
+  LauncherSettings settings;
+  settings.configPath = OptionsFilePath();
+  settings.options = OptionsForGame(ReadConfigFile(settings.configPath), "", o.flags, kWindowDefaults);
+  std::unique_ptr<WindowPlatform> platform = OpenWindow(o, settings.options, "pointclick");
+  if (!platform) return 1;
+  std::vector<LauncherRow> rows;
+  const std::optional<std::filesystem::path> saveDir =
+      o.saveDir ? std::optional<std::filesystem::path>(*o.saveDir) : std::nullopt;
+  rows.reserve(games.size());
+  for (const KnownGame& game : games) rows.push_back(ReadLauncherRow(game, saveDir));
+  const LaunchChoice choice = RunLauncher(*platform, std::move(rows), settings);
+  if (!choice.game) return 0;
+  o.gameDir = choice.game->string();
+  o.load = choice.load;
+  return RunWindow(o, std::move(platform));
+}
 #endif
 
 }  // namespace
@@ -238,25 +285,33 @@ int RunWindow(const RunOptions& o) {
 namespace {
 int RunGame(const RunOptions& o);
 int PlaySource(RunOptions o);
+int ChooseAmongKnownGames(RunOptions& o);
+}  // namespace
+
+std::optional<std::filesystem::path> FindBundledGame() {
+  // Built next to the program, or installed beside it.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const std::filesystem::path bin = exe.parent_path();
+  for (const auto& candidate : {bin / "demo-game", bin / ".." / "share" / "pointclick" / "demo"}) {
+    if (ExamineGameFolder(candidate) == GameFolder::kPlayable)
+      return std::filesystem::weakly_canonical(candidate, ec);
+  }
+  return std::nullopt;
+}
+
+namespace {
+// A game directory is played even when files are missing, so that the
+// player learns which one; only a folder with none of a game's files (a
+// home directory, say) leads elsewhere.
+bool HereIsAGame(const std::filesystem::path& here) { return ExamineGameFolder(here) >= GameFolder::kMarked; }
 }  // namespace
 
 std::filesystem::path FindDefaultGameDirectory() {
   std::filesystem::path here = std::filesystem::current_path();
-  // A game directory is played even when files are missing, so that the
-  // player learns which one; only a folder with none of a game's files (a
-  // home directory, say) leads to the bundled demo game.
-  if (ExamineGameFolder(here) >= GameFolder::kMarked) return here;
-  // The bundled demo game: built next to the program, or installed beside it.
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path bin = exe.parent_path();
-    for (const auto& candidate : {bin / "demo-game", bin / ".." / "share" / "pointclick" / "demo"}) {
-      if (ExamineGameFolder(candidate) == GameFolder::kPlayable)
-        return std::filesystem::weakly_canonical(candidate, ec);
-    }
-  }
-  return here;
+  if (HereIsAGame(here)) return here;
+  return FindBundledGame().value_or(here);
 }
 
 int RunProgram(int argc, char** argv, const char* version) {
@@ -309,6 +364,8 @@ int RunProgram(int argc, char** argv, const char* version) {
       ->check(CLI::Range(0, 24 * 60));
   app.add_flag("--watch", o.watch,
                "GAME_DIR holds the sources: build, play, and rebuild and reload on every change");
+  app.add_flag("--launcher", o.launcher,
+               "without GAME_DIR: choose among the known games in the launcher, even with one known");
   app.set_version_flag("--version", std::string("pointclick ") + version);
 
   std::string src, out, dir, png, bs2;
@@ -341,9 +398,14 @@ int RunProgram(int argc, char** argv, const char* version) {
       ->type_name("KEY=VALUE")
       ->allow_extra_args(false);
   std::optional<std::string> savesDir;
-  CLI::App* saves = app.add_subcommand("saves", "list the saves of a game");
-  saves->add_option("GAME_DIR", dir, "the game directory")->required();
+  CLI::App* saves = app.add_subcommand("saves", "list the saves of a game, or of every known game");
+  saves->add_option("GAME_DIR", dir, "the game directory (default: every known game)");
   saves->add_option("--save-dir", savesDir, "the saves folder (default: the XDG data folder)");
+  CLI::App* add = app.add_subcommand("add", "add a game folder to the known games (the launcher's)");
+  add->add_option("DIR", dir, "the game directory")->required();
+  CLI::App* list = app.add_subcommand("list", "list the known games: title and folder");
+  CLI::App* remove = app.add_subcommand("remove", "forget a game folder that add added");
+  remove->add_option("DIR", dir, "the folder as add took it")->required();
   CLI::App* image = app.add_subcommand("image", "convert full-screen images");
   image->require_subcommand(1);
   CLI::App* import = image->add_subcommand("import", "a PNG to a .bs2 image");
@@ -365,6 +427,17 @@ int RunProgram(int argc, char** argv, const char* version) {
   if (build->parsed()) return RunBuildCommand(src, out, keepInterfaceColours);
   if (check->parsed()) return RunCheckCommand(dir);
   if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild, pageOptions);
+  if (add->parsed() || list->parsed() || remove->parsed() || (saves->parsed() && dir.empty())) {
+    const GamePlaces places = DefaultGamePlaces(FindBundledGame());
+    if (add->parsed()) return RunAddCommand(places, dir, std::cout, std::cerr);
+    if (remove->parsed()) return RunRemoveCommand(places, dir, std::cout, std::cerr);
+    if (list->parsed()) return RunListCommand(places, std::cout, std::cerr);
+    if (savesDir) {
+      std::cerr << "pointclick: saves --save-dir reads the saves of one game; name its GAME_DIR too\n";
+      return 2;
+    }
+    return RunSavesOfKnownGames(places, std::cout, std::cerr);
+  }
   if (saves->parsed()) {
     return RunSavesCommand(dir, savesDir ? std::optional<std::filesystem::path>(*savesDir) : std::nullopt);
   }
@@ -382,8 +455,17 @@ int RunProgram(int argc, char** argv, const char* version) {
     }
     return PlaySource(o);
   }
+  if (o.launcher && !o.gameDir.empty()) {
+    std::cerr << "pointclick: --launcher chooses the game; it cannot be used with GAME_DIR\n";
+    return 2;
+  }
   if (o.gameDir.empty()) {
-    o.gameDir = FindDefaultGameDirectory().string();
+    const std::filesystem::path here = std::filesystem::current_path();
+    if (HereIsAGame(here) && !o.launcher) {
+      o.gameDir = here.string();
+    } else if (const int status = ChooseAmongKnownGames(o); status >= 0) {
+      return status;
+    }
   } else {
     std::error_code ec;
     if (!std::filesystem::is_directory(o.gameDir, ec)) {
@@ -422,6 +504,46 @@ int RunGame(const RunOptions& o) {
   return RunWindow(o);
 #else
   std::cerr << "pointclick: this build has no window; use --headless\n";
+  return 2;
+#endif
+}
+
+// Without GAME_DIR, outside a game folder: the launcher when more than one
+// game is known (or --launcher asks for it) and the run has a window; its
+// exit status then. Otherwise the one known game, else the current folder,
+// goes into o.gameDir, and -1 says to play it.
+int ChooseAmongKnownGames(RunOptions& o) {
+  const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
+  if (headless && o.launcher) {
+    std::cerr << "pointclick: --launcher opens a window; it cannot be used with "
+              << (o.headless         ? "--headless"
+                  : !o.input.empty() ? "--input"
+                                     : "--ticks")
+              << '\n';
+    return 2;
+  }
+  std::vector<std::string> warnings;
+  const std::vector<KnownGame> games =
+      headless ? std::vector<KnownGame>{}
+               : PlayableGames(FindKnownGames(DefaultGamePlaces(FindBundledGame()), warnings));
+  for (const std::string& w : warnings) std::cerr << w << '\n';
+  if (!o.launcher && games.size() <= 1) {
+    o.gameDir = games.empty() ? FindDefaultGameDirectory().string() : games.front().folder.string();
+    return -1;
+  }
+  // The launcher chooses the game and how it starts.
+  for (const auto& [given, name] :
+       {std::pair{!o.load.empty(), "--load"}, std::pair{o.level.has_value(), "--level"},
+        std::pair{o.skipTitle, "--skip-title"}}) {
+    if (!given) continue;
+    std::cerr << "pointclick: " << name
+              << " starts one game; name its GAME_DIR (without one the launcher chooses the game)\n";
+    return 2;
+  }
+#ifdef POINTCLICK_HAVE_WINDOW
+  return RunLauncherWindow(o, games);
+#else
+  std::cerr << "pointclick: this build has no window for the launcher; name a GAME_DIR\n";
   return 2;
 #endif
 }

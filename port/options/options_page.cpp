@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -113,6 +114,45 @@ void OptionsPage::Draw(OverlayCanvas& canvas) const {
   }
   DrawText(canvas, kPagePanel.x + 8, kPagePanel.y + kPagePanel.h - 12, "Left/Right change, Esc: back",
            t::kDim);
+}
+
+void RunOptionsPage(Platform& p, PlayerOptions& options,
+                    const std::optional<std::filesystem::path>& configPath, std::string_view gameId,
+                    const std::function<void()>& changed, OverlayPointer* pointer) {
+  OptionsPage page(options);
+  OverlayCanvas canvas;
+  for (;;) {
+    // Events after the one that leaves the page are for the page below.
+    bool done = false;
+    while (!done) {
+      const auto event = p.ReadPortEvent();
+      if (!event) break;
+      if (pointer != nullptr) pointer->Follow(*event);
+      done = page.Handle(*event);
+    }
+    if (!(page.options() == options)) {
+      const OptionLayer before = LayerOf(options);
+      options = page.options();
+      if (changed) changed();
+      if (configPath) {
+        std::vector<std::string> warnings;
+        OptionsFile file = ReadOptionsFile(*configPath, warnings);
+        RecordOptionsChange(file, gameId, before, LayerOf(options));
+        std::string error;
+        if (WriteOptionsFile(*configPath, file, error)) {
+          p.FilesKept();
+        } else {
+          std::cerr << "error: " << error << '\n';
+        }
+      }
+    }
+    if (done) return;
+    canvas.Clear();
+    page.Draw(canvas);
+    if (pointer != nullptr) pointer->Draw(canvas);
+    p.ShowOverlay(canvas.pixels());
+    p.PortFrame();
+  }
 }
 
 }  // namespace pointclick

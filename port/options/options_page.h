@@ -2,6 +2,10 @@
 // row each (the labelled rows of the table of options), then Back.
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "port/options/player_options.h"
@@ -28,5 +32,18 @@ class OptionsPage {
   std::vector<const OptionRow*> rows_;  // then Back
   int selected_ = 0;
 };
+
+struct OverlayPointer;
+
+// Runs the page on the platform until the player goes back, inside a page of
+// the port (port/port_page.h) whose input capture and paused clock hold
+// meanwhile. Each change is made in `options` and told to `changed` at once,
+// and written to the config file at `configPath` (when there is one) as
+// RecordOptionsChange says for the game `gameId` (empty: no game yet). With
+// `pointer`, the page draws it where the events place it (a page shown
+// before any game, where no cursor of the engine's is).
+void RunOptionsPage(Platform& p, PlayerOptions& options,
+                    const std::optional<std::filesystem::path>& configPath, std::string_view gameId,
+                    const std::function<void()>& changed, OverlayPointer* pointer = nullptr);
 
 }  // namespace pointclick

@@ -1,7 +1,5 @@
 #include "port/options/player_options.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <variant>
 
 #include "authoring/shared/toml_limits.h"
+#include "port/player_toml.h"
 
 namespace pointclick {
 
@@ -73,8 +72,6 @@ const std::array<OptionRow, 9> kRows{{
      .label = "Scaling (restart)"},
 }};
 constexpr std::string_view kGamesTable = "game";
-// A file with more broken lines than this is not read further.
-constexpr int kMaxBrokenLines = 50;
 
 template <typename T>
 void Assign(PlayerOptions& o, T PlayerOptions::*member, const OptionValue& value) {
@@ -91,15 +88,7 @@ std::string Trimmed(double d) {
   return text;
 }
 
-std::string Where(const fs::path& path, const toml::source_region& at) {
-  return "warning: " + path.string() + ":" + std::to_string(at.begin.line) + ": ";
-}
-
-// The line number a warning of Where names.
-int LineOf(const std::string& warning, const fs::path& path) {
-  const std::size_t at = std::string("warning: ").size() + path.string().size() + 1;
-  return at < warning.size() ? std::atoi(warning.c_str() + at) : 0;
-}
+std::string Where(const fs::path& path, const toml::source_region& at) { return TomlWarningAt(path, at); }
 
 std::optional<OptionValue> ValueOf(const toml::node& node) {
   if (const auto b = node.value_exact<bool>()) return OptionValue(*b);
@@ -331,41 +320,11 @@ OptionsFile ReadOptionsFile(const fs::path& path, std::vector<std::string>& warn
     return file;
   }
   // A line that breaks the syntax is left out and the rest read again.
-  std::vector<std::string> lines;
-  {
-    std::istringstream split(*contents);
-    for (std::string line; std::getline(split, line);) lines.push_back(line);
-  }
   std::vector<std::string> faults;
-  for (int attempt = 0; attempt <= kMaxBrokenLines; ++attempt) {
-    std::string text;
-    for (const std::string& line : lines) text += line + '\n';
-    try {
-      const toml::table root = toml::parse(text, path.string());
-      ReadLayer(root, file.global, path, true, file.games, faults);
-      break;
-    } catch (const toml::parse_error& err) {
-      const auto line = static_cast<std::size_t>(err.source().begin.line);
-      // The key of the broken line, when it has one, is named too.
-      std::string key;
-      if (line >= 1 && line <= lines.size()) {
-        const std::string& broken = lines[line - 1];
-        const std::size_t from = broken.find_first_not_of(" \t");
-        const std::size_t eq = broken.find('=');
-        if (from != std::string::npos && eq != std::string::npos && eq > from && broken[from] != '[') {
-          key = broken.substr(from, broken.find_last_not_of(" \t", eq - 1) + 1 - from);
-        }
-      }
-      faults.push_back(Where(path, err.source()) + (key.empty() ? "" : "key \"" + key + "\": ") +
-                       std::string(err.description()));
-      if (line < 1 || line > lines.size() || lines[line - 1].empty()) break;
-      lines[line - 1].clear();
-    }
+  if (const auto root = ParseTomlLeavingOutBrokenLines(*contents, path, faults)) {
+    ReadLayer(*root, file.global, path, true, file.games, faults);
   }
-  // The table's faults come in the order of its keys: they are told in the file's.
-  std::stable_sort(faults.begin(), faults.end(), [&path](const std::string& a, const std::string& b) {
-    return LineOf(a, path) < LineOf(b, path);
-  });
+  SortTomlWarnings(faults, path);
   warnings.insert(warnings.end(), faults.begin(), faults.end());
   return file;
 }

@@ -162,39 +162,8 @@ bool PlayerPort::Ask(const std::string& question, bool inMenu, const SaveFile* c
 
 void PlayerPort::RunOptionsPage() {
   // Run from the menu, whose input capture and paused clock hold meanwhile.
-  Platform& p = e_.platform;
-  OptionsPage options(settings_.options);
-  OverlayCanvas canvas;
-  for (;;) {
-    // Events after the one that leaves the page are the menu's.
-    bool done = false;
-    while (!done) {
-      const auto event = p.ReadPortEvent();
-      if (!event) break;
-      done = options.Handle(*event);
-    }
-    if (!(options.options() == settings_.options)) {
-      const OptionLayer before = LayerOf(settings_.options);
-      settings_.options = options.options();
-      Apply();
-      if (settings_.configPath) {
-        std::vector<std::string> warnings;
-        OptionsFile file = ReadOptionsFile(*settings_.configPath, warnings);
-        RecordOptionsChange(file, saves_.GameId(), before, LayerOf(settings_.options));
-        std::string error;
-        if (WriteOptionsFile(*settings_.configPath, file, error)) {
-          p.FilesKept();
-        } else {
-          std::cerr << "error: " << error << '\n';
-        }
-      }
-    }
-    if (done) return;
-    canvas.Clear();
-    options.Draw(canvas);
-    p.ShowOverlay(canvas.pixels());
-    p.PortFrame();
-  }
+  pointclick::RunOptionsPage(e_.platform, settings_.options, settings_.configPath, saves_.GameId(),
+                             [this] { Apply(); });
 }
 
 }  // namespace pointclick

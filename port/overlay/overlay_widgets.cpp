@@ -106,4 +106,17 @@ void OverlayTextField::Draw(OverlayCanvas& canvas, bool focused) const {
   }
 }
 
+void OverlayPointer::Draw(OverlayCanvas& canvas) const {
+  if (!at) return;
+  // A triangle 9 pixels tall, its tip at the pointer: a dark edge around a
+  // light body, seen on any colour.
+  constexpr int kRows = 9;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column <= row; ++column) {
+      const bool edge = column == 0 || column == row || row == kRows - 1;
+      canvas.Pixel(at->x + column, at->y + row, edge ? t::kField : t::kText);
+    }
+  }
+}
+
 }  // namespace pointclick

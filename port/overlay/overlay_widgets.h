@@ -1,5 +1,6 @@
 // The port's widgets, drawn into an overlay canvas and fed port events: a
-// button, a list with a selection, a one-line text field. Their look is one
+// button, a list with a selection, a one-line text field, and the pointer of
+// a page shown before any game (no cursor of the engine's is there). Their look is one
 // theme, so that every page of the port looks alike.
 #pragma once
 
@@ -24,6 +25,10 @@ inline constexpr std::uint32_t kSelected = OverlayColour(58, 82, 130);
 inline constexpr std::uint32_t kField = OverlayColour(10, 12, 20);
 inline constexpr std::uint32_t kError = OverlayColour(240, 110, 100);
 }  // namespace overlay_theme
+
+struct OverlayPoint {
+  int x = 0, y = 0;
+};
 
 struct OverlayButton {
   OverlayRect rect;
@@ -60,6 +65,15 @@ struct OverlayTextField {
   // Home, End); true when the event was one of them.
   bool Handle(const PortEvent& event);
   void Draw(OverlayCanvas& canvas, bool focused) const;
+};
+
+// The pointer as the port events place it: an arrow with its tip on the
+// pointer's pixel, drawn once an event has told where the pointer is (the
+// window hides the desktop's pointer: the engine draws its own).
+struct OverlayPointer {
+  std::optional<OverlayPoint> at;
+  void Follow(const PortEvent& event) { at = OverlayPoint{event.x, event.y}; }
+  void Draw(OverlayCanvas& canvas) const;
 };
 
 }  // namespace pointclick

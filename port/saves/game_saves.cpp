@@ -183,11 +183,7 @@ void GameSaves::BetweenPasses() {
 std::optional<SlotSummary> GameSaves::NewestSave() {
   const auto folder = Folder();
   if (!folder) return std::nullopt;
-  std::optional<SlotSummary> newest;
-  for (SlotSummary& s : ListSlots(*folder)) {
-    if (s.save && (!newest || s.save->header.savedAt > newest->save->header.savedAt)) newest = std::move(s);
-  }
-  return newest;
+  return NewestSaveIn(*folder);
 }
 
 void GameSaves::Autosave() {

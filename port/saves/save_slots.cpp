@@ -110,8 +110,7 @@ GameIdentity IdentifyGame(const fs::path& gameDir) {
   return {GameId(gameDir), GameFilesHash(gameDir).Value()};
 }
 
-std::optional<fs::path> SavesFolder(const std::string& gameId, const std::optional<fs::path>& override) {
-  if (override) return *override;
+std::optional<fs::path> DataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   fs::path base;
   if (data != nullptr && fs::path(data).is_absolute()) {
@@ -121,7 +120,14 @@ std::optional<fs::path> SavesFolder(const std::string& gameId, const std::option
   } else {
     return std::nullopt;
   }
-  return base / "pointclick" / "saves" / gameId;
+  return base / "pointclick";
+}
+
+std::optional<fs::path> SavesFolder(const std::string& gameId, const std::optional<fs::path>& override) {
+  if (override) return *override;
+  const auto data = DataFolder();
+  if (!data) return std::nullopt;
+  return *data / "saves" / gameId;
 }
 
 std::string SlotFileName(int slot) {
@@ -169,6 +175,14 @@ std::vector<SlotSummary> ListSlots(const fs::path& folder) {
   return slots;
 }
 
+std::optional<SlotSummary> NewestSaveIn(const fs::path& folder) {
+  std::optional<SlotSummary> newest;
+  for (SlotSummary& s : ListSlots(folder)) {
+    if (s.save && (!newest || s.save->header.savedAt > newest->save->header.savedAt)) newest = std::move(s);
+  }
+  return newest;
+}
+
 namespace {
 
 // The process that wrote `name` when it is a slot's temporary file (the
@@ -206,21 +220,22 @@ void RemoveLeftoverTemporaryFiles(const fs::path& folder) {
   for (const fs::path& leftover : leftovers) fs::remove(leftover, ec);
 }
 
-int RunSavesCommand(const std::string& gameDir, const std::optional<fs::path>& saveDir) {
+int RunSavesCommand(const std::string& gameDir, const std::optional<fs::path>& saveDir, std::ostream& out,
+                    std::ostream& err) {
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
-    std::cerr << "pointclick: no game directory named " << gameDir << '\n';
+    err << "pointclick: no game directory named " << gameDir << '\n';
     return 2;
   }
   const std::string gameId = GameId(gameDir);
   GameFilesHash files(gameDir);  // read only for a save of this game's name
   const auto folder = SavesFolder(gameId, saveDir);
   if (!folder) {
-    std::cerr << "error: no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir\n";
+    err << "error: no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir\n";
     return 1;
   }
   int shown = 0;
-  std::cout << "Saves of " << gameId << " in " << Printable(folder->string()) << ":\n";
+  out << "Saves of " << gameId << " in " << Printable(folder->string()) << ":\n";
   for (const SlotSummary& s : ListSlots(*folder)) {
     if (!s.present) continue;
     ++shown;
@@ -238,9 +253,9 @@ int RunSavesCommand(const std::string& gameDir, const std::optional<fs::path>& s
     } else {
       line << "(" << Printable(s.path.filename().string()) << " " << Printable(s.error) << ")";
     }
-    std::cout << line.str() << '\n';
+    out << line.str() << '\n';
   }
-  if (shown == 0) std::cout << "none\n";
+  if (shown == 0) out << "none\n";
   return 0;
 }
 

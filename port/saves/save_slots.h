@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,9 +44,14 @@ class GameFilesHash {
 // The game's name and the hash of its files.
 GameIdentity IdentifyGame(const std::filesystem::path& gameDir);
 
-// The saves folder of a game: `override` when given (--save-dir), else below
-// $XDG_DATA_HOME (an absolute path) or ~/.local/share; nothing when neither
-// that nor $HOME is set.
+// The program's folder among the player's data: $XDG_DATA_HOME/pointclick
+// ($XDG_DATA_HOME an absolute path), else ~/.local/share/pointclick; nothing
+// when neither that nor $HOME is set. The saves lie below it, and the known
+// games (port/launcher/known_games.h).
+std::optional<std::filesystem::path> DataFolder();
+
+// The saves folder of a game: `override` when given (--save-dir), else
+// DataFolder()/saves/<game id>; nothing when there is no data folder.
 std::optional<std::filesystem::path> SavesFolder(const std::string& gameId,
                                                  const std::optional<std::filesystem::path>& override);
 
@@ -75,6 +81,8 @@ struct SlotSummary {
 };
 // The autosave slot first, then slots 1..10.
 std::vector<SlotSummary> ListSlots(const std::filesystem::path& folder);
+// The newest save of the folder that reads (by the time it was saved), if any.
+std::optional<SlotSummary> NewestSaveIn(const std::filesystem::path& folder);
 
 // Removes what saves into the slots of `folder` left when their process was
 // killed while writing: a slot's temporary file (`slot-03.pcsave.tmp-PID`,
@@ -84,6 +92,7 @@ void RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
 
 // `pointclick saves GAME_DIR`: the saves of a game, one line each (the
 // texts of a save shown as plain characters, whatever bytes it holds).
-int RunSavesCommand(const std::string& gameDir, const std::optional<std::filesystem::path>& saveDir);
+int RunSavesCommand(const std::string& gameDir, const std::optional<std::filesystem::path>& saveDir,
+                    std::ostream& out = std::cout, std::ostream& err = std::cerr);
 
 }  // namespace pointclick

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ std::string ReadAll(int fd) {
 }
 
 // Runs the program with `args` (no window is opened by any case here), in
-// `cwd` when one is given.
-Result RunProgramWith(const std::vector<std::string>& args, const std::string& cwd = "") {
+// `cwd` when one is given, with the environment's `NAME=VALUE` settings.
+Result RunProgramWith(const std::vector<std::string>& args, const std::string& cwd = "",
+                      std::vector<std::string> environment = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();
@@ -37,6 +39,7 @@ Result RunProgramWith(const std::vector<std::string>& args, const std::string& c
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    for (std::string& setting : environment) putenv(setting.data());
     close(out[0]);
     close(err[0]);
     std::vector<char*> argv;
@@ -108,6 +111,18 @@ TEST(CommandLineTest, BadUseGivesOneLineAndStatus2) {
       {.args = {dir.path().string(), "--level", "-1"}, .error = ""},
       {.args = {"play-source", dir.path().string(), "--headless", "--frames", "1"},
        .error = "pointclick: " + dir.path().string() + " is no game source (it holds no game.toml)\n"},
+      {.args = {"--launcher", dir.path().string()},
+       .error = "pointclick: --launcher chooses the game; it cannot be used with GAME_DIR\n"},
+      {.args = {"--launcher", "--headless", "--frames", "1"},
+       .error = "pointclick: --launcher opens a window; it cannot be used with --headless\n"},
+      {.args = {"--launcher", "--input", script},
+       .error = "pointclick: --launcher opens a window; it cannot be used with --input\n"},
+      {.args = {"saves", "--save-dir", dir.path().string()},
+       .error = "pointclick: saves --save-dir reads the saves of one game; name its GAME_DIR too\n"},
+      {.args = {"add", (dir.path() / "missing").string()},
+       .error = "pointclick: no game directory named " + (dir.path() / "missing").string() + "\n"},
+      {.args = {"add", notes}, .error = ""},
+      {.args = {"add"}, .error = ""},
   };
   for (const Case& c : cases) {
     const Result r = RunProgramWith(c.args);
@@ -206,6 +221,94 @@ TEST(CommandLineTest, TheCurrentDirectoryIsTheGameWhenItHoldsAnyOfItsFiles) {
     EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << entry << ": " << r.err;
     EXPECT_EQ(Lines(r.err), 1) << entry << ": " << r.err;
   }
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// `add`, `list` and `remove` keep the known games in the player's data
+// folder, `saves` without a folder lists the saves of every known game, and
+// a start that only one game can have is refused while the launcher would
+// choose among them.
+TEST(CommandLineTest, AddListAndRemoveKeepTheKnownGamesAndSavesListsTheirs) {
+  namespace fs = std::filesystem;
+  testing::TempDir temp;
+  const fs::path dir = fs::canonical(temp.path());
+  const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir / "data").string(), "HOME=" + dir.string()};
+  testing::WriteTestGame(dir / "first", testing::MinimalGame());
+  authoring::GameFiles second = testing::MinimalGame();
+  second.info.title = "Second Game";
+  testing::WriteTestGame(dir / "second", second);
+  auto run = [&](const std::vector<std::string>& args) { return RunProgramWith(args, dir.string(), env); };
+  // The bundled demo beside the program, when it is built, is known first.
+  const Result before = run({"list"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  const std::vector<std::string> bundled = LinesOf(before.out);
+  ASSERT_LE(bundled.size(), 1u) << before.out;
+  const bool demo = bundled.size() == 1 && bundled[0].rfind("none", 0) != 0;
+
+  Result r = run({"add", "first"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Added first: " + (dir / "first").string() + "\n");
+  r = run({"add", "./second/"});
+  EXPECT_EQ(r.out, "Added Second Game: " + (dir / "second").string() + "\n");
+  EXPECT_TRUE(fs::is_regular_file(dir / "data" / "pointclick" / "games.toml"));
+  const std::string firstLine = "first                            " + (dir / "first").string();
+  const std::string secondLine = "Second Game                      " + (dir / "second").string();
+  r = run({"list"});
+  std::vector<std::string> lines = LinesOf(r.out);
+  ASSERT_EQ(lines.size(), demo ? 3u : 2u) << r.out;
+  EXPECT_EQ(lines[lines.size() - 2], firstLine);
+  EXPECT_EQ(lines.back(), secondLine);
+  EXPECT_EQ(r.err, "");
+
+  // The launcher would choose: a start of one game needs its folder.
+  r = run({"--level", "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      r.err,
+      "pointclick: --level starts one game; name its GAME_DIR (without one the launcher chooses the game)\n");
+
+  // A save of the first game, in its own saves folder.
+  std::ofstream(dir / "save.txt") << "wait 10\nsave 4\nwait 2\n";
+  r = run({"first", "--skip-title", "--input", "save.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"saves"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string firstSaves =
+      "Saves of first in " + (dir / "data" / "pointclick" / "saves" / "first").string() + ":\n4 ";
+  const std::string secondSaves =
+      "Saves of second in " + (dir / "data" / "pointclick" / "saves" / "second").string() + ":\nnone\n";
+  EXPECT_NE(r.out.find(firstSaves), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(secondSaves), std::string::npos) << r.out;
+
+  // A folder that is gone is shown missing, and has no saves to list.
+  fs::rename(dir / "second", dir / "moved");
+  r = run({"list"});
+  EXPECT_EQ(LinesOf(r.out).back(),
+            "second                           " + (dir / "second").string() + "  (missing)");
+  EXPECT_EQ(run({"saves"}).out.find("Saves of second"), std::string::npos);
+
+  r = run({"remove", "first"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Removed " + (dir / "first").string() + "\n");
+  r = run({"list"});
+  lines = LinesOf(r.out);
+  EXPECT_EQ(lines.size(), demo ? 2u : 1u) << r.out;
+  EXPECT_EQ(r.out.find(firstLine), std::string::npos) << r.out;
+
+  // A damaged list: one warning for its fault, and the rest still counts.
+  std::ofstream(dir / "data" / "pointclick" / "games.toml", std::ios::app) << "folder = = 'x'\n";
+  r = run({"list"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("warning: " + (dir / "data" / "pointclick" / "games.toml").string() + ":", 0), 0u)
+      << r.err;
+  EXPECT_EQ(LinesOf(r.out).size(), lines.size()) << r.out;
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS support/platform/headless/*.cpp)
 # author's views, what the page's overlay draws; the idle test of wait-idle
 # and data errors at the game's source lines (with the build's source map in
 # the game), and the game's own title and Level names (game.info).
+# The page plays the one game it was published with: no launcher.
 file(GLOB_RECURSE PORT_SOURCES CONFIGURE_DEPENDS port/*.cpp)
 list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/hot_reload\\.cpp$")
+list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/launcher/")
 set(RUN_SOURCES app/run_engine.cpp
   authoring/shared/source_map.cpp authoring/shared/findings.cpp authoring/shared/game_info.cpp
   authoring/shared/toml_limits.cpp)

@@ -718,6 +718,11 @@ std::optional<std::filesystem::path> WindowPlatform::TakeScreenshotNotice() {
   return notice;
 }
 
+void WindowPlatform::SetTitle(const std::string& title) {
+  options_.title = title;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void WindowPlatform::ShowErrorBox(const std::string& title, const std::string& line) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), line.c_str(), nullptr);
 }

@@ -90,6 +90,9 @@ class WindowPlatform : public Platform {
   bool TakeLineSkipInput() override;
   PlayerInput* PlayerInputRules() override { return &input_; }
 
+  // The window's title from now on (a game chosen in the launcher names it).
+  void SetTitle(const std::string& title);
+
   // --- The player's options ---
   // While set, closing the window is a PortKey::kClose event for the port
   // to ask about, not the quit request (a signal still quits at once); when
