@@ -286,27 +286,79 @@ bool Manifest::FileExists(const toml::node* at, const fs::path& p) {
   return false;
 }
 
-std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::string& relative) {
+namespace {
+// The reader names the file by its whole path; the author knows it by the source's.
+std::string WithoutPath(std::string error, const fs::path& p) {
+  if (const std::string whole = p.string(); error.starts_with(whole)) {
+    error = error.substr(whole.size());
+    if (error.starts_with(": ")) error = error.substr(2);
+  }
+  return error;
+}
+}  // namespace
+
+void Manifest::Warning(const toml::node* at, const std::string& message) {
+  if (at) {
+    findings_.Warning(file_, static_cast<int>(at->source().begin.line),
+                      static_cast<int>(at->source().begin.column), message);
+  } else {
+    findings_.Warning(file_, 0, 0, message);
+  }
+}
+
+std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::string& relative,
+                                              std::string_view whyIndexed) {
   IndexedPicture pic;
   std::string error;
   const fs::path p = Resolve(relative);
   if (!FileExists(at, p)) return std::nullopt;
   if (!ReadSourcePicture(p, pic, error)) {
-    // The reader names the file by its whole path; the author knows it by the source's.
-    if (const std::string whole = p.string(); error.starts_with(whole)) {
-      error = error.substr(whole.size());
-      if (error.starts_with(": ")) error = error.substr(2);
-    }
+    error = WithoutPath(error, p);
+    if (error.starts_with("not an indexed") && !whyIndexed.empty()) error += "; " + std::string(whyIndexed);
     Error(at, Shown(p) + ": " + error);
     return std::nullopt;
   }
   return pic;
 }
 
-std::optional<IndexedPicture> Manifest::Png(const toml::table& t, std::string_view key) {
+std::optional<IndexedPicture> Manifest::Png(const toml::table& t, std::string_view key,
+                                            std::string_view whyIndexed) {
   auto name = String(t, key);
   if (!name) return std::nullopt;
-  return PngAt(t.get(key), *name);
+  return PngAt(t.get(key), *name, whyIndexed);
+}
+
+std::optional<AnyPicture> Manifest::AnyPngAt(const toml::node* at, const std::string& relative) {
+  AnyPicture pic;
+  std::string error;
+  const fs::path p = Resolve(relative);
+  if (!FileExists(at, p)) return std::nullopt;
+  if (!ReadSourceArt(p, pic, error)) {
+    Error(at, Shown(p) + ": " + WithoutPath(error, p));
+    return std::nullopt;
+  }
+  return pic;
+}
+
+std::optional<IndexedPicture> Manifest::MapAt(const toml::node* at, const std::string& relative,
+                                              const AnyPicture& picture, const LevelColours& colours,
+                                              Remap remap) {
+  std::string error, warning;
+  auto pixels = MapArt(picture, colours, remap, error, warning);
+  const std::string shown = Shown(Resolve(relative));
+  if (!warning.empty()) Warning(at, shown + ": " + warning);
+  if (!pixels) {
+    Error(at, shown + ": " + error);
+    return std::nullopt;
+  }
+  return IndexedPicture{picture.width, picture.height, std::move(*pixels), {}};
+}
+
+std::optional<IndexedPicture> Manifest::ArtAt(const toml::node* at, const std::string& relative,
+                                              const LevelColours& colours, Remap remap) {
+  auto pic = AnyPngAt(at, relative);
+  if (!pic) return std::nullopt;
+  return MapAt(at, relative, *pic, colours, remap);
 }
 
 std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_view key,

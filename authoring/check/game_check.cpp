@@ -158,7 +158,7 @@ void CheckInterfaceColours(const GameInfo& game, const LevelInfo& level, Finding
       "the room palette changes " + std::to_string(changed.size()) +
           (changed.size() == 1 ? " entry" : " entries") +
           " the interface draws with from the Font picture's colours: " + InterfaceColourList(changed, 3) +
-          " (pointclick build --keep-interface-colours keeps them)");
+          " (pointclick build --move-interface-colours moves the room's colours off them)");
 }
 
 void CheckImages(GameInfo& game, Findings& findings) {

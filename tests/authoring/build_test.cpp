@@ -154,21 +154,6 @@ TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
 }
 
 // A fault in one source file and the one line the build prints for it.
-TEST(BuildTest, KeepInterfaceColoursGivesRoomsTheFontColoursThere) {
-  Findings f;
-  auto g = authoring::ReadGameSource(ExampleSource(), f);
-  ASSERT_TRUE(g) << Joined(f);
-  auto& palette = g->levels[0].level.palette;
-  const PaletteColour odd{1, 2, 3};
-  palette[kTextColour] = odd;  // an entry the interface draws with
-  palette[100] = odd;          // one it does not
-  authoring::KeepInterfaceColours(*g);
-  const PaletteColour font = g->images["Font"].palette[kTextColour];
-  EXPECT_EQ(std::tie(palette[kTextColour].r, palette[kTextColour].g, palette[kTextColour].b),
-            std::tie(font.r, font.g, font.b));
-  EXPECT_EQ(palette[100].r, odd.r);
-}
-
 // The check's warnings about the written game come out at the source lines
 // the build's map names, with the compiled place after them.
 TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {

@@ -519,7 +519,7 @@ const std::vector<Case>& Cases() {
        .changeFiles = nullptr,
        .expected = {"Levels/0.lvl:20:1: warning: the room palette changes 1 entry the interface draws with "
                     "from the Font picture's colours: 244 (the panel's text) (pointclick build "
-                    "--keep-interface-colours keeps them)"}},
+                    "--move-interface-colours moves the room's colours off them)"}},
       {.name = "a spoken line wider than the screen after a line break",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[2] = Item::Text("Short.~" + std::string(41, 'W')); },
        .changeFiles = nullptr,
