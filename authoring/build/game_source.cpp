@@ -130,7 +130,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
       auto symbol = game.String(*it, "symbol", DefaultSymbol(*name));
       if (symbol) {
         AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol,
-                  kFirstItemNumber + k, it->get("symbol") != nullptr);
+                  kFirstItemNumber + k, it->get("symbol") != nullptr, it->get("name"));
       }
     }
     ++k;

@@ -1,6 +1,7 @@
 // A Level of the game source: its room (pictures, actors, room objects,
 // Polys and routes, palette effects) and its costumes.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "authoring/build/level_reader.h"
@@ -137,7 +138,8 @@ void LevelReader::Actors(const toml::table& t) {
     // The symbol is known even for a refused actor, so that its uses raise no further errors.
     if (symbol && !symbol->empty()) {
       const bool given = at->get("symbol") != nullptr;
-      AddSymbol(m_, at->get("symbol"), symbols_, symbols_.actorNumber, '%', *symbol, a, given);
+      AddSymbol(m_, at->get("symbol"), symbols_, symbols_.actorNumber, '%', *symbol, a, given,
+                at->get("name"));
       if (!symbols_.actorId.contains(*symbol)) symbols_.actorId[*symbol] = static_cast<int>(id.value_or(0));
     }
     ++a;
@@ -245,7 +247,8 @@ void LevelReader::Objects(const toml::table& t) {
     if (name) {
       const bool given = ot->get("symbol") != nullptr;
       if (auto symbol = m_.String(*ot, "symbol", DefaultSymbol(*name))) {
-        AddSymbol(m_, ot->get("symbol"), symbols_, symbols_.objectIndex, '@', *symbol, index, given);
+        AddSymbol(m_, ot->get("symbol"), symbols_, symbols_.objectIndex, '@', *symbol, index, given,
+                  ot->get("name"));
         const int n = static_cast<int>(number.value_or(index));
         if (!symbols_.objectNumber.contains(*symbol)) symbols_.objectNumber[*symbol] = n;
         objectNumbers_.insert(n);
@@ -290,7 +293,8 @@ void LevelReader::Polys(const toml::table& t) {
     Poly p;
     bool good = true;
     if (!ca || ca->size() != 4) {
-      m_.Error(cn ? cn : pt, "a Poly has \"corners\", four points [x, y]");
+      m_.Error(cn ? cn : pt, std::string("a Poly has \"corners\", four points [x, y]") +
+                                 (ca ? "; this one has " + std::to_string(ca->size()) : ""));
       good = false;
     } else {
       Corners given{};
@@ -334,9 +338,17 @@ void LevelReader::Polys(const toml::table& t) {
   RouteTables r = ComputeRoutes(corners);
   for (auto [from, to] : r.unreachable) {
     if (from > to) continue;  // sharing edges goes both ways: one finding a pair
-    m_.Error(polys[static_cast<std::size_t>(from - 1)], "no route from Poly " + std::to_string(from) +
-                                                            " to Poly " + std::to_string(to) +
-                                                            ": no chain of Polys sharing edges joins them");
+    const double gap =
+        PolyGap(corners[static_cast<std::size_t>(from - 1)], corners[static_cast<std::size_t>(to - 1)]);
+    char gapText[32];
+    std::snprintf(gapText, sizeof gapText, "%.1f", gap);
+    m_.Error(polys[static_cast<std::size_t>(from - 1)],
+             "no route from Poly " + std::to_string(from) + " to Poly " + std::to_string(to) +
+                 ": no chain of Polys sharing edges joins them; Poly " + std::to_string(from) + " and Poly " +
+                 std::to_string(to) +
+                 (gap > 0 ? " are " + std::string(gapText) + " pixels apart"
+                          : " touch but share no stretch of edge") +
+                 " (Polys join where an edge of one lies along an edge of the other)");
   }
   for (std::size_t from = 1; from <= n; ++from) {
     for (std::size_t to = 1; to <= n; ++to) {

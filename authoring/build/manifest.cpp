@@ -1,5 +1,6 @@
 #include "authoring/build/manifest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -196,7 +197,9 @@ std::optional<std::string> Manifest::String(const toml::table& t, std::string_vi
   }
   if (const auto* s = n->as_string()) {
     if (s->get().find('"') != std::string::npos) {
-      Error(n, "a text that holds a double quote cannot be stored in a data file");
+      Error(n,
+            "a text cannot hold a double quote (the data files end a text at one); write ' (an apostrophe) "
+            "instead");
       return std::nullopt;
     }
     return s->get();
@@ -413,8 +416,19 @@ std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std:
 }
 
 void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
-               char prefix, const std::string& name, int value, bool explicitName) {
+               char prefix, const std::string& name, int value, bool explicitName, const toml::node* nameAt) {
   const std::string full = std::string(1, prefix) + name;
+  // One error here rather than one at every use: a name written in another
+  // script becomes a symbol no source can spell the same way for sure.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    m.Error(explicitName || !nameAt ? at : nameAt,
+            "the symbol \"" + full +
+                "\" holds letters outside A-Z; symbols are written in the letters A-Z, "
+                "digits and _" +
+                (explicitName ? std::string() : ": give it a \"symbol\" of those"));
+    table.emplace(name, value);
+    return;
+  }
   if (table.contains(name)) {
     if (explicitName) m.Error(at, "the symbol \"" + full + "\" is already taken");
     s.ambiguous.insert(full);

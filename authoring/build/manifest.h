@@ -113,8 +113,11 @@ const toml::array* ArrayOf(Manifest& m, const toml::table& t, std::string_view k
 std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std::string_view key);
 
 // Gives `name` the value in `table` (one of the tables of `s`); a name given
-// twice becomes ambiguous, and an error where the source spelled it out.
+// twice becomes ambiguous, and an error where the source spelled it out. A
+// name of letters outside A-Z is an error at the symbol, or at `nameAt` (the
+// name it was made from).
 void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
-               char prefix, const std::string& name, int value, bool explicitName);
+               char prefix, const std::string& name, int value, bool explicitName,
+               const toml::node* nameAt = nullptr);
 
 }  // namespace pointclick::authoring

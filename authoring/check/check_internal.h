@@ -94,6 +94,13 @@ class CheckedReader {
 
 // The warning for a spoken text with a line wider than the screen, or "".
 std::string TooWideSpoken(const std::string& text);
+// The warning for a character of `text` that the speech font (or, with
+// `sentence`, the sentence line) cannot draw: it shows nothing and takes no
+// room. "" when every character is drawn. `what` names the text.
+std::string UndrawableCharacter(const std::string& text, bool sentence, const std::string& what);
+// The warning for a name that, after the longest verb, runs off the
+// sentence line, or "".
+std::string TooLongForSentence(const std::string& name, const std::string& what);
 
 // Runs `body`; a GameDataError (the engine would stop there) becomes a finding.
 template <typename F>
