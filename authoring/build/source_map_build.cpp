@@ -64,8 +64,8 @@ void ScriptEntries(const std::string& file, const ScriptFile& scripts, const Lev
 }
 
 // The parts of a Level file the check reports on: each Poly (its line after
-// the "Polys" label), the palette, and each room object (its label and
-// record).
+// the "Polys" label), the palette, and each room object (its label, its
+// record, its walk-to point and its name).
 void LevelEntries(const std::string& file, const LevelFile& level, const LevelSources& sources,
                   std::vector<SourceMapEntry>& out) {
   const std::string text = WriteLevelFile(level);
@@ -87,7 +87,7 @@ void LevelEntries(const std::string& file, const LevelFile& level, const LevelSo
     } else if (l == "Palette") {
       add(k + 1, k + kPaletteEntries, sources.pictureLine);
     } else if (l.starts_with("Object ") && object < sources.objectLines.size()) {
-      add(k, k + 1, sources.objectLines[object++]);
+      add(k, k + 3, sources.objectLines[object++]);  // label, record, walk-to point, name
     }
   }
 }

@@ -175,6 +175,20 @@ TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
        .expected =
            "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
            "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+      {.file = "levels/0/scripts.txt",
+       .from = "\"No time to rest.\"",
+       .to = "\"No time: rest.\"",
+       .expected =
+           "levels/0/scripts.txt:30: warning: the spoken text \"No time: rest.\" holds \":\", which the "
+           "speech font cannot draw: it shows nothing and takes no room (Scripts/0.scr:28, in `Say %ego, "
+           "\"No time: rest.\"`)"},
+      {.file = "levels/0/level.toml",
+       .from = "name = \"door\"",
+       .to = "name = \"door (locked)\"\nsymbol = \"door\"",
+       .expected =
+           "levels/0/level.toml:15: warning: the name of object 1 \"door (locked)\" holds \"(\" and \")\", "
+           "which the sentence line cannot draw: they show nothing and take no room (the sentence line "
+           "draws letters, digits and spaces only) (Levels/0.lvl:866)"},
       {.file = "levels/0/responses.toml",
        .from = "text = \"A heavy door.\"",
        .to = "text = \"A heavy door, heavier than any other door I have ever seen.\"",

@@ -572,6 +572,32 @@ const std::vector<Case>& Cases() {
        .changeFiles = nullptr,
        .expected = {"Levels/1.lvl:8:1: warning: Poly 1 has the corner (320, 100) outside the room (0..319 x "
                     "0..143); the Ego could walk off the picture"}},
+      {.name = "a Level that never places the Ego",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 0, 1);
+             for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+               if (s[i].isText && s[i].text == "Choose Actor" && s[i + 1].number == 1)
+                 s[i + 1] = Item::Number(2);
+             }
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:8:1: warning: no script of the Level places the Ego (\"Choose Actor\" 1, then "
+            "\"Place Actor\"): it stands wherever the Level before left it"}},
+      {.name = "Set Current Poly naming a Poly the Ego does not stand in",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 0, 1);
+             for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+               if (s[i].isText && s[i].text == "Set Current Poly") s[i + 2] = Item::Number(2);
+             }
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:8:1: warning: \"Set Current Poly\" names Poly 2, but the script places the Ego "
+            "at (160, 130), outside it (it stands in Poly 1): its next walk is planned from the wrong "
+            "Poly"}},
       {.name = "the Ego placed outside every Poly",
        .changeGame = [](GameFiles& g) { Script(g, 0, 1)[26] = Item::Number(50); },
        .changeFiles = nullptr,
