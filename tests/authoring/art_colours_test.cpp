@@ -89,6 +89,7 @@ enum class Kind {
   kRgb,
   kRgbaAlpha,
   kGrey,
+  kGreyOpaque,
   kLacking,
   kLackingNearest
 };
@@ -140,13 +141,14 @@ void WriteAs(Kind kind, const fs::path& to, const IndexedPicture& key, const std
           << error;
       return;
     }
-    case Kind::kGrey: {
+    case Kind::kGrey:
+    case Kind::kGreyOpaque: {
       std::vector<std::uint8_t> grey, a;
       for (std::uint8_t v : key.pixels) {
         grey.push_back(room[v].r);
         a.push_back(v == kTransparent ? 0 : 255);
       }
-      WriteGreyPng(to, key.width, key.height, grey, &a);
+      WriteGreyPng(to, key.width, key.height, grey, kind == Kind::kGrey ? &a : nullptr);
       return;
     }
   }
@@ -183,6 +185,7 @@ TEST(ArtColoursTest, PicturesOfEveryKindMapByColour) {
       {.name = "RGB, transparent by colour", .kind = Kind::kRgb, .file = "levels/0/key.png"},
       {.name = "RGBA, transparent by alpha", .kind = Kind::kRgbaAlpha, .file = "levels/0/key.png"},
       {.name = "grey with alpha", .kind = Kind::kGrey, .file = "levels/0/key.png"},
+      {.name = "grey, no alpha", .kind = Kind::kGreyOpaque, .file = "levels/0/key.png"},
       {.name = "icon, its own palette", .kind = Kind::kOwnShuffled, .file = "items/key.png"},
       {.name = "icon, RGBA", .kind = Kind::kRgbaAlpha, .file = "items/key.png"},
       {.name = "a colour the palette lacks",
@@ -210,10 +213,13 @@ TEST(ArtColoursTest, PicturesOfEveryKindMapByColour) {
     if (c.kind == Kind::kGrey) {
       for (std::uint8_t& v : key.pixels)
         v = v == kTransparent ? kTransparent : static_cast<std::uint8_t>(grey);
+    } else if (c.kind == Kind::kGreyOpaque) {
+      for (std::uint8_t& v : key.pixels) v = static_cast<std::uint8_t>(grey);  // no pixel left out
     }
     // What the editor's picture must build into: the same drawn on the Level's palette.
     WriteAs(Kind::kSamePalette, src / c.file, key, room);
-    const Built expected = c.kind == Kind::kGrey ? Build(src, t.path() / "expected") : baseline;
+    const bool own = c.kind == Kind::kGrey || c.kind == Kind::kGreyOpaque;
+    const Built expected = own ? Build(src, t.path() / "expected") : baseline;
     ASSERT_TRUE(expected.ok) << Joined(expected.findings);
     WriteAs(c.kind, src / c.file, key, room);
     const Built got = Build(src, t.path() / "out", {.art = {.remap = c.remap}});
