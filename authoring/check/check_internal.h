@@ -94,10 +94,13 @@ class CheckedReader {
 
 // The warning for a spoken text with a line wider than the screen, or "".
 std::string TooWideSpoken(const std::string& text);
-// The warning for a character of `text` that the speech font (or, with
-// `sentence`, the sentence line) cannot draw: it shows nothing and takes no
-// room. "" when every character is drawn. `what` names the text.
-std::string UndrawableCharacter(const std::string& text, bool sentence, const std::string& what);
+// Where a text is drawn: spoken (the large font), on the sentence line
+// (letters, digits and spaces only) or as a dialogue choice (the small font).
+enum class TextPlace { kSpoken, kSentence, kChoice };
+// The warning for the characters of `text` that the font of `place` cannot
+// draw: they show nothing and take no room. "" when every character is
+// drawn. `what` names the text.
+std::string UndrawableCharacter(const std::string& text, TextPlace place, const std::string& what);
 // The warning for a name that, after the longest verb, runs off the
 // sentence line, or "".
 std::string TooLongForSentence(const std::string& name, const std::string& what);

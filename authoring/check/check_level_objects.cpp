@@ -45,7 +45,8 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& level, int objectCount) {
     ob.walkToY = r.Int("walk-to y");
     const std::string name = r.Text();
     const std::string what = "the name of object " + std::to_string(o);
-    if (const std::string bad = UndrawableCharacter(name, true, what); !bad.empty()) r.Warning(bad);
+    if (const std::string bad = UndrawableCharacter(name, TextPlace::kSentence, what); !bad.empty())
+      r.Warning(bad);
     if (const std::string longName = TooLongForSentence(name, what); !longName.empty()) r.Warning(longName);
     const long long bytes = static_cast<long long>(ob.width) * ob.height;
     if (ob.imageCount < 0 || ob.width < 0 || ob.height < 0) {

@@ -277,6 +277,13 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& level, Findings& finding
           const Where lineAAt = r.Here();
           if (const std::string wide = TooWideSpoken(lineA.empty() ? choice : lineA); !wide.empty())
             r.Warning(lineA.empty() ? choiceAt : lineAAt, wide);
+          if (const std::string bad = UndrawableCharacter(choice, TextPlace::kChoice, "the choice");
+              !bad.empty())
+            r.Warning(choiceAt, bad);
+          if (const std::string bad =
+                  UndrawableCharacter(lineA.empty() ? choice : lineA, TextPlace::kSpoken, "the spoken text");
+              !bad.empty())
+            r.Warning(lineA.empty() ? choiceAt : lineAAt, bad);
           (void)r.Spoken();
           for (const char* who : {"first speaker", "second speaker"}) {
             const float a = r.Float(who);

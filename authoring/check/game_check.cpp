@@ -156,15 +156,16 @@ std::string CharacterAt(const std::string& text, std::size_t i) {
 }
 }  // namespace
 
-std::string UndrawableCharacter(const std::string& text, bool sentence, const std::string& what) {
+std::string UndrawableCharacter(const std::string& text, TextPlace place, const std::string& what) {
+  const bool sentence = place == TextPlace::kSentence;
   std::vector<std::string> found;  // the characters, each once, in order
   bool beyondAscii = false, punctuation = false;
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::string ch = CharacterAt(text, i);
     i += ch.size();
-    if (!sentence && c == static_cast<unsigned char>(kSpeechLineBreak)) continue;
-    const GlyphRule g = sentence ? SmallFontRule(c, true) : LargeFontRule(c);
+    if (place == TextPlace::kSpoken && c == static_cast<unsigned char>(kSpeechLineBreak)) continue;
+    const GlyphRule g = place == TextPlace::kSpoken ? LargeFontRule(c) : SmallFontRule(c, sentence);
     if (g.offset >= 0 || g.advance > 0) continue;
     (c >= 0x80 ? beyondAscii : punctuation) = true;
     if (std::find(found.begin(), found.end(), ch) == found.end()) found.push_back(ch);
@@ -178,8 +179,10 @@ std::string UndrawableCharacter(const std::string& text, bool sentence, const st
   if (beyondAscii) why = "the fonts draw the letters A-Z and a-z, without accents";
   if (punctuation && sentence)
     why += std::string(why.empty() ? "" : "; ") + "the sentence line draws letters, digits and spaces only";
-  return what + " \"" + text + "\" holds " + list + ", which " +
-         (sentence ? "the sentence line" : "the speech font") +
+  const char* font = sentence                      ? "the sentence line"
+                     : place == TextPlace::kChoice ? "the panel's font"
+                                                   : "the speech font";
+  return what + " \"" + text + "\" holds " + list + ", which " + font +
          " cannot draw: " + (found.size() == 1 ? "it shows" : "they show") + " nothing and take" +
          (found.size() == 1 ? "s" : "") + " no room" + (why.empty() ? "" : " (" + why + ")");
 }
@@ -210,7 +213,8 @@ std::string TooLongForSentence(const std::string& name, const std::string& what)
 std::string CheckedReader::Spoken() {
   std::string text = reader_.ReadText();
   if (const std::string wide = TooWideSpoken(text); !wide.empty()) Warning(wide);
-  if (const std::string bad = UndrawableCharacter(text, false, "the spoken text"); !bad.empty()) Warning(bad);
+  if (const std::string bad = UndrawableCharacter(text, TextPlace::kSpoken, "the spoken text"); !bad.empty())
+    Warning(bad);
   return text;
 }
 
@@ -300,7 +304,8 @@ void CheckInventory(GameInfo& game, Findings& findings) {
     for (int k = 1; k <= game.itemCount; ++k) {
       const std::string name = r.Text();
       const std::string what = "the name of item " + std::to_string(k);
-      if (const std::string bad = UndrawableCharacter(name, true, what); !bad.empty()) r.Warning(bad);
+      if (const std::string bad = UndrawableCharacter(name, TextPlace::kSentence, what); !bad.empty())
+        r.Warning(bad);
       if (const std::string longName = TooLongForSentence(name, what); !longName.empty()) r.Warning(longName);
     }
     for (int k = 1; k <= game.itemCount; ++k) {

@@ -543,6 +543,16 @@ const std::vector<Case>& Cases() {
                     "\"\u0432\", \"\u0435\", \"\u0440\" and \"\u044c\", which the sentence line cannot draw: "
                     "they show "
                     "nothing and take no room (the fonts draw the letters A-Z and a-z, without accents)"}},
+      {.name = "a dialogue choice with a colon",
+       .changeGame =
+           [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].choices[0] = "Ask: why?"; },
+       .changeFiles = nullptr,
+       .expected =
+           {"Dialogue/0.dia:5:1: warning: the choice \"Ask: why?\" holds \":\", which the panel's font "
+            "cannot draw: it shows nothing and takes no room",
+            // Its first line is empty: the choice is spoken as it is.
+            "Dialogue/0.dia:5:1: warning: the spoken text \"Ask: why?\" holds \":\", which the speech font "
+            "cannot draw: it shows nothing and takes no room"}},
       {.name = "an item name with an apostrophe",
        .changeGame = [](GameFiles& g) { g.items[0].name = "captain's key"; },
        .changeFiles = nullptr,
