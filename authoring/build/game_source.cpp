@@ -124,6 +124,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     if (name && icon) {
       out.items.push_back(InventoryItem{*name, Bitmap{icon->width, icon->height, {}}});
       icons.push_back(Icon{it->get("icon"), *iconName, std::move(*icon)});
+      if (sources) sources->itemLines.push_back(LineOf(it));
     }
     // The symbol is known even for a refused item, so that its uses raise no further errors.
     if (name) {
@@ -183,7 +184,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   for (std::size_t i = 0; i < levels.size(); ++i) {
     LevelReader reader(*levels[i], scope);
     if (auto level = reader.Read(numbers[i])) out.levels[numbers[i]] = std::move(*level);
-    if (sources) (*sources)[numbers[i]] = std::move(reader.sources());
+    if (sources) sources->levels[numbers[i]] = std::move(reader.sources());
     if (numbers[i] == 0 && reader.colours()) {
       for (std::size_t j = 0; j < icons.size(); ++j) {
         auto mapped = game.MapAt(icons[j].at, icons[j].name, icons[j].picture, *reader.colours(), art.remap);

@@ -36,7 +36,10 @@ struct LevelSources {
   std::string dialogues;
   std::vector<std::vector<NodeLines>> dialogueLines;
 };
-using GameSources = std::map<int, LevelSources>;  // by Level number
+struct GameSources {
+  std::map<int, LevelSources> levels;  // by Level number
+  std::vector<int> itemLines;          // each written item's [[items]] line in game.toml
+};
 
 // Reads the whole source below `sourceDir` (its game.toml and the Level
 // manifests it lists). Returns nothing when there are errors. `sources`,

@@ -175,6 +175,13 @@ TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
        .expected =
            "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
            "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+      {.file = "game.toml",
+       .from = "name = \"key\"",
+       .to = "name = \"captain's key\"\nsymbol = \"key\"",
+       .expected =
+           "game.toml:17: warning: the name of item 1 \"captain's key\" holds \"'\", which the sentence "
+           "line cannot draw: it shows nothing and takes no room (the sentence line draws letters, digits "
+           "and spaces only) (default.inv:2)"},
       {.file = "levels/0/scripts.txt",
        .from = "\"No time to rest.\"",
        .to = "\"No time: rest.\"",
