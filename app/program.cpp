@@ -166,7 +166,7 @@ int RunHeadless(const RunOptions& o) {
 
 #ifdef POINTCLICK_HAVE_WINDOW
 // The window's own defaults under the config file and the flags.
-constexpr PlayerOptions kWindowDefaults{.skipIntro = true};
+PlayerOptions WindowDefaults() { return PlayerOptions{.skipIntro = true}; }
 
 // The config file (empty without one), its warnings on stderr when `tell`.
 OptionsFile ReadConfigFile(const std::optional<std::filesystem::path>& configPath, bool tell = true) {
@@ -211,7 +211,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   const OptionsFile file = ReadConfigFile(configPath, platform == nullptr);
   // A player at a window skips the intro with a click or a key (a recording
   // notes where, so that its replay skips there too).
-  const PlayerOptions options = OptionsForGame(file, gameId, o.flags, kWindowDefaults);
+  const PlayerOptions options = OptionsForGame(file, gameId, o.flags, WindowDefaults());
   // The game's own title (game.info), else its folder's name; GameSaves
   // tells of a damaged file.
   std::string infoProblem;
@@ -264,7 +264,7 @@ int RunLauncherWindow(RunOptions o, const std::vector<KnownGame>& games) {
   // Before any game: the config file's global part, then the flags.
   LauncherSettings settings;
   settings.configPath = OptionsFilePath();
-  settings.options = OptionsForGame(ReadConfigFile(settings.configPath), "", o.flags, kWindowDefaults);
+  settings.options = OptionsForGame(ReadConfigFile(settings.configPath), "", o.flags, WindowDefaults());
   std::unique_ptr<WindowPlatform> platform = OpenWindow(o, settings.options, "pointclick");
   if (!platform) return 1;
   std::vector<LauncherRow> rows;
@@ -374,9 +374,14 @@ int RunProgram(int argc, char** argv, const char* version) {
   CLI::App* build = app.add_subcommand("build", "build a game directory from its sources");
   build->add_option("SOURCE_DIR", src, "the game's sources")->required();
   build->add_option("OUT_DIR", out, "where the game files go")->required();
-  bool keepInterfaceColours = false;
-  build->add_flag("--keep-interface-colours", keepInterfaceColours,
-                  "give every room palette the Font picture's colours where the interface draws");
+  authoring::BuildOptions buildOptions;
+  std::string remap = "none";
+  build
+      ->add_option("--remap", remap,
+                   "nearest: map a colour the Level's palette lacks to its nearest entry, with a warning")
+      ->check(CLI::IsMember({"none", "nearest"}));
+  build->add_flag("--move-interface-colours", buildOptions.art.moveInterfaceColours,
+                  "move the room pictures' colours off the palette entries the interface keeps for itself");
   CLI::App* check = app.add_subcommand("check", "check a game directory");
   check->add_option("GAME_DIR", dir, "the game directory")->required();
   CLI::App* playSource = app.add_subcommand(
@@ -414,6 +419,14 @@ int RunProgram(int argc, char** argv, const char* version) {
   CLI::App* exportImage = image->add_subcommand("export", "a .bs2 image to a PNG");
   exportImage->add_option("IN.bs2", bs2, "the image")->required();
   exportImage->add_option("OUT.png", png, "the picture to write")->required();
+  CLI::App* palette = app.add_subcommand("palette", "a Level's palette for pixel editors");
+  palette->require_subcommand(1);
+  CLI::App* exportPalette =
+      palette->add_subcommand("export", "write a Level's palette as a GIMP (.gpl) or JASC-PAL (.pal) file");
+  int paletteLevel = 0;
+  exportPalette->add_option("SRC_OR_GAME", dir, "a game source or a game directory")->required();
+  exportPalette->add_option("LEVEL", paletteLevel, "the Level's number")->required();
+  exportPalette->add_option("OUT", png, "the palette file to write (.gpl or .pal)")->required();
 
   try {
     app.parse(argc, argv);
@@ -424,7 +437,11 @@ int RunProgram(int argc, char** argv, const char* version) {
   }
 
   if (create->parsed()) return RunNewCommand(dir);
-  if (build->parsed()) return RunBuildCommand(src, out, keepInterfaceColours);
+  if (build->parsed()) {
+    if (remap == "nearest") buildOptions.art.remap = authoring::Remap::kNearest;
+    return RunBuildCommand(src, out, buildOptions);
+  }
+  if (exportPalette->parsed()) return RunPaletteExport(dir, paletteLevel, png);
   if (check->parsed()) return RunCheckCommand(dir);
   if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild, pageOptions);
   if (add->parsed() || list->parsed() || remove->parsed() || (saves->parsed() && dir.empty())) {

@@ -10,11 +10,21 @@
 
 namespace pointclick::authoring {
 
-bool ReadSourcePicture(const std::filesystem::path& path, IndexedPicture& out, std::string& error) {
+namespace {
+const std::string& LimitReason() {
   static const std::string reason = "the largest a game uses is " + std::to_string(kMaxRoomWidth) + " x " +
                                     std::to_string(kSceneRows) + " (" + std::to_string(kMaxPicturePixels) +
                                     " pixels)";
-  return ReadIndexedPng(path, out, error, kMaxPicturePixels, reason);
+  return reason;
+}
+}  // namespace
+
+bool ReadSourcePicture(const std::filesystem::path& path, IndexedPicture& out, std::string& error) {
+  return ReadIndexedPng(path, out, error, kMaxPicturePixels, LimitReason());
+}
+
+bool ReadSourceArt(const std::filesystem::path& path, AnyPicture& out, std::string& error) {
+  return ReadAnyPng(path, out, error, kMaxPicturePixels, LimitReason());
 }
 
 namespace {

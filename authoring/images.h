@@ -21,6 +21,8 @@ namespace pointclick::authoring {
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{kMaxRoomWidth} * kSceneRows;
 // Reads a source picture of the game (ReadIndexedPng with that limit).
 bool ReadSourcePicture(const std::filesystem::path& path, IndexedPicture& out, std::string& error);
+// Reads a source picture of any PNG kind (ReadAnyPng with that limit).
+bool ReadSourceArt(const std::filesystem::path& path, AnyPicture& out, std::string& error);
 
 // 8-bit to 6-bit: round(v * 63 / 255); 6-bit to 8-bit: round(v * 255 / 63),
 // of the low 6 bits (only those reach the display). Neither has ties.

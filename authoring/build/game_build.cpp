@@ -10,7 +10,6 @@
 #include "authoring/build/source_map_build.h"
 #include "authoring/check/game_check.h"
 #include "authoring/shared/folders.h"
-#include "authoring/shared/interface_colours.h"
 #include "resources/game_paths.h"
 
 namespace pointclick::authoring {
@@ -45,9 +44,8 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
     return false;
   }
   GameSources sources;
-  auto game = ReadGameSource(sourceDir, findings, &sources);
+  auto game = ReadGameSource(sourceDir, findings, &sources, options.art);
   if (!game) return false;
-  if (options.keepInterfaceColours) KeepInterfaceColours(*game);
 
   const std::string tag = std::to_string(::getpid());
   const fs::path temp = parent / ("." + name + ".build-" + tag);
@@ -98,18 +96,6 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
 }
 
 }  // namespace
-
-void KeepInterfaceColours(GameFiles& game) {
-  auto font = game.images.find("Font");
-  if (font == game.images.end()) return;
-  for (auto& [number, level] : game.levels) {
-    const int actorCount = static_cast<int>(level.level.actors.size()) + 1;  // the Ego is not listed
-    for (const InterfaceColour& c : InterfaceColours(font->second.pixels.pixels, actorCount)) {
-      const auto entry = static_cast<std::size_t>(c.entry);
-      level.level.palette[entry] = font->second.palette[entry];
-    }
-  }
-}
 
 bool BuildGame(const fs::path& sourceDir, const fs::path& outDir, Findings& findings,
                const BuildOptions& options) {

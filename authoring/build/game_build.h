@@ -4,15 +4,16 @@
 
 #include <filesystem>
 
+#include "authoring/build/art_colours.h"
 #include "authoring/shared/findings.h"
 #include "authoring/writers/game_writers.h"
 
 namespace pointclick::authoring {
 
 struct BuildOptions {
-  // Gives every room palette the Font picture's colours at the entries the
-  // interface draws with (authoring/shared/interface_colours.h).
-  bool keepInterfaceColours = false;
+  // How art is mapped to each Level's palette, and whether the room
+  // pictures' colours move off the entries the interface keeps for itself.
+  ArtOptions art;
 };
 
 // Reads the source, writes the game into a fresh folder beside `outDir`,
@@ -20,9 +21,5 @@ struct BuildOptions {
 // `outDir` is left as it was. Returns whether the build succeeded.
 bool BuildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
                Findings& findings, const BuildOptions& options = {});
-
-// The Font picture's colours at the entries the interface draws with, put
-// into every room palette of `game`.
-void KeepInterfaceColours(GameFiles& game);
 
 }  // namespace pointclick::authoring

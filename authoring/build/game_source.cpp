@@ -38,7 +38,8 @@ std::string InfoText(Manifest& m, const toml::table& t, std::string_view key) {
 }
 }  // namespace
 
-std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings, GameSources* sources) {
+std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings, GameSources* sources,
+                                        const ArtOptions& art) {
   const int errorsBefore = findings.ErrorCount();
   Manifest game(sourceDir, sourceDir / "game.toml", findings);
   if (!game.ok()) return std::nullopt;
@@ -65,7 +66,8 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     const toml::table& it = *in->as_table();
     game.Keys(it, {"logo", "menu", "Pause", "Font"});
     for (const char* name : {"logo", "menu", "Pause", "Font"}) {
-      auto pic = game.Png(it, name);
+      auto pic =
+          game.Png(it, name, "full-screen pictures bring their own palette: save it as an indexed PNG");
       if (!pic) continue;
       if (pic->width != kScreenWidth || pic->height != kScreenHeight) {
         game.Error(it.get(name), std::string("the \"") + name + "\" picture is " +
@@ -101,23 +103,35 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     game.Error(t.get("items"), "a game has at most " + std::to_string(kMaxInventory) + " items");
   }
   int k = 1;
+  // The icons, mapped by colour once Level 0's palette is known.
+  struct Icon {
+    const toml::node* at;
+    std::string name;
+    AnyPicture picture;
+  };
+  std::vector<Icon> icons;
   for (const toml::table* it : items) {
     game.Keys(*it, {"name", "icon", "symbol"});
     auto name = game.String(*it, "name");
-    auto icon = game.Png(*it, "icon");
+    auto iconName = game.String(*it, "icon");
+    auto icon = iconName ? game.AnyPngAt(it->get("icon"), *iconName) : std::nullopt;
     if (icon && (icon->width != kIconWidth || icon->height != kIconHeight)) {
       game.Error(it->get("icon"), "the icon is " + std::to_string(icon->width) + " x " +
                                       std::to_string(icon->height) + "; item icons are " +
                                       std::to_string(kIconWidth) + " x " + std::to_string(kIconHeight));
       icon.reset();
     }
-    if (name && icon) out.items.push_back(InventoryItem{*name, ToBitmap(*icon)});
+    if (name && icon) {
+      out.items.push_back(InventoryItem{*name, Bitmap{icon->width, icon->height, {}}});
+      icons.push_back(Icon{it->get("icon"), *iconName, std::move(*icon)});
+      if (sources) sources->itemLines.push_back(LineOf(it));
+    }
     // The symbol is known even for a refused item, so that its uses raise no further errors.
     if (name) {
       auto symbol = game.String(*it, "symbol", DefaultSymbol(*name));
       if (symbol) {
         AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol,
-                  kFirstItemNumber + k, it->get("symbol") != nullptr);
+                  kFirstItemNumber + k, it->get("symbol") != nullptr, it->get("name"));
       }
     }
     ++k;
@@ -162,13 +176,21 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   }
   if (!t.get("levels")) game.Error(&t, "\"levels\" lists the game's level.toml files");
   scope.levelsUnknown = levelUnread;
+  if (auto font = out.images.find("Font"); font != out.images.end()) scope.font = &font->second;
+  scope.art = art;
   if (!scope.levels.contains(0) && t.get("levels") && !levelUnread) {
     game.Error(t.get("levels"), "the game needs a Level 0: start-up loads it");
   }
   for (std::size_t i = 0; i < levels.size(); ++i) {
     LevelReader reader(*levels[i], scope);
     if (auto level = reader.Read(numbers[i])) out.levels[numbers[i]] = std::move(*level);
-    if (sources) (*sources)[numbers[i]] = std::move(reader.sources());
+    if (sources) sources->levels[numbers[i]] = std::move(reader.sources());
+    if (numbers[i] == 0 && reader.colours()) {
+      for (std::size_t j = 0; j < icons.size(); ++j) {
+        auto mapped = game.MapAt(icons[j].at, icons[j].name, icons[j].picture, *reader.colours(), art.remap);
+        if (mapped) out.items[j].icon = ToBitmap(*mapped);
+      }
+    }
   }
   if (findings.ErrorCount() > errorsBefore) return std::nullopt;
   return out;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/build/art_colours.h"
 #include "authoring/build/script_compiler.h"
 #include "authoring/shared/findings.h"
 #include "authoring/writers/game_writers.h"
@@ -35,12 +36,17 @@ struct LevelSources {
   std::string dialogues;
   std::vector<std::vector<NodeLines>> dialogueLines;
 };
-using GameSources = std::map<int, LevelSources>;  // by Level number
+struct GameSources {
+  std::map<int, LevelSources> levels;  // by Level number
+  std::vector<int> itemLines;          // each written item's [[items]] line in game.toml
+};
 
 // Reads the whole source below `sourceDir` (its game.toml and the Level
 // manifests it lists). Returns nothing when there are errors. `sources`,
 // when given, receives where the parts of each Level come from.
+// Art is mapped by colour as `art` says (authoring/build/art_colours.h);
+// item icons, shown over every room, by Level 0's palette.
 std::optional<GameFiles> ReadGameSource(const std::filesystem::path& sourceDir, Findings& findings,
-                                        GameSources* sources = nullptr);
+                                        GameSources* sources = nullptr, const ArtOptions& art = {});
 
 }  // namespace pointclick::authoring

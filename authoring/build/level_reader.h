@@ -24,6 +24,8 @@ struct GameScope {
   std::set<int> levels;
   bool levelsUnknown = false;  // a Level of the list could not be read
   int itemCount = 0;
+  const FullScreenImage* font = nullptr;  // the Font picture, when it was read
+  ArtOptions art;
 };
 
 class LevelReader {
@@ -32,10 +34,17 @@ class LevelReader {
 
   std::optional<LevelFiles> Read(int number);
   LevelSources& sources() { return sources_; }
+  // The Level's palette as art is mapped to it, once the room picture is read.
+  const std::optional<LevelColours>& colours() const { return colours_; }
 
  private:
   // The Level and costume files.
   void RoomPictures(const toml::table& t);
+  // The entries the interface keeps for itself, in the room palette.
+  void InterfaceEntries(const toml::table& t);
+  // Art mapped to the Level's colours (its indices as they are when the room
+  // picture could not be read: the build stops then anyway).
+  std::optional<IndexedPicture> Art(Manifest& m, const toml::node* at, const std::string& relative);
   void Actors(const toml::table& t);
   void Objects(const toml::table& t);
   void Polys(const toml::table& t);
@@ -43,7 +52,7 @@ class LevelReader {
   void GivenRoutes(const toml::node* rn, std::size_t n);
   void Effects(const toml::table& t);
   // One frame set: a list of PNG frames, or a sheet cut into frames.
-  static std::optional<std::vector<Bitmap>> FrameSet(Manifest& m, const toml::table& st);
+  std::optional<std::vector<Bitmap>> FrameSet(Manifest& m, const toml::table& st);
   void Costumes(const toml::table& t);
 
   // Dialogues, scripts and responses.
@@ -63,6 +72,7 @@ class LevelReader {
   const GameScope& game_;
   Symbols symbols_;
   LevelFiles out_;
+  std::optional<LevelColours> colours_;
   LevelSources sources_;
   std::vector<int> actorKinds_;
   std::set<int> objectNumbers_;

@@ -1,6 +1,7 @@
 // A Level of the game source: its room (pictures, actors, room objects,
 // Polys and routes, palette effects) and its costumes.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "authoring/build/level_reader.h"
@@ -36,15 +37,16 @@ std::optional<LevelFiles> LevelReader::Read(int number) {
   sources_.manifest = m_.file();
   sources_.pictureLine = LineOf(t.get("picture"));
   if (m_.findings().ErrorCount() > errorsAtStart_) symbols_.incomplete.insert({'@', '%'});
+  Effects(t);  // before the pictures: art takes no entry that an effect changes
   RoomPictures(t);
   int errors = m_.findings().ErrorCount();
   Actors(t);
   if (m_.findings().ErrorCount() > errors) symbols_.incomplete.insert('%');
+  InterfaceEntries(t);
   errors = m_.findings().ErrorCount();
   Objects(t);
   if (m_.findings().ErrorCount() > errors) symbols_.incomplete.insert('@');
   Polys(t);
-  Effects(t);
   Costumes(t);
   Dialogues(t);
   Scripts(t);
@@ -54,7 +56,9 @@ std::optional<LevelFiles> LevelReader::Read(int number) {
 }
 
 void LevelReader::RoomPictures(const toml::table& t) {
-  auto pic = m_.Png(t, "picture");
+  auto pic = m_.Png(t, "picture",
+                    "the room picture gives the Level's palette: save it as an indexed PNG (the other "
+                    "pictures of the Level may be of any kind)");
   if (pic) {
     if (pic->width % kPaneWidth != 0 || pic->width < kMinRoomWidth || pic->width > kMaxRoomWidth ||
         pic->height != kSceneRows) {
@@ -67,9 +71,14 @@ void LevelReader::RoomPictures(const toml::table& t) {
       out_.level.roomWidth = static_cast<std::int16_t>(pic->width);
       out_.level.picture = ToBitmap(*pic);
       out_.level.palette = ToPalette(*pic);
+      std::vector<int> effects;
+      for (const LevelPaletteEffect& e : out_.level.effects) effects.push_back(e.colourIndex);
+      colours_ = ColoursOf(out_.level.palette, static_cast<int>(pic->palette.size()), effects);
     }
   }
-  auto depth = m_.Png(t, "depth");
+  auto depth = m_.Png(t, "depth",
+                      "its indices are depth values, not colours: save it as an indexed PNG whose index is "
+                      "the depth");
   if (depth && pic) {
     if (depth->width != pic->width || depth->height != pic->height) {
       m_.Error(t.get("depth"), "the depth mask is " + std::to_string(depth->width) + " x " +
@@ -79,6 +88,28 @@ void LevelReader::RoomPictures(const toml::table& t) {
       out_.level.depth = ToBitmap(*depth);
     }
   }
+}
+
+void LevelReader::InterfaceEntries(const toml::table& t) {
+  if (!colours_ || !game_.font) return;
+  const int actorCount = static_cast<int>(out_.level.actors.size()) + 1;  // the Ego is not listed
+  std::string report;
+  const auto interface = InterfaceColours(game_.font->pixels.pixels, actorCount);
+  if (!KeepInterfaceEntries(interface, game_.font->palette, *colours_, out_.level.picture.pixels,
+                            game_.art.moveInterfaceColours, report)) {
+    m_.Error(t.get("picture"), report);
+    return;
+  }
+  if (!report.empty()) m_.Warning(t.get("picture"), report);
+  out_.level.palette = colours_->palette;
+}
+
+std::optional<IndexedPicture> LevelReader::Art(Manifest& m, const toml::node* at,
+                                               const std::string& relative) {
+  if (colours_) return m.ArtAt(at, relative, *colours_, game_.art.remap);
+  auto pic = m.AnyPngAt(at, relative);
+  if (!pic || !pic->indexed) return std::nullopt;
+  return IndexedPicture{pic->width, pic->height, std::move(pic->pixels), {}};
 }
 
 void LevelReader::Actors(const toml::table& t) {
@@ -107,7 +138,8 @@ void LevelReader::Actors(const toml::table& t) {
     // The symbol is known even for a refused actor, so that its uses raise no further errors.
     if (symbol && !symbol->empty()) {
       const bool given = at->get("symbol") != nullptr;
-      AddSymbol(m_, at->get("symbol"), symbols_, symbols_.actorNumber, '%', *symbol, a, given);
+      AddSymbol(m_, at->get("symbol"), symbols_, symbols_.actorNumber, '%', *symbol, a, given,
+                at->get("name"));
       if (!symbols_.actorId.contains(*symbol)) symbols_.actorId[*symbol] = static_cast<int>(id.value_or(0));
     }
     ++a;
@@ -141,6 +173,7 @@ void LevelReader::Objects(const toml::table& t) {
     }
     int width = 0, height = 0;
     bool good = name && number && binVar && spare && cursor && x && y;
+    bool imageRefused = false;  // its error stands alone: no "width" or "height" is asked for then
     if (const toml::array* images = ArrayOf(m_, *ot, "images")) {
       for (const auto& e : *images) {
         const auto* s = e.as_string();
@@ -149,9 +182,10 @@ void LevelReader::Objects(const toml::table& t) {
           good = false;
           continue;
         }
-        auto pic = m_.PngAt(&e, s->get());
+        auto pic = Art(m_, &e, s->get());
         if (!pic) {
           good = false;
+          imageRefused = true;
           continue;
         }
         if (o.images.empty()) {
@@ -166,7 +200,9 @@ void LevelReader::Objects(const toml::table& t) {
         o.images.push_back(ToBitmap(*pic));
       }
     }
-    if (o.images.empty()) {
+    if (imageRefused) {
+      good = false;
+    } else if (o.images.empty()) {
       auto w = m_.Int(*ot, "width", 0, kInt16Max);
       auto h = m_.Int(*ot, "height", 0, kInt16Max);
       good = good && w && h;
@@ -211,7 +247,8 @@ void LevelReader::Objects(const toml::table& t) {
     if (name) {
       const bool given = ot->get("symbol") != nullptr;
       if (auto symbol = m_.String(*ot, "symbol", DefaultSymbol(*name))) {
-        AddSymbol(m_, ot->get("symbol"), symbols_, symbols_.objectIndex, '@', *symbol, index, given);
+        AddSymbol(m_, ot->get("symbol"), symbols_, symbols_.objectIndex, '@', *symbol, index, given,
+                  ot->get("name"));
         const int n = static_cast<int>(number.value_or(index));
         if (!symbols_.objectNumber.contains(*symbol)) symbols_.objectNumber[*symbol] = n;
         objectNumbers_.insert(n);
@@ -256,7 +293,8 @@ void LevelReader::Polys(const toml::table& t) {
     Poly p;
     bool good = true;
     if (!ca || ca->size() != 4) {
-      m_.Error(cn ? cn : pt, "a Poly has \"corners\", four points [x, y]");
+      m_.Error(cn ? cn : pt, std::string("a Poly has \"corners\", four points [x, y]") +
+                                 (ca ? "; this one has " + std::to_string(ca->size()) : ""));
       good = false;
     } else {
       Corners given{};
@@ -300,9 +338,17 @@ void LevelReader::Polys(const toml::table& t) {
   RouteTables r = ComputeRoutes(corners);
   for (auto [from, to] : r.unreachable) {
     if (from > to) continue;  // sharing edges goes both ways: one finding a pair
-    m_.Error(polys[static_cast<std::size_t>(from - 1)], "no route from Poly " + std::to_string(from) +
-                                                            " to Poly " + std::to_string(to) +
-                                                            ": no chain of Polys sharing edges joins them");
+    const double gap =
+        PolyGap(corners[static_cast<std::size_t>(from - 1)], corners[static_cast<std::size_t>(to - 1)]);
+    char gapText[32];
+    std::snprintf(gapText, sizeof gapText, "%.1f", gap);
+    m_.Error(polys[static_cast<std::size_t>(from - 1)],
+             "no route from Poly " + std::to_string(from) + " to Poly " + std::to_string(to) +
+                 ": no chain of Polys sharing edges joins them; Poly " + std::to_string(from) + " and Poly " +
+                 std::to_string(to) +
+                 (gap > 0 ? " are " + std::string(gapText) + " pixels apart"
+                          : " touch but share no stretch of edge") +
+                 " (Polys join where an edge of one lies along an edge of the other)");
   }
   for (std::size_t from = 1; from <= n; ++from) {
     for (std::size_t to = 1; to <= n; ++to) {
@@ -393,13 +439,15 @@ std::optional<std::vector<Bitmap>> LevelReader::FrameSet(Manifest& m, const toml
         m.Error(&e, "each frame is the name of a PNG file");
         return std::nullopt;
       }
-      auto pic = m.PngAt(&e, s->get());
+      auto pic = Art(m, &e, s->get());
       if (!pic) return std::nullopt;
       frames.push_back(ToBitmap(*pic));
       where.push_back(&e);
     }
   } else if (st.get("sheet")) {
-    auto sheet = m.Png(st, "sheet");
+    auto sheetName = m.String(st, "sheet");
+    if (!sheetName) return std::nullopt;
+    auto sheet = Art(m, st.get("sheet"), *sheetName);
     if (!sheet) return std::nullopt;
     auto fw = m.Int(st, "frame_width", 1, kInt16Max);
     auto fh = m.Int(st, "frame_height", 1, kInt16Max, sheet->height);

@@ -1,5 +1,6 @@
 #include "authoring/build/manifest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -196,7 +197,9 @@ std::optional<std::string> Manifest::String(const toml::table& t, std::string_vi
   }
   if (const auto* s = n->as_string()) {
     if (s->get().find('"') != std::string::npos) {
-      Error(n, "a text that holds a double quote cannot be stored in a data file");
+      Error(n,
+            "a text cannot hold a double quote (the data files end a text at one); write ' (an apostrophe) "
+            "instead");
       return std::nullopt;
     }
     return s->get();
@@ -286,27 +289,79 @@ bool Manifest::FileExists(const toml::node* at, const fs::path& p) {
   return false;
 }
 
-std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::string& relative) {
+namespace {
+// The reader names the file by its whole path; the author knows it by the source's.
+std::string WithoutPath(std::string error, const fs::path& p) {
+  if (const std::string whole = p.string(); error.starts_with(whole)) {
+    error = error.substr(whole.size());
+    if (error.starts_with(": ")) error = error.substr(2);
+  }
+  return error;
+}
+}  // namespace
+
+void Manifest::Warning(const toml::node* at, const std::string& message) {
+  if (at) {
+    findings_.Warning(file_, static_cast<int>(at->source().begin.line),
+                      static_cast<int>(at->source().begin.column), message);
+  } else {
+    findings_.Warning(file_, 0, 0, message);
+  }
+}
+
+std::optional<IndexedPicture> Manifest::PngAt(const toml::node* at, const std::string& relative,
+                                              std::string_view whyIndexed) {
   IndexedPicture pic;
   std::string error;
   const fs::path p = Resolve(relative);
   if (!FileExists(at, p)) return std::nullopt;
   if (!ReadSourcePicture(p, pic, error)) {
-    // The reader names the file by its whole path; the author knows it by the source's.
-    if (const std::string whole = p.string(); error.starts_with(whole)) {
-      error = error.substr(whole.size());
-      if (error.starts_with(": ")) error = error.substr(2);
-    }
+    error = WithoutPath(error, p);
+    if (error.starts_with("not an indexed") && !whyIndexed.empty()) error += "; " + std::string(whyIndexed);
     Error(at, Shown(p) + ": " + error);
     return std::nullopt;
   }
   return pic;
 }
 
-std::optional<IndexedPicture> Manifest::Png(const toml::table& t, std::string_view key) {
+std::optional<IndexedPicture> Manifest::Png(const toml::table& t, std::string_view key,
+                                            std::string_view whyIndexed) {
   auto name = String(t, key);
   if (!name) return std::nullopt;
-  return PngAt(t.get(key), *name);
+  return PngAt(t.get(key), *name, whyIndexed);
+}
+
+std::optional<AnyPicture> Manifest::AnyPngAt(const toml::node* at, const std::string& relative) {
+  AnyPicture pic;
+  std::string error;
+  const fs::path p = Resolve(relative);
+  if (!FileExists(at, p)) return std::nullopt;
+  if (!ReadSourceArt(p, pic, error)) {
+    Error(at, Shown(p) + ": " + WithoutPath(error, p));
+    return std::nullopt;
+  }
+  return pic;
+}
+
+std::optional<IndexedPicture> Manifest::MapAt(const toml::node* at, const std::string& relative,
+                                              const AnyPicture& picture, const LevelColours& colours,
+                                              Remap remap) {
+  std::string error, warning;
+  auto pixels = MapArt(picture, colours, remap, error, warning);
+  const std::string shown = Shown(Resolve(relative));
+  if (!warning.empty()) Warning(at, shown + ": " + warning);
+  if (!pixels) {
+    Error(at, shown + ": " + error);
+    return std::nullopt;
+  }
+  return IndexedPicture{picture.width, picture.height, std::move(*pixels), {}};
+}
+
+std::optional<IndexedPicture> Manifest::ArtAt(const toml::node* at, const std::string& relative,
+                                              const LevelColours& colours, Remap remap) {
+  auto pic = AnyPngAt(at, relative);
+  if (!pic) return std::nullopt;
+  return MapAt(at, relative, *pic, colours, remap);
 }
 
 std::optional<std::string> Manifest::TextFile(const toml::table& t, std::string_view key,
@@ -361,8 +416,19 @@ std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std:
 }
 
 void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
-               char prefix, const std::string& name, int value, bool explicitName) {
+               char prefix, const std::string& name, int value, bool explicitName, const toml::node* nameAt) {
   const std::string full = std::string(1, prefix) + name;
+  // One error here rather than one at every use: a name written in another
+  // script becomes a symbol no source can spell the same way for sure.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    m.Error(explicitName || !nameAt ? at : nameAt,
+            "the symbol \"" + full +
+                "\" holds letters outside A-Z; symbols are written in the letters A-Z, "
+                "digits and _" +
+                (explicitName ? std::string() : ": give it a \"symbol\" of those"));
+    table.emplace(name, value);
+    return;
+  }
   if (table.contains(name)) {
     if (explicitName) m.Error(at, "the symbol \"" + full + "\" is already taken");
     s.ambiguous.insert(full);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/build/art_colours.h"
 #include "authoring/build/symbols.h"
 #include "authoring/shared/findings.h"
 #include "authoring/writers/game_writers.h"
@@ -61,9 +62,22 @@ class Manifest {
   // Whether `p` is a file; if not, an error at `at` (the place naming it).
   bool FileExists(const toml::node* at, const std::filesystem::path& p);
 
+  void Warning(const toml::node* at, const std::string& message);
+
   // Reads an indexed PNG named by key `key` of `t`; errors placed at the key.
-  std::optional<IndexedPicture> Png(const toml::table& t, std::string_view key);
-  std::optional<IndexedPicture> PngAt(const toml::node* at, const std::string& relative);
+  // `whyIndexed`, when given, follows the refusal of a PNG of another kind.
+  std::optional<IndexedPicture> Png(const toml::table& t, std::string_view key,
+                                    std::string_view whyIndexed = {});
+  std::optional<IndexedPicture> PngAt(const toml::node* at, const std::string& relative,
+                                      std::string_view whyIndexed = {});
+  // Reads art of any PNG kind and maps it by colour to `colours`
+  // (authoring/build/art_colours.h); the picture has no palette of its own.
+  std::optional<IndexedPicture> ArtAt(const toml::node* at, const std::string& relative,
+                                      const LevelColours& colours, Remap remap);
+  std::optional<AnyPicture> AnyPngAt(const toml::node* at, const std::string& relative);
+  // Maps a picture read by AnyPngAt; the finding names `relative`.
+  std::optional<IndexedPicture> MapAt(const toml::node* at, const std::string& relative,
+                                      const AnyPicture& picture, const LevelColours& colours, Remap remap);
   // Reads a text file named by key `key`.
   std::optional<std::string> TextFile(const toml::table& t, std::string_view key, std::string& shownName);
 
@@ -99,8 +113,11 @@ const toml::array* ArrayOf(Manifest& m, const toml::table& t, std::string_view k
 std::vector<const toml::table*> TablesOf(Manifest& m, const toml::table& t, std::string_view key);
 
 // Gives `name` the value in `table` (one of the tables of `s`); a name given
-// twice becomes ambiguous, and an error where the source spelled it out.
+// twice becomes ambiguous, and an error where the source spelled it out. A
+// name of letters outside A-Z is an error at the symbol, or at `nameAt` (the
+// name it was made from).
 void AddSymbol(Manifest& m, const toml::node* at, Symbols& s, std::map<std::string, int, std::less<>>& table,
-               char prefix, const std::string& name, int value, bool explicitName);
+               char prefix, const std::string& name, int value, bool explicitName,
+               const toml::node* nameAt = nullptr);
 
 }  // namespace pointclick::authoring

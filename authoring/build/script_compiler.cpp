@@ -16,6 +16,8 @@
 namespace pointclick::authoring {
 
 namespace {
+constexpr const char* kNoQuoteInText =
+    "a text cannot hold a double quote (the data files end a text at one); write ' (an apostrophe) instead";
 
 struct Token {
   std::string text;
@@ -146,7 +148,14 @@ class Compiler {
         i = close + 1;
         while (i < line.size() && IsBlank(line[i])) ++i;
         if (i < line.size() && line[i] != ',' && line[i] != '#') {
-          Error(lineNo, static_cast<int>(i) + 1, "a comma or the line end must follow quoted text");
+          // More quotes further on: a quote inside the text ended it early.
+          const std::size_t comma = line.find(',', i);
+          const std::size_t quote = line.find('"', i);
+          if (quote != std::string_view::npos && (comma == std::string_view::npos || quote < comma)) {
+            Error(lineNo, t.col, kNoQuoteInText);
+          } else {
+            Error(lineNo, static_cast<int>(i) + 1, "a comma or the line end must follow quoted text");
+          }
           return;
         }
       } else {
@@ -161,7 +170,7 @@ class Compiler {
           return;
         }
         if (t.text.find('"') != std::string::npos) {
-          Error(lineNo, t.col, "a text that holds a double quote cannot be stored in a data file");
+          Error(lineNo, t.col, kNoQuoteInText);
           return;
         }
       }
@@ -304,9 +313,18 @@ class Compiler {
     const int lo = std::min(first, last), hi = std::max(first, last);
     for (int f = lo; f <= hi; ++f) {
       if (!FrameExists(c, s, f)) {
-        Error(at.line, at.col,
-              "costume " + std::to_string(c) + " has no frame " + std::to_string(f) + " in frame set " +
-                  std::to_string(s));
+        if (scope_.frames.empty()) {
+          Error(at.line, at.col,
+                "the Level has no costumes: list them in its level.toml as [[costumes]], costume 1 first");
+        } else if (c < 1 || c > static_cast<int>(scope_.frames.size())) {
+          Error(at.line, at.col,
+                "the Level has no costume " + std::to_string(c) + "; its [[costumes]] are 1.." +
+                    std::to_string(scope_.frames.size()));
+        } else {
+          Error(at.line, at.col,
+                "costume " + std::to_string(c) + " has no frame " + std::to_string(f) + " in frame set " +
+                    std::to_string(s));
+        }
         return;
       }
     }

@@ -64,8 +64,8 @@ void ScriptEntries(const std::string& file, const ScriptFile& scripts, const Lev
 }
 
 // The parts of a Level file the check reports on: each Poly (its line after
-// the "Polys" label), the palette, and each room object (its label and
-// record).
+// the "Polys" label), the palette, and each room object (its label, its
+// record, its walk-to point and its name).
 void LevelEntries(const std::string& file, const LevelFile& level, const LevelSources& sources,
                   std::vector<SourceMapEntry>& out) {
   const std::string text = WriteLevelFile(level);
@@ -87,7 +87,7 @@ void LevelEntries(const std::string& file, const LevelFile& level, const LevelSo
     } else if (l == "Palette") {
       add(k + 1, k + kPaletteEntries, sources.pictureLine);
     } else if (l.starts_with("Object ") && object < sources.objectLines.size()) {
-      add(k, k + 1, sources.objectLines[object++]);
+      add(k, k + 3, sources.objectLines[object++]);  // label, record, walk-to point, name
     }
   }
 }
@@ -140,9 +140,15 @@ void DialogueEntries(const std::string& file, const DialogueFile& dialogues, con
 
 std::vector<SourceMapEntry> SourceMapEntries(const GameFiles& game, const GameSources& sources) {
   std::vector<SourceMapEntry> out;
+  // The items file: the count, then each item's name on a line of its own.
+  const std::string items = GameDirectory::DisplayName(InventoryFilePath());
+  for (std::size_t k = 0; k < sources.itemLines.size() && k < game.items.size(); ++k) {
+    const int line = static_cast<int>(k) + 2;
+    out.push_back(SourceMapEntry{items, line, line, 0, "game.toml", sources.itemLines[k], ""});
+  }
   for (const auto& [number, level] : game.levels) {
-    auto it = sources.find(number);
-    if (it == sources.end()) continue;
+    auto it = sources.levels.find(number);
+    if (it == sources.levels.end()) continue;
     const std::string name = std::to_string(number);
     LevelEntries(GameDirectory::DisplayName(LevelFilePath(name)), level.level, it->second, out);
     ScriptEntries(GameDirectory::DisplayName(ScriptFilePath(name)), level.scripts, it->second, out);

@@ -94,6 +94,16 @@ class CheckedReader {
 
 // The warning for a spoken text with a line wider than the screen, or "".
 std::string TooWideSpoken(const std::string& text);
+// Where a text is drawn: spoken (the large font), on the sentence line
+// (letters, digits and spaces only) or as a dialogue choice (the small font).
+enum class TextPlace { kSpoken, kSentence, kChoice };
+// The warning for the characters of `text` that the font of `place` cannot
+// draw: they show nothing and take no room. "" when every character is
+// drawn. `what` names the text.
+std::string UndrawableCharacter(const std::string& text, TextPlace place, const std::string& what);
+// The warning for a name that, after the longest verb, runs off the
+// sentence line, or "".
+std::string TooLongForSentence(const std::string& name, const std::string& what);
 
 // Runs `body`; a GameDataError (the engine would stop there) becomes a finding.
 template <typename F>

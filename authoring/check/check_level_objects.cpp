@@ -43,7 +43,11 @@ bool CheckLevelObjects(CheckedReader& r, LevelInfo& level, int objectCount) {
     ob.imageOffset = r.Int("image offset");
     ob.walkToX = r.Int("walk-to x");
     ob.walkToY = r.Int("walk-to y");
-    (void)r.Text();
+    const std::string name = r.Text();
+    const std::string what = "the name of object " + std::to_string(o);
+    if (const std::string bad = UndrawableCharacter(name, TextPlace::kSentence, what); !bad.empty())
+      r.Warning(bad);
+    if (const std::string longName = TooLongForSentence(name, what); !longName.empty()) r.Warning(longName);
     const long long bytes = static_cast<long long>(ob.width) * ob.height;
     if (ob.imageCount < 0 || ob.width < 0 || ob.height < 0) {
       r.Error(at, "object " + std::to_string(o) + " has a negative image count or size");

@@ -277,6 +277,13 @@ void CheckDialogueFile(const GameInfo& game, LevelInfo& level, Findings& finding
           const Where lineAAt = r.Here();
           if (const std::string wide = TooWideSpoken(lineA.empty() ? choice : lineA); !wide.empty())
             r.Warning(lineA.empty() ? choiceAt : lineAAt, wide);
+          if (const std::string bad = UndrawableCharacter(choice, TextPlace::kChoice, "the choice");
+              !bad.empty())
+            r.Warning(choiceAt, bad);
+          if (const std::string bad =
+                  UndrawableCharacter(lineA.empty() ? choice : lineA, TextPlace::kSpoken, "the spoken text");
+              !bad.empty())
+            r.Warning(lineA.empty() ? choiceAt : lineAAt, bad);
           (void)r.Spoken();
           for (const char* who : {"first speaker", "second speaker"}) {
             const float a = r.Float(who);
@@ -457,7 +464,11 @@ void CheckIVerbFile(const GameInfo& game, LevelInfo& level, Findings& findings) 
 
 void CheckPlacements(const LevelInfo& level, const ScriptsOfLevel& scripts, Findings& findings) {
   using Point = std::pair<int, int>;
+  bool egoPlaced = false;
+  const bool polysKnown = level.levelRead && level.polysSound && !level.polys.empty();
   for (std::size_t k = 0; k < scripts.scripts.size(); ++k) {
+    std::optional<Point> ego;                         // where this script last placed the Ego
+    std::vector<std::pair<int, Where>> currentPolys;  // its "Set Current Poly" for the Ego
     std::set<int> actors;
     if (auto it = level.starters.find(static_cast<int>(k) + 1); it != level.starters.end())
       actors = it->second;
@@ -481,6 +492,12 @@ void CheckPlacements(const LevelInfo& level, const ScriptsOfLevel& scripts, Find
         }
         shown = placed;  // the frame drawn before this placement
         placed[a] = Point{x, y};
+        if (a == kEgo) {
+          egoPlaced = true;
+          ego = Point{x, y};
+        }
+      } else if (c.command == Command::kSetCurrentPoly && n(0) == kEgo) {
+        currentPolys.emplace_back(n(1), c.where);
       } else if (entry && c.command == Command::kFadeIn) {
         for (const auto& [a, at] : placed) {
           auto it = shown.find(a);
@@ -496,6 +513,30 @@ void CheckPlacements(const LevelInfo& level, const ScriptsOfLevel& scripts, Find
         break;
       }
     }
+    // The Poly a walk starts from must hold the place the Ego was put at.
+    for (const auto& [p, where] : currentPolys) {
+      if (!ego || !polysKnown || p < 1 || p > static_cast<int>(level.polys.size())) continue;
+      const auto x = static_cast<std::int16_t>(ego->first), y = static_cast<std::int16_t>(ego->second);
+      if (PointInPoly(level.polys[static_cast<std::size_t>(p - 1)], x, y)) continue;
+      std::string in;
+      for (std::size_t q = 0; q < level.polys.size() && in.empty(); ++q) {
+        if (!IsEmptyPoly(level.polys[q]) && PointInPoly(level.polys[q], x, y))
+          in = " (it stands in Poly " + std::to_string(q + 1) + ")";
+      }
+      if (in.empty()) continue;  // outside every Poly: the placement's own warning says so
+      findings.Warning(scripts.file, where.line, where.col,
+                       QuotedKeyword(Command::kSetCurrentPoly) + " names Poly " + std::to_string(p) +
+                           ", but the script places the Ego at (" + std::to_string(x) + ", " +
+                           std::to_string(y) + "), outside it" + in +
+                           ": its next walk is planned from the wrong Poly");
+    }
+  }
+  if (!egoPlaced && polysKnown && !scripts.scripts.empty() && !scripts.scripts[0].empty()) {
+    const Where at = scripts.scripts[0].front().where;
+    findings.Warning(scripts.file, at.line, at.col,
+                     "no script of the Level places the Ego (" + QuotedKeyword(Command::kChooseActor) +
+                         " 1, then " + QuotedKeyword(Command::kPlaceActor) +
+                         "): it stands wherever the Level before left it");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "core/palette.h"
+#include "interface/font_text.h"
 #include "interface/speech.h"
 #include "interface/verb_panel.h"
 #include "resources/full_screen_image.h"
@@ -142,9 +143,78 @@ std::string TooWideSpoken(const std::string& text) {
   }
 }
 
+namespace {
+// The whole character that starts at `i`: a UTF-8 sequence, or one byte.
+std::string CharacterAt(const std::string& text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  n = std::min(n, text.size() - i);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return text.substr(i, 1);
+  }
+  return text.substr(i, n);
+}
+}  // namespace
+
+std::string UndrawableCharacter(const std::string& text, TextPlace place, const std::string& what) {
+  const bool sentence = place == TextPlace::kSentence;
+  std::vector<std::string> found;  // the characters, each once, in order
+  bool beyondAscii = false, punctuation = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::string ch = CharacterAt(text, i);
+    i += ch.size();
+    if (place == TextPlace::kSpoken && c == static_cast<unsigned char>(kSpeechLineBreak)) continue;
+    const GlyphRule g = place == TextPlace::kSpoken ? LargeFontRule(c) : SmallFontRule(c, sentence);
+    if (g.offset >= 0 || g.advance > 0) continue;
+    (c >= 0x80 ? beyondAscii : punctuation) = true;
+    if (std::find(found.begin(), found.end(), ch) == found.end()) found.push_back(ch);
+  }
+  if (found.empty()) return {};
+  std::string list;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    list += (k == 0 ? "" : k + 1 == found.size() ? " and " : ", ") + ("\"" + found[k] + "\"");
+  }
+  std::string why;
+  if (beyondAscii) why = "the fonts draw the letters A-Z and a-z, without accents";
+  if (punctuation && sentence)
+    why += std::string(why.empty() ? "" : "; ") + "the sentence line draws letters, digits and spaces only";
+  const char* font = sentence                      ? "the sentence line"
+                     : place == TextPlace::kChoice ? "the panel's font"
+                                                   : "the speech font";
+  return what + " \"" + text + "\" holds " + list + ", which " + font +
+         " cannot draw: " + (found.size() == 1 ? "it shows" : "they show") + " nothing and take" +
+         (found.size() == 1 ? "s" : "") + " no room" + (why.empty() ? "" : " (" + why + ")");
+}
+
+std::string TooLongForSentence(const std::string& name, const std::string& what) {
+  // The sentence is centred on x 162 by its length, 6 pixels a character
+  // (DrawSentenceText): one that starts left of 0 or ends right of the
+  // screen is cut.
+  std::size_t longest = 0;
+  for (std::string_view w : kVerbWords) longest = std::max(longest, w.size());
+  std::string verb;
+  for (std::string_view w : kVerbWords) {
+    if (w.size() == longest) {
+      verb = std::string(w);
+      break;
+    }
+  }
+  const std::string text = verb + " " + name;
+  int width = 0;
+  for (char c : text) width += SmallFontRule(static_cast<unsigned char>(c), true).advance;
+  const int left = 162 - 6 * static_cast<int>(text.size()) / 2;
+  if (left >= 0 && left + width <= kScreenWidth) return {};
+  return what + " \"" + name + "\" is too long for the sentence line: \"" + text +
+         "\" runs off the screen (" + std::to_string(text.size()) + " characters; about " +
+         std::to_string(2 * 162 / 6) + " fit)";
+}
+
 std::string CheckedReader::Spoken() {
   std::string text = reader_.ReadText();
   if (const std::string wide = TooWideSpoken(text); !wide.empty()) Warning(wide);
+  if (const std::string bad = UndrawableCharacter(text, TextPlace::kSpoken, "the spoken text"); !bad.empty())
+    Warning(bad);
   return text;
 }
 
@@ -158,7 +228,7 @@ void CheckInterfaceColours(const GameInfo& game, const LevelInfo& level, Finding
       "the room palette changes " + std::to_string(changed.size()) +
           (changed.size() == 1 ? " entry" : " entries") +
           " the interface draws with from the Font picture's colours: " + InterfaceColourList(changed, 3) +
-          " (pointclick build --keep-interface-colours keeps them)");
+          " (pointclick build --move-interface-colours moves the room's colours off them)");
 }
 
 void CheckImages(GameInfo& game, Findings& findings) {
@@ -231,7 +301,13 @@ void CheckInventory(GameInfo& game, Findings& findings) {
       return;
     }
     game.itemCount = r.Count(n, "item count");
-    for (int k = 1; k <= game.itemCount; ++k) (void)r.Text();
+    for (int k = 1; k <= game.itemCount; ++k) {
+      const std::string name = r.Text();
+      const std::string what = "the name of item " + std::to_string(k);
+      if (const std::string bad = UndrawableCharacter(name, TextPlace::kSentence, what); !bad.empty())
+        r.Warning(bad);
+      if (const std::string longName = TooLongForSentence(name, what); !longName.empty()) r.Warning(longName);
+    }
     for (int k = 1; k <= game.itemCount; ++k) {
       bool reported = false;
       std::array<std::uint8_t, kSpriteHeaderBytes> header{};

@@ -1,8 +1,10 @@
 #include "authoring/shared/poly_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 
 namespace pointclick::authoring {
 
@@ -34,8 +36,31 @@ bool IsClockwiseConvex(const Corners& c) {
   return true;
 }
 
+namespace {
+// Whether the segments ab and cd cross at a point inside both.
+bool Cross(P a, P b, P c, P d) {
+  auto side = [](long long v) { return (v > 0) - (v < 0); };
+  const int d1 = side(Cross(a, b, c)), d2 = side(Cross(a, b, d));
+  const int d3 = side(Cross(c, d, a)), d4 = side(Cross(c, d, b));
+  return d1 * d2 < 0 && d3 * d4 < 0;
+}
+
+std::string Shown(const PolyCorner& c) {
+  return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+}
+}  // namespace
+
 std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) {
   Corners c = given;
+  // Opposite edges that cross make a bow tie: the corners are not given in
+  // order around the area.
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (Cross(Of(c[i]), Of(c[i + 1]), Of(c[i + 2]), Of(c[(i + 3) % 4]))) {
+      why = "its corners cross: the edge " + Shown(c[i]) + " to " + Shown(c[i + 1]) + " crosses the edge " +
+            Shown(c[i + 2]) + " to " + Shown(c[(i + 3) % 4]) + "; list the corners in order around the area";
+      return std::nullopt;
+    }
+  }
   const long long area = DoubledArea(c);
   if (area == 0) {
     why = "the corners enclose no area";
@@ -43,7 +68,7 @@ std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why) 
   }
   if (area < 0) std::reverse(c.begin(), c.end());
   if (!IsClockwiseConvex(c)) {
-    why = "the area is not convex (or its edges cross)";
+    why = "the area is not convex";
     return std::nullopt;
   }
   std::size_t first = 0;
@@ -92,6 +117,36 @@ std::optional<PolyCorner> SharedEdgeGate(const Corners& a, const Corners& b) {
         best = gate;
         bestLength = length;
       }
+    }
+  }
+  return best;
+}
+
+double PolyGap(const Corners& a, const Corners& b) {
+  auto pointToSegment = [](P p, P s0, P s1) {
+    const double dx = static_cast<double>(s1.x - s0.x), dy = static_cast<double>(s1.y - s0.y);
+    const double len2 = dx * dx + dy * dy;
+    double t =
+        len2 == 0 ? 0 : (static_cast<double>(p.x - s0.x) * dx + static_cast<double>(p.y - s0.y) * dy) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = static_cast<double>(s0.x) + t * dx - static_cast<double>(p.x);
+    const double ey = static_cast<double>(s0.y) + t * dy - static_cast<double>(p.y);
+    return std::sqrt(ex * ex + ey * ey);
+  };
+  double best = -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    const Corners& from = pass == 0 ? a : b;
+    const Corners& to = pass == 0 ? b : a;
+    for (std::size_t i = 0; i < 4; ++i) {
+      for (std::size_t j = 0; j < 4; ++j) {
+        const double d = pointToSegment(Of(from[i]), Of(to[j]), Of(to[(j + 1) % 4]));
+        if (best < 0 || d < best) best = d;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t j = 0; j < 4; ++j) {
+      if (Cross(Of(a[i]), Of(a[(i + 1) % 4]), Of(b[j]), Of(b[(j + 1) % 4]))) return 0;
     }
   }
   return best;

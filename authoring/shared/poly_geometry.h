@@ -24,11 +24,16 @@ bool IsClockwiseConvex(const Corners& c);
 
 // Orders corners given around the area in either direction: clockwise on
 // the screen, starting at the top corner (the left one of two). Returns
-// nothing, with a reason, when the area is not convex or has no area.
+// nothing, with a reason, when the corners cross, the area is not convex or
+// it has no area.
 std::optional<Corners> NormaliseCorners(const Corners& given, std::string& why);
 
 // The gate between two Polys: the lattice point nearest the middle of the
 // longest stretch of edge they share, or nothing when they share none.
 std::optional<PolyCorner> SharedEdgeGate(const Corners& a, const Corners& b);
+
+// The shortest distance between the outlines of two Polys, in pixels (0 when
+// they touch or cross).
+double PolyGap(const Corners& a, const Corners& b);
 
 }  // namespace pointclick::authoring

@@ -23,8 +23,8 @@ void ErrorFn(png_structp png, png_const_charp msg) {
 void WarnFn(png_structp, png_const_charp) {}
 }  // namespace
 
-bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
-                    std::int64_t maxPixels, std::string_view limitReason) {
+bool ReadAnyPng(const std::filesystem::path& path, AnyPicture& out, std::string& error,
+                std::int64_t maxPixels, std::string_view limitReason) {
   FilePtr f(std::fopen(path.string().c_str(), "rb"));
   if (!f) {
     error = "cannot open " + path.string();
@@ -39,7 +39,7 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
     return false;
   }
   std::vector<png_bytep> rows;
-  IndexedPicture pic;
+  AnyPicture pic;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     error = path.string() + ": not a readable PNG (" + pngError + ")";
@@ -49,11 +49,6 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
   png_read_info(png, info);
   const int colourType = png_get_color_type(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
-  if (colourType != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = path.string() + ": not an indexed (palette) PNG";
-    return false;
-  }
   const std::int64_t pixels =
       std::int64_t{png_get_image_width(png, info)} * std::int64_t{png_get_image_height(png, info)};
   if (pixels > maxPixels) {
@@ -64,26 +59,62 @@ bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std:
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  if (bitDepth < 8) png_set_packing(png);
+  pic.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (pic.indexed) {
+    if (bitDepth < 8) png_set_packing(png);
+  } else {
+    // Everything else becomes 8-bit RGBA: grey widened to 8 bits and to RGB,
+    // a tRNS colour to alpha, 16-bit components cut to their high byte.
+    if (bitDepth == 16) png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+      png_set_gray_to_rgb(png);
+    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+      png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    }
+  }
+  png_set_interlace_handling(png);
   png_read_update_info(png, info);
   pic.width = static_cast<int>(png_get_image_width(png, info));
   pic.height = static_cast<int>(png_get_image_height(png, info));
-  pic.pixels.assign(static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height), 0);
-  rows.resize(static_cast<std::size_t>(pic.height));
-  for (int y = 0; y < pic.height; ++y) {
-    rows[static_cast<std::size_t>(y)] =
-        pic.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  if (rowBytes != static_cast<std::size_t>(pic.width) * (pic.indexed ? 1U : 4U)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = path.string() + ": not a readable PNG (unexpected row size)";
+    return false;
   }
+  pic.pixels.assign(rowBytes * static_cast<std::size_t>(pic.height), 0);
+  rows.resize(static_cast<std::size_t>(pic.height));
+  for (int y = 0; y < pic.height; ++y)
+    rows[static_cast<std::size_t>(y)] = pic.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_colorp palette = nullptr;
   int count = 0;
-  if (png_get_PLTE(png, info, &palette, &count) & PNG_INFO_PLTE) {
+  if (pic.indexed && (png_get_PLTE(png, info, &palette, &count) & PNG_INFO_PLTE)) {
     for (int i = 0; i < count; ++i)
       pic.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) & PNG_INFO_tRNS) {
+      pic.paletteAlpha.assign(alpha, alpha + alphaCount);
+    }
   }
   png_destroy_read_struct(&png, &info, nullptr);
   out = std::move(pic);
+  return true;
+}
+
+bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
+                    std::int64_t maxPixels, std::string_view limitReason) {
+  AnyPicture pic;
+  if (!ReadAnyPng(path, pic, error, maxPixels, limitReason)) return false;
+  if (!pic.indexed) {
+    error = path.string() + ": not an indexed (palette) PNG";
+    return false;
+  }
+  out = IndexedPicture{pic.width, pic.height, std::move(pic.pixels), std::move(pic.palette)};
   return true;
 }
 

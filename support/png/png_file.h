@@ -37,6 +37,23 @@ struct IndexedPicture {
 bool ReadIndexedPng(const std::filesystem::path& path, IndexedPicture& out, std::string& error,
                     std::int64_t maxPixels = kMaxAnyPicturePixels, std::string_view limitReason = {});
 
+// A PNG of any kind, as the build maps pictures by colour: an indexed PNG
+// keeps its indices, its palette and the alpha its tRNS chunk gives each
+// entry (entries it leaves out are opaque); any other (RGB, RGBA, grey,
+// grey with alpha, of any bit depth) becomes 8-bit RGBA, 4 bytes a pixel.
+struct AnyPicture {
+  int width = 0;
+  int height = 0;
+  bool indexed = false;
+  std::vector<std::uint8_t> pixels;  // indexed: one index a pixel; else r, g, b, a
+  std::vector<Rgb8> palette;
+  std::vector<std::uint8_t> paletteAlpha;
+};
+
+// Reads any PNG, with ReadIndexedPng's messages and limit.
+bool ReadAnyPng(const std::filesystem::path& path, AnyPicture& out, std::string& error,
+                std::int64_t maxPixels = kMaxAnyPicturePixels, std::string_view limitReason = {});
+
 // Writes an 8-bit indexed PNG whole or not at all (WriteAtomicFile). Returns
 // false with a message naming the file and the reason on failure.
 bool WriteIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error,

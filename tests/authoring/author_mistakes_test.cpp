@@ -89,13 +89,24 @@ const Mistake kMistakes[] = {
     {.file = "levels/0/level.toml",
      .from = "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
      .to = "corners = [[0, 143], [300, 143], [100, 120], [0, 100]]",
+     .expected = "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex"},
+    {.file = "levels/0/level.toml",
+     .from = "corners = [[0, 143], [300, 143], [300, 100], [0, 100]]",
+     .to = "corners = [[0, 143], [300, 100], [300, 143], [0, 100]]",
      .expected =
-         "levels/0/level.toml:34:11: error: the Poly is refused: the area is not convex (or its edges "
-         "cross)"},
+         "levels/0/level.toml:34:11: error: the Poly is refused: its corners cross: the edge (0, 143) to "
+         "(300, 100) crosses the edge (300, 143) to (0, 100); list the corners in order around the "
+         "area"},
+    {.file = "levels/0/level.toml",
+     .from = "corners = [[300, 100], [639, 100], [639, 143], [300, 143]]",
+     .to = "corners = [[300, 100], [639, 100], [639, 143], [300, 143], [300, 120]]",
+     .expected =
+         "levels/0/level.toml:39:11: error: a Poly has \"corners\", four points [x, y]; this one has 5"},
     {.file = "levels/0/level.toml",
      .from = "corners = [[300, 100], [639, 100], [639, 143], [300, 143]]",
      .to = "corners = [[300, 100], [639, 100], [639, 143]]",
-     .expected = "levels/0/level.toml:39:11: error: a Poly has \"corners\", four points [x, y]"},
+     .expected =
+         "levels/0/level.toml:39:11: error: a Poly has \"corners\", four points [x, y]; this one has 3"},
     {.file = "levels/0/level.toml",
      .from = "\"door_closed.png\"",
      .to = "\"door_closd.png\"",
@@ -203,7 +214,45 @@ const Mistake kMistakes[] = {
            "20], [0, 20]]",
      .expected =
          "levels/1/level.toml:17:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
-         "joins them"},
+         "joins them; Poly 1 and Poly 2 are 80.0 pixels apart (Polys join where an edge of one lies along an "
+         "edge of the other)"},
+    {.file = "levels/1/level.toml",
+     .from = "corners = [[0, 100], [319, 100], [319, 143], [0, 143]]",
+     .to = "corners = [[0, 100], [150, 100], [150, 143], [0, 143]]\n[[polys]]\ncorners = [[152, 100], [319, "
+           "100], [319, 143], [152, 143]]",
+     .expected =
+         "levels/1/level.toml:17:1: error: no route from Poly 1 to Poly 2: no chain of Polys sharing edges "
+         "joins them; Poly 1 and Poly 2 are 2.0 pixels apart (Polys join where an edge of one lies along an "
+         "edge of the other)"},
+    {.file = "levels/0/level.toml",
+     .from = "[[costumes]]\nsource = \"../../costumes/ego.toml\"\n\n[[costumes]]\nsource = "
+             "\"../../costumes/guard.toml\"",
+     .to = "",
+     .expected =
+         "levels/0/scripts.txt:10:3: error: the Level has no costumes: list them in its level.toml as "
+         "[[costumes]], costume 1 first"},
+    {.file = "levels/0/level.toml",
+     .from = "images = [\"key.png\"]",
+     .to = "images = [\"kye.png\"]",
+     .expected =
+         "levels/0/level.toml:29:11: error: there is no file levels/0/kye.png; did you mean `key.png`?"},
+    {.file = "game.toml",
+     .from = "name = \"key\"",
+     .to = "name = \"Schlüssel\"",
+     .expected =
+         "game.toml:18:8: error: the symbol \"$schlüssel\" holds letters outside A-Z; symbols are written "
+         "in the letters A-Z, digits and _: give it a \"symbol\" of those"},
+    {.file = "levels/0/scripts.txt",
+     .from = "\"No time to rest.\"",
+     .to = "\"No \"time\" to rest.\"",
+     .expected = "levels/0/scripts.txt:30:14: error: a text cannot hold a double quote (the data files end a "
+                 "text at one); write ' (an apostrophe) instead"},
+    {.file = "levels/0/responses.toml",
+     .from = "text = \"A heavy door.\"",
+     .to = "text = \"A \\\"heavy\\\" door.\"",
+     .expected =
+         "levels/0/responses.toml:10:8: error: a text cannot hold a double quote (the data files end a "
+         "text at one); write ' (an apostrophe) instead"},
     {.file = "levels/0/scripts.txt",
      .from = "Load Costume, 2, 2, 2",
      .to = "Load Costume, 2, 2, 9",

@@ -154,21 +154,6 @@ TEST(BuildTest, CornerOrderNormalisedAndNonConvexRefused) {
 }
 
 // A fault in one source file and the one line the build prints for it.
-TEST(BuildTest, KeepInterfaceColoursGivesRoomsTheFontColoursThere) {
-  Findings f;
-  auto g = authoring::ReadGameSource(ExampleSource(), f);
-  ASSERT_TRUE(g) << Joined(f);
-  auto& palette = g->levels[0].level.palette;
-  const PaletteColour odd{1, 2, 3};
-  palette[kTextColour] = odd;  // an entry the interface draws with
-  palette[100] = odd;          // one it does not
-  authoring::KeepInterfaceColours(*g);
-  const PaletteColour font = g->images["Font"].palette[kTextColour];
-  EXPECT_EQ(std::tie(palette[kTextColour].r, palette[kTextColour].g, palette[kTextColour].b),
-            std::tie(font.r, font.g, font.b));
-  EXPECT_EQ(palette[100].r, odd.r);
-}
-
 // The check's warnings about the written game come out at the source lines
 // the build's map names, with the compiled place after them.
 TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
@@ -190,6 +175,27 @@ TEST(BuildTest, WarningsOfTheWrittenGameNameTheSource) {
        .expected =
            "levels/0/scripts.txt:11: warning: the Ego is placed at (160, 50), outside every Poly: it cannot "
            "walk from there (Scripts/0.scr:16, in `Place Actor 160, 50`)"},
+      {.file = "game.toml",
+       .from = "name = \"key\"",
+       .to = "name = \"captain's key\"\nsymbol = \"key\"",
+       .expected =
+           "game.toml:17: warning: the name of item 1 \"captain's key\" holds \"'\", which the sentence "
+           "line cannot draw: it shows nothing and takes no room (the sentence line draws letters, digits "
+           "and spaces only) (default.inv:2)"},
+      {.file = "levels/0/scripts.txt",
+       .from = "\"No time to rest.\"",
+       .to = "\"No time: rest.\"",
+       .expected =
+           "levels/0/scripts.txt:30: warning: the spoken text \"No time: rest.\" holds \":\", which the "
+           "speech font cannot draw: it shows nothing and takes no room (Scripts/0.scr:28, in `Say %ego, "
+           "\"No time: rest.\"`)"},
+      {.file = "levels/0/level.toml",
+       .from = "name = \"door\"",
+       .to = "name = \"door (locked)\"\nsymbol = \"door\"",
+       .expected =
+           "levels/0/level.toml:15: warning: the name of object 1 \"door (locked)\" holds \"(\" and \")\", "
+           "which the sentence line cannot draw: they show nothing and take no room (the sentence line "
+           "draws letters, digits and spaces only) (Levels/0.lvl:866)"},
       {.file = "levels/0/responses.toml",
        .from = "text = \"A heavy door.\"",
        .to = "text = \"A heavy door, heavier than any other door I have ever seen.\"",

@@ -519,7 +519,54 @@ const std::vector<Case>& Cases() {
        .changeFiles = nullptr,
        .expected = {"Levels/0.lvl:20:1: warning: the room palette changes 1 entry the interface draws with "
                     "from the Font picture's colours: 244 (the panel's text) (pointclick build "
-                    "--keep-interface-colours keeps them)"}},
+                    "--move-interface-colours moves the room's colours off them)"}},
+      {.name = "a spoken letter with an accent",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 3)[2] = Item::Text("Caf\u00e9 at noon"); },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:28:1: warning: the spoken text \"Caf\u00e9 at noon\" holds \"\u00e9\", which the "
+            "speech "
+            "font cannot draw: it shows nothing and takes no room (the fonts draw the letters A-Z and a-z, "
+            "without accents)"}},
+      {.name = "a colon and brackets in spoken text",
+       .changeGame = [](GameFiles& g) { Script(g, 0, 3)[2] = Item::Text("Note: (it is 5)"); },
+       .changeFiles = nullptr,
+       .expected = {"Scripts/0.scr:28:1: warning: the spoken text \"Note: (it is 5)\" holds \":\", \"(\" and "
+                    "\")\", which the "
+                    "speech font cannot draw: they show nothing and take no room"}},
+      {.name = "an object name in another script",
+       .changeGame =
+           [](GameFiles& g) { g.levels[0].level.objects[0].name = "\u0434\u0432\u0435\u0440\u044c"; },
+       .changeFiles = nullptr,
+       .expected = {"Levels/0.lvl:866:1: warning: the name of object 1 \"\u0434\u0432\u0435\u0440\u044c\" "
+                    "holds \"\u0434\", "
+                    "\"\u0432\", \"\u0435\", \"\u0440\" and \"\u044c\", which the sentence line cannot draw: "
+                    "they show "
+                    "nothing and take no room (the fonts draw the letters A-Z and a-z, without accents)"}},
+      {.name = "a dialogue choice with a colon",
+       .changeGame =
+           [](GameFiles& g) { g.levels[0].dialogues.dialogues[0].nodes[0].choices[0] = "Ask: why?"; },
+       .changeFiles = nullptr,
+       .expected =
+           {"Dialogue/0.dia:5:1: warning: the choice \"Ask: why?\" holds \":\", which the panel's font "
+            "cannot draw: it shows nothing and takes no room",
+            // Its first line is empty: the choice is spoken as it is.
+            "Dialogue/0.dia:5:1: warning: the spoken text \"Ask: why?\" holds \":\", which the speech font "
+            "cannot draw: it shows nothing and takes no room"}},
+      {.name = "an item name with an apostrophe",
+       .changeGame = [](GameFiles& g) { g.items[0].name = "captain's key"; },
+       .changeFiles = nullptr,
+       .expected =
+           {"default.inv:2:1: warning: the name of item 1 \"captain's key\" holds \"'\", which the sentence "
+            "line "
+            "cannot draw: it shows nothing and takes no room (the sentence line draws letters, digits and "
+            "spaces only)"}},
+      {.name = "an object name too long for the sentence line",
+       .changeGame = [](GameFiles& g) { g.levels[0].level.objects[0].name = std::string(50, 'x'); },
+       .changeFiles = nullptr,
+       .expected = {"Levels/0.lvl:866:1: warning: the name of object 1 \"" + std::string(50, 'x') +
+                    "\" is too long for the sentence line: \"Walk to " + std::string(50, 'x') +
+                    "\" runs off the screen (58 characters; about 54 fit)"}},
       {.name = "a spoken line wider than the screen after a line break",
        .changeGame = [](GameFiles& g) { Script(g, 0, 3)[2] = Item::Text("Short.~" + std::string(41, 'W')); },
        .changeFiles = nullptr,
@@ -535,6 +582,32 @@ const std::vector<Case>& Cases() {
        .changeFiles = nullptr,
        .expected = {"Levels/1.lvl:8:1: warning: Poly 1 has the corner (320, 100) outside the room (0..319 x "
                     "0..143); the Ego could walk off the picture"}},
+      {.name = "a Level that never places the Ego",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 0, 1);
+             for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+               if (s[i].isText && s[i].text == "Choose Actor" && s[i + 1].number == 1)
+                 s[i + 1] = Item::Number(2);
+             }
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:8:1: warning: no script of the Level places the Ego (\"Choose Actor\" 1, then "
+            "\"Place Actor\"): it stands wherever the Level before left it"}},
+      {.name = "Set Current Poly naming a Poly the Ego does not stand in",
+       .changeGame =
+           [](GameFiles& g) {
+             auto& s = Script(g, 0, 1);
+             for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+               if (s[i].isText && s[i].text == "Set Current Poly") s[i + 2] = Item::Number(2);
+             }
+           },
+       .changeFiles = nullptr,
+       .expected =
+           {"Scripts/0.scr:8:1: warning: \"Set Current Poly\" names Poly 2, but the script places the Ego "
+            "at (160, 130), outside it (it stands in Poly 1): its next walk is planned from the wrong "
+            "Poly"}},
       {.name = "the Ego placed outside every Poly",
        .changeGame = [](GameFiles& g) { Script(g, 0, 1)[26] = Item::Number(50); },
        .changeFiles = nullptr,

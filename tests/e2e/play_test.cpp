@@ -108,7 +108,7 @@ TEST_F(EndToEnd, TheGameChecksWithoutErrors) {
   const std::string log = ReadFile(Dir() / "check.log");
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
   const std::string palette = " the interface draws with from the Font picture's colours: ";
-  const std::string keep = " (pointclick build --keep-interface-colours keeps them)\n";
+  const std::string keep = " (pointclick build --move-interface-colours moves the room's colours off them)\n";
   const std::string fade =
       "): \"Place Actor\" presents the frame drawn before it; place an actor once more before the fade\n";
   EXPECT_EQ(
