@@ -104,6 +104,7 @@ bool PortSession::RunMenu(SaveMenu::Mode mode, bool onTitle) {
     }
   }
   SaveMenu menu(std::move(slots), mode, slot, saves_.DefaultDescription());
+  menu.SetGameInfo(saves_.Info());
   OverlayCanvas canvas;
   for (;;) {
     while (const auto event = platform.ReadPortEvent()) {
