@@ -56,6 +56,44 @@ TEST(WindowGeometryTest, ViewportKeepsSquareOrFourThreePixelsCentred) {
   }
 }
 
+// The window's default scale: the largest whole factor whose window and its
+// frame fit the usable desktop.
+TEST(WindowGeometryTest, TheDefaultScaleIsTheLargestWhoseFramedWindowFits) {
+  struct Case {
+    const char* name;
+    int w, h;
+    WindowBorders frame;
+    int expected;
+    bool aspect = false;
+  };
+  constexpr WindowBorders kUnknown = kUnknownBorders;
+  constexpr WindowBorders kThin{.top = 28, .left = 1, .bottom = 1, .right = 1};
+  constexpr WindowBorders kTitleOnly{.top = 30};
+  const Case cases[] = {
+      {.name = "640x480, unknown: 2x as wide as the desktop",
+       .w = 640,
+       .h = 480,
+       .frame = kUnknown,
+       .expected = 2},
+      {.name = "640x480, a title bar alone", .w = 640, .h = 480, .frame = kTitleOnly, .expected = 2},
+      {.name = "640x480, a pixel at each side", .w = 640, .h = 480, .frame = kThin, .expected = 1},
+      {.name = "640x480, 4:3", .w = 640, .h = 480, .frame = kUnknown, .expected = 1, .aspect = true},
+      {.name = "640x400, unknown: no room for a title bar",
+       .w = 640,
+       .h = 400,
+       .frame = kUnknown,
+       .expected = 1},
+      {.name = "1280x800, unknown: not 4x", .w = 1280, .h = 800, .frame = kUnknown, .expected = 3},
+      {.name = "1280x830, a title bar alone: 4x", .w = 1280, .h = 830, .frame = kTitleOnly, .expected = 4},
+      {.name = "1920x1050", .w = 1920, .h = 1050, .frame = kThin, .expected = 5},
+      {.name = "1920x1050, 4:3", .w = 1920, .h = 1050, .frame = kThin, .expected = 4, .aspect = true},
+      {.name = "smaller than the picture", .w = 300, .h = 180, .frame = kThin, .expected = 1},
+      {.name = "nonsense from the desktop", .w = -5, .h = 0, .frame = {-3, -3, -3, -3}, .expected = 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DefaultWindowScale(c.w, c.h, c.frame, c.aspect), c.expected) << c.name;
+}
+
 // Every pixel through the table, in order, for the whole frame in one run and
 // for rows with a wider pitch (a texture's rows may be padded); the padding and
 // what lies past the frame are left alone.

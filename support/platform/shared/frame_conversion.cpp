@@ -130,6 +130,12 @@ Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43, bool 
   return v;
 }
 
+int DefaultWindowScale(int usableWidth, int usableHeight, const WindowBorders& borders, bool aspect43) {
+  const int roomW = usableWidth - std::max(0, borders.left) - std::max(0, borders.right);
+  const int roomH = usableHeight - std::max(0, borders.top) - std::max(0, borders.bottom);
+  return std::max(1, std::min(roomW / kScreenWidth, roomH / LogicalHeight(aspect43)));
+}
+
 MouseDriverState MapToDriver(int outputX, int outputY, const Viewport& v, const DriverRange& range) {
   const auto dx = static_cast<int>(std::floor(static_cast<double>(outputX - v.x) * 640.0 / v.w));
   const auto dy = static_cast<int>(std::floor(static_cast<double>(outputY - v.y) * 200.0 / v.h));
