@@ -482,6 +482,50 @@ TEST_F(WindowTest, TabFastForwardsWhileHeldAndShiftTabKeepsItOn) {
   }
 }
 
+// While fast-forward runs, ">>" lies over the presented picture's top right
+// corner; the display, and so every screenshot, stays the engine's.
+TEST_F(WindowTest, FastForwardShowsItsMarkOverThePresentedPictureOnly) {
+  WindowPlatform p(Scaled(1));
+  p.SetDisplayMode();
+  p.WritePaletteEntry(1, 63, 0, 0);
+  for (std::uint8_t& b : p.DisplayMemory().first(kScreenBytes)) b = 1;
+  const std::vector<std::uint8_t> screenshot = p.RenderRgb();
+  // The presented pixels inside the mark's box that are not the picture's.
+  const auto marked = [&] {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shown = p.ReadRenderedPixels(w, h);
+    EXPECT_EQ(w, kScreenWidth);
+    int n = 0, outside = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (shown[static_cast<std::size_t>(y * w + x)] == Argb(63, 0, 0)) continue;
+        const bool inBox = x >= kFastForwardMarkX && x < kFastForwardMarkX + kFastForwardMarkW &&
+                           y >= kFastForwardMarkY && y < kFastForwardMarkY + kFastForwardMarkH;
+        (inBox ? n : outside) += 1;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "the picture elsewhere is the engine's";
+    return n;
+  };
+  EXPECT_EQ(marked(), 0) << "no mark at the game's pace";
+
+  SDL_Event tab = KeyDown(SDLK_TAB);
+  SDL_PushEvent(&tab);
+  p.WaitRetrace();
+  ASSERT_EQ(p.FastForward(), kMaxFastForward);
+  const std::uint64_t presented = p.PicturesPresented();
+  for (int i = 0; i < kMaxFastForward; ++i) p.WaitRetrace();
+  EXPECT_GT(p.PicturesPresented(), presented) << "a still picture is presented again with the mark";
+  EXPECT_EQ(marked(), kFastForwardMarkW * kFastForwardMarkH) << "the whole box while Tab is held";
+  EXPECT_EQ(p.RenderRgb(), screenshot) << "the screenshot has no mark";
+
+  tab = KeyUp(SDLK_TAB);
+  SDL_PushEvent(&tab);
+  p.WaitRetrace();
+  ASSERT_EQ(p.FastForward(), 1);
+  EXPECT_EQ(marked(), 0) << "gone with fast-forward";
+}
+
 TEST_F(WindowTest, AClosingThatAsksIsThePortsAndIsAskedInTheEnginesOwnLoops) {
   WindowPlatform p(Scaled(1));
   int asked = 0;

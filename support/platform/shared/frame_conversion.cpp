@@ -50,6 +50,20 @@ void BlendOverlay(const OverlayPixels& overlay, std::uint32_t* pixels, int pitch
   }
 }
 
+void DrawFastForwardMark(std::uint32_t* pixels, int pitchPixels) {
+  // Two arrow heads 4 pixels wide and 7 high, 1 apart, the box 2 pixels
+  // around them at the sides and 1 above and below.
+  for (int y = 0; y < kFastForwardMarkH; ++y) {
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(kFastForwardMarkY + y) * pitchPixels;
+    const int arrowRow = y - 1;
+    const int width = arrowRow < 0 || arrowRow > 6 ? 0 : 4 - std::abs(arrowRow - 3);
+    for (int x = 0; x < kFastForwardMarkW; ++x) {
+      const bool arrow = x >= 2 && x <= 10 && (x - 2) % 5 < width;
+      row[kFastForwardMarkX + x] = arrow ? kFastForwardMarkArrows : kFastForwardMarkBox;
+    }
+  }
+}
+
 namespace {
 
 #if defined(__SSE2__)

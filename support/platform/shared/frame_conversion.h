@@ -36,6 +36,16 @@ void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colo
 void BlendOverlay(const OverlayPixels& overlay, std::uint32_t* pixels, int pitchPixels,
                   ColourLayout layout = ColourLayout::kArgb);
 
+// The mark a backend lays over the presented picture while fast-forward
+// runs, ">>" on a dark box in the top right corner (screen pixels). Grey, so
+// that it reads the same in either layout; never part of display memory or a
+// screenshot.
+inline constexpr int kFastForwardMarkX = 305, kFastForwardMarkY = 2;
+inline constexpr int kFastForwardMarkW = 13, kFastForwardMarkH = 9;
+inline constexpr std::uint32_t kFastForwardMarkBox = 0xFF202020u;
+inline constexpr std::uint32_t kFastForwardMarkArrows = 0xFFF0F0F0u;
+void DrawFastForwardMark(std::uint32_t* pixels, int pitchPixels);
+
 // Where the picture lies in an output of width x height pixels: square
 // pixels (or 320 x 240 logical with the 4:3 option), a whole scale factor
 // when at least 1 fits, centred with black bars around it.

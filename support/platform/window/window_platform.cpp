@@ -451,6 +451,7 @@ void WindowPlatform::Render() {
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     ConvertFrame(shown_, colours, static_cast<std::uint32_t*>(pixels), pitch / 4);
     if (overlay_) BlendOverlay(*overlay_, static_cast<std::uint32_t*>(pixels), pitch / 4);
+    if (fastForward_ > 1) DrawFastForwardMark(static_cast<std::uint32_t*>(pixels), pitch / 4);
     SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -618,6 +619,7 @@ void WindowPlatform::SetFastForward(int factor) {
   fastSince_ = now;
   fastForward_ = factor;
   nextRetrace_ = Clock::now() + kFrame / factor;
+  needPresent_ = true;  // the mark comes or goes on a still picture too
 }
 
 float WindowPlatform::ClockNow() const {
