@@ -22,8 +22,9 @@ namespace {
 
 // Play since the last save that counts as progress a quit would lose.
 constexpr std::int64_t kProgressNs = 1000000000LL;
-// The screenshot's path shows this many passes (2 s).
+// The screenshot's path shows this many passes (2 s), on a line this wide.
 constexpr int kNoticePasses = 140;
+constexpr int kNoticeWidth = kScreenWidth - 8;
 // How an autosave made at quit is told from the timed ones.
 constexpr std::string_view kQuitAutosave = "Autosave at quit";
 // "Continue? (y/n)" with the autosave's card above it.
@@ -67,7 +68,11 @@ void PlayerPort::BetweenPasses() {
   }
   Platform& p = e_.platform;
   if (settings_.screenshotNotice) {
-    if (const auto shot = settings_.screenshotNotice()) ShowNotice("Saved " + shot->string());
+    if (const auto shot = settings_.screenshotNotice()) {
+      // The file's name shows whole; the folders give way.
+      constexpr std::string_view kSaved = "Saved ";
+      ShowNotice(std::string(kSaved) + FitPathText(shot->string(), kNoticeWidth - TextWidth(kSaved)));
+    }
   }
   if (noticePasses_ > 0) {
     if (--noticePasses_ == 0) p.HideOverlay();
@@ -86,7 +91,7 @@ void PlayerPort::BetweenPasses() {
 
 void PlayerPort::ShowNotice(const std::string& text) {
   OverlayCanvas canvas;
-  const std::string shown = FitText(text, kScreenWidth - 8);
+  const std::string shown = FitText(text, kNoticeWidth);
   canvas.Fill({0, 0, kScreenWidth, kTextLineHeight + 2}, t::kPanel);
   DrawText(canvas, 4, 1, shown, t::kAccent);
   e_.platform.ShowOverlay(canvas.pixels());
