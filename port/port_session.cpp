@@ -33,9 +33,20 @@ bool IsSuggestedName(const std::string& name) {
 PortSession::PortSession(Engine& e, SessionSettings settings)
     : e_(e), saves_(e, std::move(settings.saves)), player_(e, saves_, std::move(settings.player)), views_(e) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
+  // "Saved" or "Loaded" on the sentence line would lie over the top of the
+  // pause screen's Quit for as long as the pause lasts: it ends as the pause
+  // screen comes up.
+  e_.port.pauseScreenShown = [this] {
+    if (!saves_.MessageShown()) return;
+    saves_.EndMessage();
+    e_.platform.HideOverlay();
+  };
 }
 
-PortSession::~PortSession() { e_.port.titleMenuFrame = nullptr; }
+PortSession::~PortSession() {
+  e_.port.titleMenuFrame = nullptr;
+  e_.port.pauseScreenShown = nullptr;
+}
 
 void PortSession::BetweenPasses() {
   if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);

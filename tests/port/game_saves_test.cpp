@@ -195,6 +195,37 @@ TEST(GameSavesTest, QuickKeysSaveIntoTheLastSlotAndLoadItWithAMessageOnTheSenten
   EXPECT_EQ(ReadSaveFile(p.Slot(kAutosaveSlot), false).header.description, "auto");
 }
 
+// The pause screen comes up inside a pass, where no message runs out: a
+// "Saved" shown a moment before is gone from it, and does not come back.
+TEST(GameSavesTest, AQuickKeysMessageIsNotShownOverThePauseScreen) {
+  Playing p;
+  p.Push({Key(PortKey::kQuickSave)});
+  p.Pass();
+  ASSERT_NE(p.game.platform.Overlay(), nullptr) << "Saved";
+
+  constexpr KeyPress kF5{0, kScanF5};
+  std::optional<bool> shownInPause;
+  const std::uint64_t start = p.game.platform.FramesPresented();
+  p.game.platform.onPoll = [&](HeadlessPlatform& hp) {
+    if (shownInPause || hp.FramesPresented() - start < 5) return;
+    shownInPause = hp.Overlay() != nullptr;
+    hp.PressKey(kF5);  // and off again
+  };
+  p.game.platform.PressKey(kF5);
+  p.Pass();
+  p.game.platform.onPoll = nullptr;
+  ASSERT_TRUE(shownInPause.has_value()) << "the pause screen came up";
+  EXPECT_FALSE(*shownInPause) << "no message over the pause screen";
+  p.Pass();
+  EXPECT_EQ(p.game.platform.Overlay(), nullptr) << "nor after it";
+  EXPECT_FALSE(p.saves.MessageShown());
+
+  // A message shown after the pause runs its time as ever.
+  p.Push({Key(PortKey::kQuickLoad)});
+  p.Pass();
+  EXPECT_NE(p.game.platform.Overlay(), nullptr) << "Loaded";
+}
+
 // A save's header changed as another moment would have written it.
 void Rewrite(const fs::path& slot, std::int64_t savedAt, double playSeconds) {
   SaveFile save = ReadSaveFile(slot);
