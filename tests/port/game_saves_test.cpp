@@ -609,6 +609,35 @@ TEST(GameSavesTest, TheSessionsMenuShowsTheGamesTitleAndLevelNames) {
   EXPECT_TRUE(rowDiffers[146]) << "the Level's name in the details";
 }
 
+// `pointclick saves` names each save's place as the menu does: by the
+// Level's own name where the game has one, else "Level N".
+TEST(GameSavesTest, TheSavesCommandNamesTheLevelAsTheGameDoes) {
+  const struct Case {
+    const char* name;
+    std::map<std::string, std::string> levelNames;
+    std::string line;
+  } cases[] = {
+      {.name = "a game without names",
+       .levelNames = {},
+       .line = "1        On the quay" + std::string(21, ' ') + " Level 0    "},
+      {.name = "a game with names",
+       .levelNames = {{"0", "The quay by the lighthouse"}},
+       .line = "1        On the quay" + std::string(21, ' ') + " The quay by the lighthouse "},
+  };
+  for (const Case& c : cases) {
+    authoring::GameFiles files = testing::E2eGame();
+    files.info.levelNames = c.levelNames;
+    Playing p(0, files);
+    ASSERT_EQ(p.game.engine->state.levelName, "0") << c.name;
+    ASSERT_EQ(p.saves.Save({1, {}}, "On the quay"), std::nullopt) << c.name;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSavesCommand(p.game.dir.path().string(), p.folder.path()), 0) << c.name;
+    const std::string listed = ::testing::internal::GetCapturedStdout();
+    const std::string slotLine = listed.substr(listed.find('\n') + 1);
+    EXPECT_EQ(slotLine.rfind(c.line, 0), 0u) << c.name << ": " << slotLine;
+  }
+}
+
 // The id of a process that has ended.
 pid_t EndedProcess() {
   const pid_t pid = fork();
