@@ -229,7 +229,7 @@ void PortSession::OnTitleMenu() {
     titleCard_ = saves_.NewestSave();
     if (*titleCard_) {
       OverlayCanvas canvas;
-      DrawContinueCard(canvas, *(*titleCard_)->save);
+      DrawContinueCard(canvas, *(*titleCard_)->save, saves_.Info());
       platform.ShowOverlay(canvas.pixels());
     }
   }

@@ -105,7 +105,8 @@ bool PlayerPort::ConfirmQuit(QuitFrom from) {
   // inside one, so there the question stands in for the autosave.
   if (settings_.autosave && from != QuitFrom::kPauseScreen) {
     if (const auto error =
-            saves_.Save({kAutosaveSlot, {}}, std::string(kQuitAutosave) + ", Level " + e_.state.levelName)) {
+            saves_.Save({kAutosaveSlot, {}},
+                        std::string(kQuitAutosave) + ", " + saves_.Info().LevelTitle(e_.state.levelName))) {
       std::cerr << "warning: no autosave: " << *error << '\n';
       return Ask("Not saved. Quit? (y/n)", inMenu);
     }
@@ -141,7 +142,7 @@ bool PlayerPort::Ask(const std::string& question, bool inMenu, const SaveFile* c
                         kTextLineHeight + 10};
   const OverlayRect cardRect{(kScreenWidth - kContinueCard.w) / 2, kCardY, kContinueCard.w, kContinueCard.h};
   canvas.Fill({0, 0, kScreenWidth, kScreenHeight}, t::kShade);
-  if (card != nullptr) DrawContinueCard(canvas, *card, cardRect);
+  if (card != nullptr) DrawContinueCard(canvas, *card, saves_.Info(), cardRect);
   canvas.Fill(box, t::kPanel);
   canvas.Outline(box, t::kFrame);
   DrawText(canvas, box.x + 8, box.y + 5, question, t::kText);

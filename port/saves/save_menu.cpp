@@ -146,7 +146,8 @@ void DrawHalfThumbnail(OverlayCanvas& canvas, int left, int top, const SaveFile&
 
 }  // namespace
 
-void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const OverlayRect& card) {
+void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const authoring::GameInfo& info,
+                      const OverlayRect& card) {
   canvas.Fill(card, t::kPanel);
   canvas.Outline(card, t::kFrame);
   const int left = card.x + (card.w - kHalfWidth) / 2;
@@ -156,7 +157,7 @@ void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const Overlay
   const int textX = card.x + 4;
   const int textW = card.w - 8;
   const int below = top + kHalfHeight + 3;
-  DrawText(canvas, textX, below, FitText("Level " + save.header.levelName, textW), t::kText);
+  DrawText(canvas, textX, below, FitText(info.LevelTitle(save.header.levelName), textW), t::kText);
   DrawText(canvas, textX, below + kTextLineHeight, FitText(PlayTime(save.header.playSeconds), textW),
            t::kDim);
 }

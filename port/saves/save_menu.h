@@ -74,9 +74,10 @@ class SaveMenu {
 bool SameSave(const SlotSummary& a, const SlotSummary& b);
 
 // The card of a save over the title menu's picture, clear of its Start and
-// Quit buttons: "Continue", the thumbnail at half size, the Level and the
-// play time.
+// Quit buttons: "Continue", the thumbnail at half size, the Level (by its
+// own name in `info`) and the play time.
 inline constexpr OverlayRect kContinueCard{222, 70, 92, 94};
-void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const OverlayRect& card = kContinueCard);
+void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const authoring::GameInfo& info,
+                      const OverlayRect& card = kContinueCard);
 
 }  // namespace pointclick

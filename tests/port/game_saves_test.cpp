@@ -516,6 +516,22 @@ TEST(GameSavesTest, TheMenuShowsTheLevelsOwnName) {
   EXPECT_LT(lastRow - firstRow, 12u) << "one line changes, rows " << firstRow << ".." << lastRow;
 }
 
+// The title's Continue card names the Level as the menu does.
+TEST(GameSavesTest, TheContinueCardShowsTheLevelsOwnName) {
+  SaveFile save;
+  save.header.levelName = "0";
+  save.thumbnail.resize(kThumbnailBytes);
+  const auto drawn = [&](const std::map<std::string, std::string>& names) {
+    authoring::GameInfo info;
+    info.levelNames = names;
+    OverlayCanvas canvas;
+    DrawContinueCard(canvas, save, info);
+    return std::vector<std::uint32_t>(canvas.pixels().begin(), canvas.pixels().end());
+  };
+  EXPECT_EQ(drawn({{"0", "Level 0"}}), drawn({})) << "the name is drawn where the number was";
+  EXPECT_NE(drawn({{"0", "The quay"}}), drawn({}));
+}
+
 // The menu with one save in slot 4 under `name` (slot 3 selected, so that
 // the row is drawn as every other one is).
 std::vector<std::uint32_t> MenuWithName(const std::string& name, const std::string& title = "") {
