@@ -21,7 +21,7 @@ package:
 	cmake --build --preset release -j$$(nproc) --target pointclick demo_game
 	cd build/release && cpack --config CPackConfig.cmake -B package
 web:
-	scripts/web.sh
+	@scripts/web.sh
 bench:
 	cmake --preset bench >/dev/null && cmake --build --preset bench -j$$(nproc) && build/bench/bench/pointclick_bench
 format:

@@ -46,6 +46,10 @@ struct PortHooks {
   bool skipLines = false;
   // Asked when the pause screen's Quit is pressed: true quits. Empty: quit.
   std::function<bool()> confirmQuit;
+  // Called as the pause screen comes up, before its first frame: what the
+  // port shows for a moment over the picture (a "Saved") would lie over the
+  // pause screen's words until it ends. Empty: nothing.
+  std::function<void()> pauseScreenShown;
   // Called once a frame while the title menu waits, after it has read the
   // pointer: the port's keys and its own card over the menu's picture. It
   // may restore a save and throw to leave start-up. Empty: nothing.

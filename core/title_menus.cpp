@@ -105,6 +105,7 @@ void TitleMenu(Engine& e) {
 
 void PauseScreen(Engine& e) {
   OffscreenStore& store = e.store;
+  if (const auto& shown = e.port.pauseScreenShown) shown();
   e.state.cursorHidden = kOn;
   DrawActors(e);
   RunScripts(e);

@@ -36,14 +36,6 @@ std::string ObjectName(const Engine& e, float index) {
   return e.room.objectNames[static_cast<std::size_t>(i)];
 }
 
-std::string ActorName(const Engine& e, float id) {
-  // In 64 bits: any id a restored game or a Level may hold is named or not,
-  // without wrapping round.
-  const std::int64_t i = std::int64_t{toInt32(id)} - kFirstActorId;
-  if (i < 0 || i > kMaxActors) return "";
-  return e.room.actorNames[static_cast<std::size_t>(i)];
-}
-
 // While the Ego walks to the target of a command, the pending command stays
 // on the sentence line instead of what the pointer passes over.
 bool CommandPending(const Engine& e) {
@@ -52,6 +44,14 @@ bool CommandPending(const Engine& e) {
 }
 
 }  // namespace
+
+std::string ActorName(const Engine& e, float id) {
+  // In 64 bits: any id a restored game or a Level may hold is named or not,
+  // without wrapping round.
+  const std::int64_t i = std::int64_t{toInt32(id)} - kFirstActorId;
+  if (i < 0 || i > kMaxActors) return "";
+  return e.room.actorNames[static_cast<std::size_t>(i)];
+}
 
 const char* VerbWord(int verb) {
   if (verb < 0 || verb >= static_cast<int>(kVerbWords.size())) return "";

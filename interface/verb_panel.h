@@ -46,6 +46,8 @@ bool PointInRect(const Engine& e, float x1, float y1, float x2, float y2);
 inline bool PointInRect(const Engine& e, const ScreenRect& r) {
   return PointInRect(e, r.x1, r.y1, r.x2, r.y2);
 }
+// The name the sentence line gives an actor of that id ("" for none).
+std::string ActorName(const Engine& e, float id);
 // The sentence for currentVerb and a name; empty for a verb outside 0..9
 // (every verb inside gives a non-empty text).
 std::string ComposeSentenceText(const Engine& e, const std::string& name);

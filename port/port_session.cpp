@@ -33,9 +33,20 @@ bool IsSuggestedName(const std::string& name) {
 PortSession::PortSession(Engine& e, SessionSettings settings)
     : e_(e), saves_(e, std::move(settings.saves)), player_(e, saves_, std::move(settings.player)), views_(e) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
+  // "Saved" or "Loaded" on the sentence line would lie over the top of the
+  // pause screen's Quit for as long as the pause lasts: it ends as the pause
+  // screen comes up.
+  e_.port.pauseScreenShown = [this] {
+    if (!saves_.MessageShown()) return;
+    saves_.EndMessage();
+    e_.platform.HideOverlay();
+  };
 }
 
-PortSession::~PortSession() { e_.port.titleMenuFrame = nullptr; }
+PortSession::~PortSession() {
+  e_.port.titleMenuFrame = nullptr;
+  e_.port.pauseScreenShown = nullptr;
+}
 
 void PortSession::BetweenPasses() {
   if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);
@@ -104,6 +115,7 @@ bool PortSession::RunMenu(SaveMenu::Mode mode, bool onTitle) {
     }
   }
   SaveMenu menu(std::move(slots), mode, slot, saves_.DefaultDescription());
+  menu.SetGameInfo(saves_.Info());
   OverlayCanvas canvas;
   for (;;) {
     while (const auto event = platform.ReadPortEvent()) {
@@ -217,7 +229,7 @@ void PortSession::OnTitleMenu() {
     titleCard_ = saves_.NewestSave();
     if (*titleCard_) {
       OverlayCanvas canvas;
-      DrawContinueCard(canvas, *(*titleCard_)->save);
+      DrawContinueCard(canvas, *(*titleCard_)->save, saves_.Info());
       platform.ShowOverlay(canvas.pixels());
     }
   }

@@ -22,8 +22,9 @@ namespace {
 
 // Play since the last save that counts as progress a quit would lose.
 constexpr std::int64_t kProgressNs = 1000000000LL;
-// The screenshot's path shows this many passes (2 s).
+// The screenshot's path shows this many passes (2 s), on a line this wide.
 constexpr int kNoticePasses = 140;
+constexpr int kNoticeWidth = kScreenWidth - 8;
 // How an autosave made at quit is told from the timed ones.
 constexpr std::string_view kQuitAutosave = "Autosave at quit";
 // "Continue? (y/n)" with the autosave's card above it.
@@ -67,7 +68,11 @@ void PlayerPort::BetweenPasses() {
   }
   Platform& p = e_.platform;
   if (settings_.screenshotNotice) {
-    if (const auto shot = settings_.screenshotNotice()) ShowNotice("Saved " + shot->string());
+    if (const auto shot = settings_.screenshotNotice()) {
+      // The file's name shows whole; the folders give way.
+      constexpr std::string_view kSaved = "Saved ";
+      ShowNotice(std::string(kSaved) + FitPathText(shot->string(), kNoticeWidth - TextWidth(kSaved)));
+    }
   }
   if (noticePasses_ > 0) {
     if (--noticePasses_ == 0) p.HideOverlay();
@@ -86,7 +91,7 @@ void PlayerPort::BetweenPasses() {
 
 void PlayerPort::ShowNotice(const std::string& text) {
   OverlayCanvas canvas;
-  const std::string shown = FitText(text, kScreenWidth - 8);
+  const std::string shown = FitText(text, kNoticeWidth);
   canvas.Fill({0, 0, kScreenWidth, kTextLineHeight + 2}, t::kPanel);
   DrawText(canvas, 4, 1, shown, t::kAccent);
   e_.platform.ShowOverlay(canvas.pixels());
@@ -100,7 +105,8 @@ bool PlayerPort::ConfirmQuit(QuitFrom from) {
   // inside one, so there the question stands in for the autosave.
   if (settings_.autosave && from != QuitFrom::kPauseScreen) {
     if (const auto error =
-            saves_.Save({kAutosaveSlot, {}}, std::string(kQuitAutosave) + ", Level " + e_.state.levelName)) {
+            saves_.Save({kAutosaveSlot, {}},
+                        std::string(kQuitAutosave) + ", " + saves_.Info().LevelTitle(e_.state.levelName))) {
       std::cerr << "warning: no autosave: " << *error << '\n';
       return Ask("Not saved. Quit? (y/n)", inMenu);
     }
@@ -136,7 +142,7 @@ bool PlayerPort::Ask(const std::string& question, bool inMenu, const SaveFile* c
                         kTextLineHeight + 10};
   const OverlayRect cardRect{(kScreenWidth - kContinueCard.w) / 2, kCardY, kContinueCard.w, kContinueCard.h};
   canvas.Fill({0, 0, kScreenWidth, kScreenHeight}, t::kShade);
-  if (card != nullptr) DrawContinueCard(canvas, *card, cardRect);
+  if (card != nullptr) DrawContinueCard(canvas, *card, saves_.Info(), cardRect);
   canvas.Fill(box, t::kPanel);
   canvas.Outline(box, t::kFrame);
   DrawText(canvas, box.x + 8, box.y + 5, question, t::kText);

@@ -175,4 +175,24 @@ std::string FitText(std::string_view text, int width) {
   return std::string(text.substr(0, fits - 2)) + "..";
 }
 
+std::string FitPathText(std::string_view path, int width) {
+  constexpr std::string_view kDots = "...";
+  const auto fits = static_cast<std::size_t>(std::max(width, 0) / kGlyphAdvance);
+  if (path.size() <= fits) return std::string(path);
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string_view name = path.substr(nameStart);
+  // "head/" + ".../" + name, the head ending at one of the folders' slashes.
+  const std::size_t tail = kDots.size() + 1 + name.size();
+  if (nameStart == 0 || tail > fits) {
+    if (fits <= kDots.size()) return std::string(path.substr(path.size() - fits));
+    return std::string(kDots) + std::string(path.substr(path.size() - (fits - kDots.size())));
+  }
+  std::size_t head = 0;
+  for (std::size_t i = 0; i < nameStart && i + 1 + tail <= fits; ++i) {
+    if (path[i] == '/') head = i + 1;
+  }
+  return std::string(path.substr(0, head)) + std::string(kDots) + "/" + std::string(name);
+}
+
 }  // namespace pointclick

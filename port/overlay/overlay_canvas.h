@@ -53,5 +53,10 @@ int TextWidth(std::string_view text);
 void DrawText(OverlayCanvas& canvas, int x, int y, std::string_view text, std::uint32_t colour);
 // The text cut to fit `width` pixels, ending in ".." when cut.
 std::string FitText(std::string_view text, int width);
+// A file's path that fits `width` pixels: its folders shortened in the
+// middle ("/home/ann/.../shot.png": the leading ones kept as far as they fit)
+// and the file's name kept whole; a name too long on its own keeps its end
+// ("...-00001.png"). The font has no ellipsis: three dots stand for one.
+std::string FitPathText(std::string_view path, int width);
 
 }  // namespace pointclick

@@ -10,15 +10,24 @@ namespace t = overlay_theme;
 
 namespace {
 
+// The list takes the panel's whole width, so that a row shows every name a
+// player can type (40 characters) whole; the selected save's thumbnail (at
+// half size) and details lie under it.
 constexpr OverlayRect kPanel{4, 4, 312, 192};
-constexpr OverlayRect kThumbnail{152, 29, kThumbnailWidth, kThumbnailHeight};
-constexpr int kDetailsY = 130;
-// The details' lines are set close, so that four fit above the name field.
+// The game's title on a tab over the panel's top edge.
+constexpr int kHeadingHeight = 11;
+constexpr int kButtonsY = 12;
+constexpr int kListY = 27;
+constexpr int kRowHeight = kTextLineHeight;
+constexpr int kListRows = 1 + kSaveSlots;
+constexpr OverlayRect kHalfThumbnail{9, 143, kThumbnailWidth / 2, kThumbnailHeight / 2};
+constexpr int kDetailsX = kHalfThumbnail.x + kHalfThumbnail.w + 6;
+constexpr int kDetailsWidth = kPanel.x + kPanel.w - 4 - kDetailsX;
 constexpr int kDetailsStep = kGlyphHeight;
-// A name of the longest a player types (40 characters) takes two lines.
-constexpr int kDescriptionLines = 2;
-constexpr int kBottomY = 166;
-constexpr int kMessageY = 183;
+constexpr int kBottomY = 163;
+// The message under the action takes two lines where it needs them.
+constexpr int kMessageY = 178;
+constexpr int kMessageLines = 2;
 
 // The slot's number in three characters ("A" for the autosave), so that the
 // row leaves the name as much room as it can.
@@ -72,12 +81,13 @@ std::string Trimmed(const std::string& text) {
 
 SaveMenu::SaveMenu(std::vector<SlotSummary> slots, Mode mode, int slot, std::string defaultDescription)
     : slots_(std::move(slots)), mode_(mode), defaultDescription_(std::move(defaultDescription)) {
-  list_.rect = {8, 28, 142, 11 * (kTextLineHeight + 2) + 2};
+  list_.rect = {8, kListY, kPanel.w - 8, kListRows * kRowHeight + 2};
+  list_.rowHeight = kRowHeight;
   Reread(std::move(slots_));
-  field_.rect = {40, kBottomY, 200, 13};
+  field_.rect = {kDetailsX + 26, kBottomY, kDetailsWidth - 26 - 66, 13};
   const char* labels[] = {"Resume", "Save", "Load", "Quit", "Options"};
-  for (int i = 0; i < 5; ++i) buttons_.push_back({{10 + 56 * i, 8, 52, 14}, labels[i]});
-  action_.rect = {246, kBottomY, 64, 13};
+  for (int i = 0; i < 5; ++i) buttons_.push_back({{10 + 56 * i, kButtonsY, 52, 13}, labels[i]});
+  action_.rect = {kDetailsX + kDetailsWidth - 62, kBottomY, 62, 13};
   int row = 0;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].slot == slot) row = static_cast<int>(i);
@@ -113,31 +123,41 @@ bool SameSave(const SlotSummary& a, const SlotSummary& b) {
          x.levelName == y.levelName && a.save->thumbnail == b.save->thumbnail;
 }
 
-void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const OverlayRect& card) {
-  constexpr int kHalfWidth = kThumbnailWidth / 2;
-  constexpr int kHalfHeight = kThumbnailHeight / 2;
+namespace {
+
+constexpr int kHalfWidth = kThumbnailWidth / 2;
+constexpr int kHalfHeight = kThumbnailHeight / 2;
+
+// The save's thumbnail at half size, every other pixel of every other row,
+// with its top left at (x, y); nothing for a thumbnail of another size.
+void DrawHalfThumbnail(OverlayCanvas& canvas, int left, int top, const SaveFile& save) {
+  if (save.thumbnail.size() != kThumbnailBytes) return;
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalfWidth * kHalfHeight * 3));
+  for (int y = 0; y < kHalfHeight; ++y) {
+    for (int x = 0; x < kHalfWidth; ++x) {
+      const auto from =
+          (static_cast<std::size_t>(2 * y) * kThumbnailWidth + static_cast<std::size_t>(2 * x)) * 3;
+      const auto to = (static_cast<std::size_t>(y) * kHalfWidth + static_cast<std::size_t>(x)) * 3;
+      for (std::size_t c = 0; c < 3; ++c) half[to + c] = save.thumbnail[from + c];
+    }
+  }
+  canvas.Picture(left, top, kHalfWidth, kHalfHeight, half);
+}
+
+}  // namespace
+
+void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const authoring::GameInfo& info,
+                      const OverlayRect& card) {
   canvas.Fill(card, t::kPanel);
   canvas.Outline(card, t::kFrame);
   const int left = card.x + (card.w - kHalfWidth) / 2;
   DrawText(canvas, card.x + (card.w - TextWidth("Continue")) / 2, card.y + 4, "Continue", t::kAccent);
   const int top = card.y + 4 + kTextLineHeight + 2;
-  if (save.thumbnail.size() == kThumbnailBytes) {
-    // Every other pixel of every other row.
-    std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalfWidth * kHalfHeight * 3));
-    for (int y = 0; y < kHalfHeight; ++y) {
-      for (int x = 0; x < kHalfWidth; ++x) {
-        const auto from =
-            (static_cast<std::size_t>(2 * y) * kThumbnailWidth + static_cast<std::size_t>(2 * x)) * 3;
-        const auto to = (static_cast<std::size_t>(y) * kHalfWidth + static_cast<std::size_t>(x)) * 3;
-        for (std::size_t c = 0; c < 3; ++c) half[to + c] = save.thumbnail[from + c];
-      }
-    }
-    canvas.Picture(left, top, kHalfWidth, kHalfHeight, half);
-  }
+  DrawHalfThumbnail(canvas, left, top, save);
   const int textX = card.x + 4;
   const int textW = card.w - 8;
   const int below = top + kHalfHeight + 3;
-  DrawText(canvas, textX, below, FitText("Level " + save.header.levelName, textW), t::kText);
+  DrawText(canvas, textX, below, FitText(info.LevelTitle(save.header.levelName), textW), t::kText);
   DrawText(canvas, textX, below + kTextLineHeight, FitText(PlayTime(save.header.playSeconds), textW),
            t::kDim);
 }
@@ -154,9 +174,9 @@ void SaveMenu::SetMessage(std::string text, bool error) {
 void SaveMenu::SetMode(Mode mode) {
   mode_ = mode;
   action_.label = mode == Mode::kSave ? "Save" : "Load";
-  SetMessage(mode == Mode::kSave ? "Type a name, Enter saves. Tab: load. Esc: resume."
-                                 : "Enter loads the slot. Tab: save. Esc: resume.",
-             false);
+  SetMessage(
+      mode == Mode::kSave ? "Type a name. Enter saves, Tab: load." : "Enter loads the slot. Tab: save.",
+      false);
 }
 
 void SaveMenu::Select(int row) {
@@ -245,44 +265,54 @@ void SaveMenu::Draw(OverlayCanvas& canvas) const {
   canvas.Fill({0, 0, kScreenWidth, kScreenHeight}, t::kShade);
   canvas.Fill(kPanel, t::kPanel);
   canvas.Outline(kPanel, t::kFrame);
+  if (!info_.title.empty()) {
+    // A tab open at the bottom, into the panel.
+    const std::string title = FitText(info_.title, kPanel.w - 16);
+    const OverlayRect tab{(kScreenWidth - TextWidth(title)) / 2 - 4, 0, TextWidth(title) + 8, kHeadingHeight};
+    canvas.Fill(tab, t::kPanel);
+    canvas.Fill({tab.x, tab.y, tab.w, 1}, t::kFrame);
+    canvas.Fill({tab.x, tab.y, 1, kPanel.y + 1}, t::kFrame);
+    canvas.Fill({tab.x + tab.w - 1, tab.y, 1, kPanel.y + 1}, t::kFrame);
+    DrawText(canvas, tab.x + 4, tab.y + 2, title, t::kAccent);
+  }
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const bool active = (i == 1 && mode_ == Mode::kSave) || (i == 2 && mode_ == Mode::kLoad);
     buttons_[i].Draw(canvas, active, false);
   }
   list_.Draw(canvas, true);
 
-  const OverlayRect frame{kThumbnail.x - 1, kThumbnail.y - 1, kThumbnail.w + 2, kThumbnail.h + 2};
+  const OverlayRect frame{kHalfThumbnail.x - 1, kHalfThumbnail.y - 1, kHalfThumbnail.w + 2,
+                          kHalfThumbnail.h + 2};
   canvas.Fill(frame, t::kField);
   canvas.Outline(frame, t::kFrame);
   if (!slots_.empty()) {
     const SlotSummary& s = Selected();
     if (s.save) {
+      // The name is the row's; the Level, the date and the play time.
       const SaveHeader& h = s.save->header;
-      canvas.Picture(kThumbnail.x, kThumbnail.y, kThumbnailWidth, kThumbnailHeight, s.save->thumbnail);
-      // The whole name, over two lines where it needs them; the lines are
-      // set close, so that four fit above the name field.
-      int y = kDetailsY;
-      for (const std::string& line : Wrapped(h.description, kThumbnail.w, kDescriptionLines)) {
-        DrawText(canvas, kThumbnail.x, y, line, t::kText);
-        y += kDetailsStep;
-      }
-      DrawText(canvas, kThumbnail.x, y, FitText(info_.LevelTitle(h.levelName), kThumbnail.w), t::kText);
-      DrawText(canvas, kThumbnail.x, y + kDetailsStep,
-               FitText(FormatSaveDate(h.savedAt) + "  " + PlayTime(h.playSeconds), kThumbnail.w), t::kDim);
+      DrawHalfThumbnail(canvas, kHalfThumbnail.x, kHalfThumbnail.y, *s.save);
+      DrawText(canvas, kDetailsX, kHalfThumbnail.y, FitText(info_.LevelTitle(h.levelName), kDetailsWidth),
+               t::kText);
+      DrawText(canvas, kDetailsX, kHalfThumbnail.y + kDetailsStep,
+               FitText(FormatSaveDate(h.savedAt) + "  " + PlayTime(h.playSeconds), kDetailsWidth), t::kDim);
     } else {
-      const std::string what = s.present ? "Cannot be read" : "Empty slot";
-      DrawText(canvas, kThumbnail.x + (kThumbnail.w - TextWidth(what)) / 2, kThumbnail.y + 46, what, t::kDim);
+      DrawText(canvas, kDetailsX, kHalfThumbnail.y, s.present ? "Cannot be read" : "Empty slot", t::kDim);
     }
   }
 
   if (mode_ == Mode::kSave) {
-    DrawText(canvas, 10, kBottomY + 3, "Name", t::kText);
+    DrawText(canvas, kDetailsX, kBottomY + 3, "Name", t::kText);
     field_.Draw(canvas, true);
   } else if (!slots_.empty() && Selected().save) {
-    DrawText(canvas, 10, kBottomY + 3, FitText(SlotLabel(Selected().slot), 230), t::kText);
+    DrawText(canvas, kDetailsX, kBottomY + 3, FitText(SlotLabel(Selected().slot), kDetailsWidth - 66),
+             t::kText);
   }
   action_.Draw(canvas, true, false);
-  DrawText(canvas, 10, kMessageY, FitText(message_, kPanel.w - 12), messageIsError_ ? t::kError : t::kDim);
+  int y = kMessageY;
+  for (const std::string& line : Wrapped(message_, kDetailsWidth, kMessageLines)) {
+    DrawText(canvas, kDetailsX, y, line, messageIsError_ ? t::kError : t::kDim);
+    y += kDetailsStep;
+  }
 }
 
 }  // namespace pointclick

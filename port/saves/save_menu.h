@@ -1,6 +1,8 @@
-// The save and load menu: Resume, Save, Load and Quit over the frozen
-// picture, the autosave slot and the ten slots with the selected one's
-// thumbnail, description, Level and date, and the description to save under.
+// The save and load menu: the game's title on a tab above it, Resume, Save,
+// Load and Quit over the frozen picture, the autosave slot and the ten slots
+// in rows as wide as the panel (a name the player types shows whole), under
+// them the selected one's thumbnail, Level, date and play time, and the
+// description to save under.
 // A page of port events in, actions out; the port carries the actions out.
 //
 // Mouse: a button or a slot; a click on the selected slot (or on the action
@@ -42,7 +44,8 @@ class SaveMenu {
   void Reread(std::vector<SlotSummary> slots);
   // The slot as the menu shows it.
   const SlotSummary* Shown(int slot) const;
-  // The game's Level names, for the selected save's details.
+  // The game's title, for the heading, and its Level names, for the
+  // selected save's details.
   void SetGameInfo(authoring::GameInfo info) { info_ = std::move(info); }
 
   Mode mode() const { return mode_; }
@@ -71,9 +74,10 @@ class SaveMenu {
 bool SameSave(const SlotSummary& a, const SlotSummary& b);
 
 // The card of a save over the title menu's picture, clear of its Start and
-// Quit buttons: "Continue", the thumbnail at half size, the Level and the
-// play time.
+// Quit buttons: "Continue", the thumbnail at half size, the Level (by its
+// own name in `info`) and the play time.
 inline constexpr OverlayRect kContinueCard{222, 70, 92, 94};
-void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const OverlayRect& card = kContinueCard);
+void DrawContinueCard(OverlayCanvas& canvas, const SaveFile& save, const authoring::GameInfo& info,
+                      const OverlayRect& card = kContinueCard);
 
 }  // namespace pointclick

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "authoring/shared/game_info.h"
 #include "core/errors.h"
 #include "support/fnv_hash.h"
 #include "support/xxh64.h"
@@ -234,9 +235,20 @@ int RunSavesCommand(const std::string& gameDir, const std::optional<fs::path>& s
     err << "error: no folder for saves: set HOME or XDG_DATA_HOME, or give --save-dir\n";
     return 1;
   }
+  // Each save's place by its Level's own name, as the menu shows it.
+  std::string problem;
+  const authoring::GameInfo info = authoring::LoadGameInfo(gameDir, problem);
+  if (!problem.empty()) err << Printable(authoring::GameInfoWarning(gameDir, problem)) << '\n';
+  const std::vector<SlotSummary> slots = ListSlots(*folder);
+  // The places in a column as wide as the longest ("Level 12  " at least).
+  std::size_t placeWidth = 10;
+  for (const SlotSummary& s : slots) {
+    if (s.save)
+      placeWidth = std::max(placeWidth, Printable(info.LevelTitle(s.save->header.levelName)).size());
+  }
   int shown = 0;
   out << "Saves of " << gameId << " in " << Printable(folder->string()) << ":\n";
-  for (const SlotSummary& s : ListSlots(*folder)) {
+  for (const SlotSummary& s : slots) {
     if (!s.present) continue;
     ++shown;
     std::ostringstream line;
@@ -244,8 +256,8 @@ int RunSavesCommand(const std::string& gameDir, const std::optional<fs::path>& s
          << (s.slot == kAutosaveSlot ? std::string("auto") : std::to_string(s.slot));
     if (s.save) {
       const SaveHeader& h = s.save->header;
-      line << std::setw(32) << Printable(h.description) << " Level " << std::setw(4) << Printable(h.levelName)
-           << ' ' << FormatSaveDate(h.savedAt);
+      line << std::setw(32) << Printable(h.description) << ' ' << std::setw(static_cast<int>(placeWidth))
+           << Printable(info.LevelTitle(h.levelName)) << ' ' << FormatSaveDate(h.savedAt);
       if (h.game.id != gameId)
         line << "  (another game: " << Printable(h.game.id) << ")";
       else if (!files.Matches(h.game.contentHash))

@@ -90,8 +90,9 @@ std::optional<SlotSummary> NewestSaveIn(const std::filesystem::path& folder);
 // process that runs, and every other file, stay.
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
 
-// `pointclick saves GAME_DIR`: the saves of a game, one line each (the
-// texts of a save shown as plain characters, whatever bytes it holds).
+// `pointclick saves GAME_DIR`: the saves of a game, one line each, the place
+// by the Level's own name where game.info gives one (the texts of a save
+// shown as plain characters, whatever bytes it holds).
 int RunSavesCommand(const std::string& gameDir, const std::optional<std::filesystem::path>& saveDir,
                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
 

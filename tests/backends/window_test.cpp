@@ -56,6 +56,44 @@ TEST(WindowGeometryTest, ViewportKeepsSquareOrFourThreePixelsCentred) {
   }
 }
 
+// The window's default scale: the largest whole factor whose window and its
+// frame fit the usable desktop.
+TEST(WindowGeometryTest, TheDefaultScaleIsTheLargestWhoseFramedWindowFits) {
+  struct Case {
+    const char* name;
+    int w, h;
+    WindowBorders frame;
+    int expected;
+    bool aspect = false;
+  };
+  constexpr WindowBorders kUnknown = kUnknownBorders;
+  constexpr WindowBorders kThin{.top = 28, .left = 1, .bottom = 1, .right = 1};
+  constexpr WindowBorders kTitleOnly{.top = 30};
+  const Case cases[] = {
+      {.name = "640x480, unknown: 2x as wide as the desktop",
+       .w = 640,
+       .h = 480,
+       .frame = kUnknown,
+       .expected = 2},
+      {.name = "640x480, a title bar alone", .w = 640, .h = 480, .frame = kTitleOnly, .expected = 2},
+      {.name = "640x480, a pixel at each side", .w = 640, .h = 480, .frame = kThin, .expected = 1},
+      {.name = "640x480, 4:3", .w = 640, .h = 480, .frame = kUnknown, .expected = 1, .aspect = true},
+      {.name = "640x400, unknown: no room for a title bar",
+       .w = 640,
+       .h = 400,
+       .frame = kUnknown,
+       .expected = 1},
+      {.name = "1280x800, unknown: not 4x", .w = 1280, .h = 800, .frame = kUnknown, .expected = 3},
+      {.name = "1280x830, a title bar alone: 4x", .w = 1280, .h = 830, .frame = kTitleOnly, .expected = 4},
+      {.name = "1920x1050", .w = 1920, .h = 1050, .frame = kThin, .expected = 5},
+      {.name = "1920x1050, 4:3", .w = 1920, .h = 1050, .frame = kThin, .expected = 4, .aspect = true},
+      {.name = "smaller than the picture", .w = 300, .h = 180, .frame = kThin, .expected = 1},
+      {.name = "nonsense from the desktop", .w = -5, .h = 0, .frame = {-3, -3, -3, -3}, .expected = 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DefaultWindowScale(c.w, c.h, c.frame, c.aspect), c.expected) << c.name;
+}
+
 // Every pixel through the table, in order, for the whole frame in one run and
 // for rows with a wider pitch (a texture's rows may be padded); the padding and
 // what lies past the frame are left alone.
@@ -442,6 +480,50 @@ TEST_F(WindowTest, TabFastForwardsWhileHeldAndShiftTabKeepsItOn) {
     EXPECT_EQ(p.ReadKey(), std::nullopt) << "Tab is never the game's";
     EXPECT_EQ(p.FastForward(), step.factor) << step.what;
   }
+}
+
+// While fast-forward runs, ">>" lies over the presented picture's top right
+// corner; the display, and so every screenshot, stays the engine's.
+TEST_F(WindowTest, FastForwardShowsItsMarkOverThePresentedPictureOnly) {
+  WindowPlatform p(Scaled(1));
+  p.SetDisplayMode();
+  p.WritePaletteEntry(1, 63, 0, 0);
+  for (std::uint8_t& b : p.DisplayMemory().first(kScreenBytes)) b = 1;
+  const std::vector<std::uint8_t> screenshot = p.RenderRgb();
+  // The presented pixels inside the mark's box that are not the picture's.
+  const auto marked = [&] {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shown = p.ReadRenderedPixels(w, h);
+    EXPECT_EQ(w, kScreenWidth);
+    int n = 0, outside = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (shown[static_cast<std::size_t>(y * w + x)] == Argb(63, 0, 0)) continue;
+        const bool inBox = x >= kFastForwardMarkX && x < kFastForwardMarkX + kFastForwardMarkW &&
+                           y >= kFastForwardMarkY && y < kFastForwardMarkY + kFastForwardMarkH;
+        (inBox ? n : outside) += 1;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "the picture elsewhere is the engine's";
+    return n;
+  };
+  EXPECT_EQ(marked(), 0) << "no mark at the game's pace";
+
+  SDL_Event tab = KeyDown(SDLK_TAB);
+  SDL_PushEvent(&tab);
+  p.WaitRetrace();
+  ASSERT_EQ(p.FastForward(), kMaxFastForward);
+  const std::uint64_t presented = p.PicturesPresented();
+  for (int i = 0; i < kMaxFastForward; ++i) p.WaitRetrace();
+  EXPECT_GT(p.PicturesPresented(), presented) << "a still picture is presented again with the mark";
+  EXPECT_EQ(marked(), kFastForwardMarkW * kFastForwardMarkH) << "the whole box while Tab is held";
+  EXPECT_EQ(p.RenderRgb(), screenshot) << "the screenshot has no mark";
+
+  tab = KeyUp(SDLK_TAB);
+  SDL_PushEvent(&tab);
+  p.WaitRetrace();
+  ASSERT_EQ(p.FastForward(), 1);
+  EXPECT_EQ(marked(), 0) << "gone with fast-forward";
 }
 
 TEST_F(WindowTest, AClosingThatAsksIsThePortsAndIsAskedInTheEnginesOwnLoops) {

@@ -54,8 +54,8 @@ test('Tab in the saves menu switches between saving and loading', async () => {
     await page.keyboard.press('Control+F5');
     const listColour = [10, 12, 20].join();
     const end = Date.now() + 20000;
-    while ((await pixel(page, 140, 60)).join() !== listColour && Date.now() < end) await page.waitForTimeout(100);
-    assert.equal((await pixel(page, 140, 60)).join(), listColour, 'Ctrl+F5 shows the menu');
+    while ((await pixel(page, 140, 52)).join() !== listColour && Date.now() < end) await page.waitForTimeout(100);
+    assert.equal((await pixel(page, 140, 52)).join(), listColour, 'Ctrl+F5 shows the menu');
 
     const saving = await settled(page);
     await page.keyboard.press('Tab');

@@ -243,7 +243,7 @@ test('an option changed on the Options page lasts across a reload', async () => 
       'the title menu');
     await page.keyboard.press('Control+F5');
     const menuShown = async () => (await page.evaluate(() => Array.from(document.getElementById('screen')
-      .getContext('2d').getImageData(140, 60, 1, 1).data.slice(0, 3)).join())) === '10,12,20';
+      .getContext('2d').getImageData(140, 52, 1, 1).data.slice(0, 3)).join())) === '10,12,20';
     assert.ok(await waitFor(page, menuShown, 10000), 'Ctrl+F5: the saves menu');
     await click(page, 260, 15);  // its Options button
     assert.ok(await waitFor(page, async () => !(await menuShown()), 10000), 'the Options page');

@@ -99,10 +99,10 @@ test('saves in the browser survive a reload of the page', async () => {
     const panelColour = [10, 12, 20];  // the menu's list
     await page.mouse.move(10, 10);
     await page.keyboard.press('Control+F5');
-    assert.ok(await waitFor(page, async () => (await pixel(page, 140, 60)).join() === panelColour.join(), 5000),
+    assert.ok(await waitFor(page, async () => (await pixel(page, 140, 52)).join() === panelColour.join(), 5000),
       'Ctrl+F5 shows the menu');
     await page.keyboard.press('Escape');
-    assert.ok(await waitFor(page, async () => (await pixel(page, 140, 60)).join() !== panelColour.join(), 5000),
+    assert.ok(await waitFor(page, async () => (await pixel(page, 140, 52)).join() !== panelColour.join(), 5000),
       'Esc closes it');
     // "Saved" and "Loaded" on the sentence line: a stroke of their first letter.
     const accent = [250, 204, 90].join();

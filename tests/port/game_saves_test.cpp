@@ -38,7 +38,7 @@ PortEvent Click(int x, int y) { return {Kind::kButtonDown, PortKey::kNone, 0, x,
 using Playing = testing::SavingGame;
 
 // Where a slot's row of the menu is (rows: the autosave, then 1..10).
-int RowY(int slot) { return 28 + 1 + slot * 12 + 6; }
+int RowY(int slot) { return 27 + 1 + slot * 10 + 5; }
 
 TEST(GameSavesTest, TheMenuSavesIntoASlotUnderATypedNameAndLoadsItBackWithTheKeyboard) {
   Playing p;
@@ -84,7 +84,7 @@ TEST(GameSavesTest, TheMenuWorksWithTheMouseAndEscOrResumeChangeNothing) {
   EXPECT_EQ(p.game.platform.Overlay(), nullptr);
 
   // Load, then the slot and the action button.
-  p.Push({Key(PortKey::kMenu), Click(148, 15), Click(40, RowY(5)), Click(270, 172)});
+  p.Push({Key(PortKey::kMenu), Click(148, 15), Click(40, RowY(5)), Click(270, 169)});
   p.session.BetweenPasses();
   EXPECT_EQ(p.Snapshot(), atSave);
 
@@ -108,7 +108,7 @@ TEST(GameSavesTest, TheMenuRefusesTheAutosaveSlotAndAnEmptyOneWithAMessage) {
   EXPECT_EQ(saved.description, "Level 0, 10:00");
 }
 
-TEST(GameSavesTest, TheMenuShowsTheSelectedSlotsThumbnail) {
+TEST(GameSavesTest, TheMenuShowsTheSelectedSlotsThumbnailAtHalfSize) {
   SaveFile save;
   save.header.description = "On the quay";
   save.header.levelName = "2";
@@ -119,13 +119,14 @@ TEST(GameSavesTest, TheMenuShowsTheSelectedSlotsThumbnail) {
   SaveMenu menu({slot}, SaveMenu::Mode::kLoad, 4, "");
   OverlayCanvas canvas;
   menu.Draw(canvas);
-  for (int y = 0; y < kThumbnailHeight; y += 9) {
-    for (int x = 0; x < kThumbnailWidth; x += 13) {
+  // Every other pixel of every other row, its top left at (9, 143).
+  for (int y = 0; y < kThumbnailHeight / 2; y += 3) {
+    for (int x = 0; x < kThumbnailWidth / 2; x += 7) {
       const std::size_t at =
-          (static_cast<std::size_t>(y) * kThumbnailWidth + static_cast<std::size_t>(x)) * 3;
+          (static_cast<std::size_t>(2 * y) * kThumbnailWidth + static_cast<std::size_t>(2 * x)) * 3;
       const std::uint32_t want =
           OverlayColour(save.thumbnail[at], save.thumbnail[at + 1], save.thumbnail[at + 2]);
-      ASSERT_EQ(canvas.pixels()[static_cast<std::size_t>((29 + y) * kScreenWidth + 152 + x)], want)
+      ASSERT_EQ(canvas.pixels()[static_cast<std::size_t>((143 + y) * kScreenWidth + 9 + x)], want)
           << x << ", " << y;
     }
   }
@@ -192,6 +193,37 @@ TEST(GameSavesTest, QuickKeysSaveIntoTheLastSlotAndLoadItWithAMessageOnTheSenten
   p.session.BetweenPasses();
   EXPECT_TRUE(fs::exists(p.Slot(2))) << "slot 1 is taken";
   EXPECT_EQ(ReadSaveFile(p.Slot(kAutosaveSlot), false).header.description, "auto");
+}
+
+// The pause screen comes up inside a pass, where no message runs out: a
+// "Saved" shown a moment before is gone from it, and does not come back.
+TEST(GameSavesTest, AQuickKeysMessageIsNotShownOverThePauseScreen) {
+  Playing p;
+  p.Push({Key(PortKey::kQuickSave)});
+  p.Pass();
+  ASSERT_NE(p.game.platform.Overlay(), nullptr) << "Saved";
+
+  constexpr KeyPress kF5{0, kScanF5};
+  std::optional<bool> shownInPause;
+  const std::uint64_t start = p.game.platform.FramesPresented();
+  p.game.platform.onPoll = [&](HeadlessPlatform& hp) {
+    if (shownInPause || hp.FramesPresented() - start < 5) return;
+    shownInPause = hp.Overlay() != nullptr;
+    hp.PressKey(kF5);  // and off again
+  };
+  p.game.platform.PressKey(kF5);
+  p.Pass();
+  p.game.platform.onPoll = nullptr;
+  ASSERT_TRUE(shownInPause.has_value()) << "the pause screen came up";
+  EXPECT_FALSE(*shownInPause) << "no message over the pause screen";
+  p.Pass();
+  EXPECT_EQ(p.game.platform.Overlay(), nullptr) << "nor after it";
+  EXPECT_FALSE(p.saves.MessageShown());
+
+  // A message shown after the pause runs its time as ever.
+  p.Push({Key(PortKey::kQuickLoad)});
+  p.Pass();
+  EXPECT_NE(p.game.platform.Overlay(), nullptr) << "Loaded";
 }
 
 // A save's header changed as another moment would have written it.
@@ -482,6 +514,144 @@ TEST(GameSavesTest, TheMenuShowsTheLevelsOwnName) {
     lastRow = std::max(lastRow, i / kScreenWidth);
   }
   EXPECT_LT(lastRow - firstRow, 12u) << "one line changes, rows " << firstRow << ".." << lastRow;
+}
+
+// The title's Continue card names the Level as the menu does.
+TEST(GameSavesTest, TheContinueCardShowsTheLevelsOwnName) {
+  SaveFile save;
+  save.header.levelName = "0";
+  save.thumbnail.resize(kThumbnailBytes);
+  const auto drawn = [&](const std::map<std::string, std::string>& names) {
+    authoring::GameInfo info;
+    info.levelNames = names;
+    OverlayCanvas canvas;
+    DrawContinueCard(canvas, save, info);
+    return std::vector<std::uint32_t>(canvas.pixels().begin(), canvas.pixels().end());
+  };
+  EXPECT_EQ(drawn({{"0", "Level 0"}}), drawn({})) << "the name is drawn where the number was";
+  EXPECT_NE(drawn({{"0", "The quay"}}), drawn({}));
+}
+
+// The menu with one save in slot 4 under `name` (slot 3 selected, so that
+// the row is drawn as every other one is).
+std::vector<std::uint32_t> MenuWithName(const std::string& name, const std::string& title = "") {
+  SaveFile save;
+  save.header.description = name;
+  save.header.levelName = "0";
+  save.thumbnail.resize(kThumbnailBytes);
+  SaveMenu menu({SlotSummary{3, "slot-03.pcsave", false, std::nullopt, ""},
+                 SlotSummary{4, "slot-04.pcsave", true, save, ""}},
+                SaveMenu::Mode::kLoad, 3, "");
+  authoring::GameInfo info;
+  info.title = title;
+  menu.SetGameInfo(info);
+  OverlayCanvas canvas;
+  menu.Draw(canvas);
+  return {canvas.pixels().begin(), canvas.pixels().end()};
+}
+
+// Every name the player can type shows whole in its row, as does the
+// autosave's of a Level with a long name; a longer one shows its beginning
+// and "..".
+TEST(GameSavesTest, TheMenusRowsShowTheWholeNameAndCutOnlyOneLongerThanTheRow) {
+  const struct Case {
+    const char* name;
+    std::string description;
+    bool whole;
+  } cases[] = {
+      {.name = "the longest typed name", .description = std::string(39, 'x') + "y", .whole = true},
+      {.name = "an autosave of a long Level's name",
+       .description = "Autosave, The lighthouse keeper's upper room",
+       .whole = true},
+      {.name = "a name of 60 characters", .description = std::string(59, 'x') + "y", .whole = false},
+  };
+  for (const Case& c : cases) {
+    const auto drawn = MenuWithName(c.description);
+    std::string lastChanged = c.description;
+    lastChanged.back() = 'z';
+    EXPECT_EQ(drawn != MenuWithName(lastChanged), c.whole) << c.name << ": the last character shows";
+    if (c.whole) continue;
+    bool cutWithDots = false;
+    for (std::size_t n = 20; n + 2 < c.description.size() && !cutWithDots; ++n)
+      cutWithDots = drawn == MenuWithName(c.description.substr(0, n) + "..");
+    EXPECT_TRUE(cutWithDots) << c.name << ": its beginning and \"..\"";
+    EXPECT_NE(drawn, MenuWithName(c.description.substr(0, 40) + "z" + c.description.substr(41)))
+        << c.name << ": the first 41 characters show";
+  }
+}
+
+// The game's title heads the menu on a tab above the panel; a game without
+// one has no heading.
+TEST(GameSavesTest, TheMenuIsHeadedByTheGamesTitle) {
+  const auto untitled = MenuWithName("On the quay");
+  const auto titled = MenuWithName("On the quay", "The Dark Lamp");
+  for (std::size_t i = 0; i < 4 * kScreenWidth; ++i)
+    ASSERT_EQ(untitled[i], overlay_theme::kShade) << "no heading without a title: pixel " << i;
+  std::size_t lastRow = 0;
+  for (std::size_t i = 0; i < titled.size(); ++i) {
+    if (titled[i] != untitled[i]) lastRow = std::max(lastRow, i / kScreenWidth);
+  }
+  EXPECT_GT(lastRow, 0u) << "the title is drawn";
+  EXPECT_LT(lastRow, 12u) << "above the buttons, and nothing else changes";
+  EXPECT_NE(titled, MenuWithName("On the quay", "The Dark Lamq")) << "the title's last letter shows";
+}
+
+// The session gives the menu the game's info: its title and the saved
+// Level's own name.
+TEST(GameSavesTest, TheSessionsMenuShowsTheGamesTitleAndLevelNames) {
+  const auto menuShown = [](const authoring::GameInfo& info) {
+    authoring::GameFiles files = testing::E2eGame();
+    files.info = info;
+    Playing p(0, files);
+    EXPECT_EQ(p.saves.Save({1, {}}, "On the quay"), std::nullopt);
+    p.Push({Key(PortKey::kMenu)});
+    // The headless platform ends a page that has no more input to read.
+    EXPECT_THROW(p.session.BetweenPasses(), QuitRequested);
+    const OverlayPixels* shown = p.game.platform.LastPortFrameOverlay();
+    return shown != nullptr ? std::vector<std::uint32_t>(shown->begin(), shown->end())
+                            : std::vector<std::uint32_t>{};
+  };
+  authoring::GameInfo named;
+  named.title = "The Dark Lamp";
+  named.levelNames = {{"0", "The quay"}};
+  const auto plain = menuShown({});
+  const auto withInfo = menuShown(named);
+  ASSERT_EQ(plain.size(), std::size_t{kOverlayPixels}) << "the menu was shown";
+  ASSERT_EQ(withInfo.size(), plain.size());
+  std::vector<bool> rowDiffers(kScreenHeight);
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    rowDiffers[i / kScreenWidth] = rowDiffers[i / kScreenWidth] || plain[i] != withInfo[i];
+  EXPECT_TRUE(rowDiffers[2]) << "the title's tab";
+  EXPECT_TRUE(rowDiffers[146]) << "the Level's name in the details";
+}
+
+// `pointclick saves` names each save's place as the menu does: by the
+// Level's own name where the game has one, else "Level N".
+TEST(GameSavesTest, TheSavesCommandNamesTheLevelAsTheGameDoes) {
+  const struct Case {
+    const char* name;
+    std::map<std::string, std::string> levelNames;
+    std::string line;
+  } cases[] = {
+      {.name = "a game without names",
+       .levelNames = {},
+       .line = "1        On the quay" + std::string(21, ' ') + " Level 0    "},
+      {.name = "a game with names",
+       .levelNames = {{"0", "The quay by the lighthouse"}},
+       .line = "1        On the quay" + std::string(21, ' ') + " The quay by the lighthouse "},
+  };
+  for (const Case& c : cases) {
+    authoring::GameFiles files = testing::E2eGame();
+    files.info.levelNames = c.levelNames;
+    Playing p(0, files);
+    ASSERT_EQ(p.game.engine->state.levelName, "0") << c.name;
+    ASSERT_EQ(p.saves.Save({1, {}}, "On the quay"), std::nullopt) << c.name;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSavesCommand(p.game.dir.path().string(), p.folder.path()), 0) << c.name;
+    const std::string listed = ::testing::internal::GetCapturedStdout();
+    const std::string slotLine = listed.substr(listed.find('\n') + 1);
+    EXPECT_EQ(slotLine.rfind(c.line, 0), 0u) << c.name << ": " << slotLine;
+  }
 }
 
 // The id of a process that has ended.

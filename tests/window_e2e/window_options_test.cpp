@@ -35,7 +35,7 @@ constexpr int kScale = 2;
 constexpr Point kStart = testing::kTitle.pointer;
 // The menu's list, its Quit and Options buttons; the pause screen's Quit; a
 // place outside the Options page; the first row of the page.
-constexpr Point kInTheList{140, 60};
+constexpr Point kInTheList{140, 52};
 constexpr Point kMenuQuit{204, 15};
 constexpr Point kMenuOptions{260, 15};
 constexpr Point kPauseQuit{150, 160};

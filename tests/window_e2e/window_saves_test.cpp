@@ -40,7 +40,7 @@ using testing::kWalked;
 constexpr Point kWalkedTo = kWalked.pointer;
 constexpr Point kPickedAt = kPicked.pointer;
 // A blank part of the menu's list, and the Quit button.
-constexpr Point kInTheList{140, 60};
+constexpr Point kInTheList{140, 52};
 constexpr Point kQuitButton{204, 15};
 
 class WindowSaves : public ::testing::Test {

@@ -175,6 +175,7 @@ std::optional<PortEvent> HeadlessPlatform::ReadPortEvent() {
 
 void HeadlessPlatform::PortFrame() {
   ++portFrames_;
+  portFrameOverlay_ = overlay_ ? std::make_unique<OverlayPixels>(*overlay_) : nullptr;
   if (portEvents_.empty()) throw QuitRequested{};
 }
 

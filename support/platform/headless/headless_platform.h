@@ -87,6 +87,9 @@ class HeadlessPlatform : public Platform {
   const OverlayPixels* Overlay() const { return overlay_.get(); }
   bool PortInputCaptured() const { return portCaptured_; }
   std::uint64_t PortFrames() const { return portFrames_; }
+  // The layer as the last PortFrame showed it (a page's last picture, which
+  // its close takes away), if any.
+  const OverlayPixels* LastPortFrameOverlay() const { return portFrameOverlay_.get(); }
   bool GameClockPaused() const { return clockPaused_; }
   // The fast-forward factor. It paces nothing here: the virtual clock
   // already runs as fast as the engine goes, and every frame is the same
@@ -147,6 +150,7 @@ class HeadlessPlatform : public Platform {
   std::deque<PortEvent> portEvents_;
   bool portCaptured_ = false;
   std::uint64_t portFrames_ = 0;
+  std::unique_ptr<OverlayPixels> portFrameOverlay_;
 };
 
 }  // namespace pointclick

@@ -50,6 +50,20 @@ void BlendOverlay(const OverlayPixels& overlay, std::uint32_t* pixels, int pitch
   }
 }
 
+void DrawFastForwardMark(std::uint32_t* pixels, int pitchPixels) {
+  // Two arrow heads 4 pixels wide and 7 high, 1 apart, the box 2 pixels
+  // around them at the sides and 1 above and below.
+  for (int y = 0; y < kFastForwardMarkH; ++y) {
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(kFastForwardMarkY + y) * pitchPixels;
+    const int arrowRow = y - 1;
+    const int width = arrowRow < 0 || arrowRow > 6 ? 0 : 4 - std::abs(arrowRow - 3);
+    for (int x = 0; x < kFastForwardMarkW; ++x) {
+      const bool arrow = x >= 2 && x <= 10 && (x - 2) % 5 < width;
+      row[kFastForwardMarkX + x] = arrow ? kFastForwardMarkArrows : kFastForwardMarkBox;
+    }
+  }
+}
+
 namespace {
 
 #if defined(__SSE2__)
@@ -128,6 +142,12 @@ Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43, bool 
   v.x = (outputWidth - v.w) / 2;
   v.y = (outputHeight - v.h) / 2;
   return v;
+}
+
+int DefaultWindowScale(int usableWidth, int usableHeight, const WindowBorders& borders, bool aspect43) {
+  const int roomW = usableWidth - std::max(0, borders.left) - std::max(0, borders.right);
+  const int roomH = usableHeight - std::max(0, borders.top) - std::max(0, borders.bottom);
+  return std::max(1, std::min(roomW / kScreenWidth, roomH / LogicalHeight(aspect43)));
 }
 
 MouseDriverState MapToDriver(int outputX, int outputY, const Viewport& v, const DriverRange& range) {

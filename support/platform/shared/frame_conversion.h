@@ -1,7 +1,7 @@
 // The picture arithmetic of the backends that show the display, free of any
 // windowing library so that tests and benchmarks can use it: palette to
-// 32-bit colours, display memory to a texture or a canvas's pixels, and where
-// the 320 x 200 picture lies in the window.
+// 32-bit colours, display memory to a texture or a canvas's pixels, where
+// the 320 x 200 picture lies in the window, and the window's default size.
 #pragma once
 
 #include <array>
@@ -36,6 +36,16 @@ void ConvertFrame(std::span<const std::uint8_t> display, const ColourTable& colo
 void BlendOverlay(const OverlayPixels& overlay, std::uint32_t* pixels, int pitchPixels,
                   ColourLayout layout = ColourLayout::kArgb);
 
+// The mark a backend lays over the presented picture while fast-forward
+// runs, ">>" on a dark box in the top right corner (screen pixels). Grey, so
+// that it reads the same in either layout; never part of display memory or a
+// screenshot.
+inline constexpr int kFastForwardMarkX = 305, kFastForwardMarkY = 2;
+inline constexpr int kFastForwardMarkW = 13, kFastForwardMarkH = 9;
+inline constexpr std::uint32_t kFastForwardMarkBox = 0xFF202020u;
+inline constexpr std::uint32_t kFastForwardMarkArrows = 0xFFF0F0F0u;
+void DrawFastForwardMark(std::uint32_t* pixels, int pitchPixels);
+
 // Where the picture lies in an output of width x height pixels: square
 // pixels (or 320 x 240 logical with the 4:3 option), a whole scale factor
 // when at least 1 fits, centred with black bars around it.
@@ -48,6 +58,19 @@ struct Viewport {
 Viewport ComputeViewport(int outputWidth, int outputHeight, bool aspect43, bool wholeFactors = true);
 // The logical height of the picture: 200, or 240 when shown as on a 4:3 monitor.
 inline constexpr int LogicalHeight(bool aspect43) { return aspect43 ? 240 : kScreenHeight; }
+
+// The window's frame around its picture, in desktop pixels, as the desktop
+// tells it (SDL_GetWindowBordersSize).
+struct WindowBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+// When the desktop does not tell: a title bar's room above, the sides and the
+// bottom taken as flush, so that a window exactly as wide as the desktop (2x
+// on a 640-wide one) is not refused for a frame that may be none.
+inline constexpr WindowBorders kUnknownBorders{.top = 24};
+// The window's default scale: the largest whole factor whose window, with
+// its frame, fits the usable desktop; 1 when none does.
+int DefaultWindowScale(int usableWidth, int usableHeight, const WindowBorders& borders, bool aspect43);
 
 // A position in output pixels as mouse-driver units (x 0..639 in half
 // pixels, y 0..199), clamped to the range the engine set.

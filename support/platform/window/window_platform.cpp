@@ -46,9 +46,6 @@ constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
 // Frames within which a pass ends and the port takes a close of the window.
 constexpr std::uint64_t kCloseTakenFrames = 3;
-// Desktop pixels the default scale leaves for the window's frame.
-constexpr int kBorderRoom = 16;
-constexpr int kTitleRoom = 48;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
@@ -111,12 +108,12 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
 
   const int logicalH = LogicalHeight(options.aspect43);
   scale_ = options.scale;
+  SDL_Rect usable{0, 0, 1280, 800};
   if (scale_ <= 0) {
-    SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    // Leave room for the window's title bar and borders.
-    scale_ =
-        std::max(1, std::min((usable.w - kBorderRoom) / kScreenWidth, (usable.h - kTitleRoom) / logicalH));
+    // The frame is known only once the window is there: room for a title bar
+    // until then.
+    scale_ = DefaultWindowScale(usable.w, usable.h, kUnknownBorders, options.aspect43);
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -126,6 +123,20 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
     const std::string message = SdlError("cannot open a window");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(message);
+  }
+  if (options.scale <= 0 && !fullscreen_) {
+    // The frame as the desktop drew it, where it tells. None at all is what
+    // a desktop that has not framed the window yet answers: still unknown.
+    WindowBorders b;
+    const bool told = SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0;
+    if (told && (b.top > 0 || b.left > 0 || b.bottom > 0 || b.right > 0)) {
+      const int framed = DefaultWindowScale(usable.w, usable.h, b, options.aspect43);
+      if (framed != scale_) {
+        scale_ = framed;
+        SDL_SetWindowSize(window_, kScreenWidth * scale_, logicalH * scale_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
   }
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -440,6 +451,7 @@ void WindowPlatform::Render() {
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     ConvertFrame(shown_, colours, static_cast<std::uint32_t*>(pixels), pitch / 4);
     if (overlay_) BlendOverlay(*overlay_, static_cast<std::uint32_t*>(pixels), pitch / 4);
+    if (fastForward_ > 1) DrawFastForwardMark(static_cast<std::uint32_t*>(pixels), pitch / 4);
     SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -607,6 +619,7 @@ void WindowPlatform::SetFastForward(int factor) {
   fastSince_ = now;
   fastForward_ = factor;
   nextRetrace_ = Clock::now() + kFrame / factor;
+  needPresent_ = true;  // the mark comes or goes on a still picture too
 }
 
 float WindowPlatform::ClockNow() const {

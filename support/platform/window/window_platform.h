@@ -43,7 +43,7 @@ namespace pointclick {
 enum class ScaleFilter { kSharp, kSharpBilinear };
 
 struct WindowOptions {
-  int scale = 0;  // 0: the largest whole factor that fits the desktop
+  int scale = 0;  // 0: the largest whole factor whose framed window fits the desktop (DefaultWindowScale)
   bool fullscreen = false;
   bool aspect43 = false;                    // show 320 x 200 as on a 4:3 monitor (320 x 240 logical)
   std::optional<std::uint64_t> frameLimit;  // quit after this many frames
