@@ -4,12 +4,14 @@
 # unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the source format check. clang-tidy (scripts/lint.sh, which reads the ci
 # build's compile commands) runs in the background beside the sanitizer
-# stage on LINT_JOBS of the JOBS processors (by default half); its output is
-# shown once, when it has finished, and a finding fails the run.
+# stage, at a lower priority, so that it takes the processors the sanitizer
+# build and tests leave idle (LINT_JOBS of them at most, by default JOBS);
+# its output is shown once, when it has finished, and a finding fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-lint_jobs=${LINT_JOBS:-$(((jobs + 1) / 2))}
+lint_jobs=${LINT_JOBS:-$jobs}
 
 scripts/deps.sh --test
 
@@ -37,8 +39,8 @@ stop_lint() {
 trap stop_lint EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-echo "== clang-tidy, in the background on $lint_jobs processors (its findings come at the end)"
-JOBS=$lint_jobs setsid scripts/lint.sh >"$lint_log" 2>&1 &
+echo "== clang-tidy, in the background (its findings come at the end)"
+JOBS=$lint_jobs setsid nice -n 10 scripts/lint.sh >"$lint_log" 2>&1 &
 lint_pid=$!
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
