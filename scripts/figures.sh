@@ -83,6 +83,7 @@ median_s() {  # count, folder, command...
   shift
   for ((i = 0; i < count; ++i)); do time_s "$@"; done | median
 }
+runs_of() { if (($1 == 1)); then echo "1 run"; else echo "$1 runs"; fi; }
 whole_rows=()
 row() { whole_rows+=("| $1 | $2 | $3 | ${4:-} |"); }  # what, figure, unit[, target]
 
@@ -95,10 +96,10 @@ replayable() {  # script, copy
 }
 replay_rows() {  # title, game, folder to play in, script copy
   local title=$1 game=$2 dir=$3 script=$4 frames seconds
-  say "replaying $title headless ($walks runs) ..."
+  say "replaying $title headless ($(runs_of "$walks")) ..."
   seconds=$(median_s "$walks" "$dir" "$program" "$game" --headless --input "$script")
   frames=$(jq '.framesPresented' "$dir/figures-end.json")
-  row "$title replayed headless ($(num "$frames" 0) frames), median of $walks runs" "$(num "$(calc "$frames / $seconds")" 0)" \
+  row "$title replayed headless ($(num "$frames" 0) frames), median of $(runs_of "$walks")" "$(num "$(calc "$frames / $seconds")" 0)" \
     "frames a second" "at least 5,000"
   row "the same replay: one main-loop pass" "$(num "$(calc "$seconds * 1e6 / $frames")" 1)" "us"
 }
@@ -123,7 +124,7 @@ fi
 
 say "timing $runs start-ups ..."
 startup=$(median_s "$runs" "$work/demo-run" "$program" "$work/demo" --headless --frames 1)
-row "start-up of the demo to its first frame (\`--headless --frames 1\`), median of $runs runs" \
+row "start-up of the demo to its first frame (\`--headless --frames 1\`), median of $(runs_of "$runs")" \
   "$(num "$(calc "$startup * 1000")" 2)" "ms"
 if [[ -x /usr/bin/time ]]; then
   (cd "$work/demo-run" && /usr/bin/time -f %M -o "$work/peak" "$program" "$work/demo" --headless \
