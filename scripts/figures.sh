@@ -151,10 +151,12 @@ bench_counter() {  # name, counter, factor
     [.benchmarks[] | select(.run_name == $n and .aggregate_name == "median" and (.error_occurred | not))][0] |
     if . == null or .[$c] == null then "" else .[$c] * $k end' "$work/bench.json"
 }
-bench_cv() {  # name
-  jq -r --arg n "$1" '
+# The coefficient of variation of a benchmark's time, or of one of its
+# counters, in per cent.
+bench_cv() {  # name[, counter]
+  jq -r --arg n "$1" --arg c "${2:-real_time}" '
     [.benchmarks[] | select(.run_name == $n and .aggregate_name == "cv")][0] |
-    if . == null then "" else .real_time * 100 end' "$work/bench.json"
+    if . == null or .[$c] == null then "" else .[$c] * 100 end' "$work/bench.json"
 }
 brow() {  # what, benchmark, value, decimals, unit, spread[, target]
   local figure="not run"
@@ -165,7 +167,7 @@ timed() {  # name, what, unit, decimals[, target]
   brow "$2" "$1" "$(bench_time "$1" "$3")" "$4" "$3" "$(bench_cv "$1")" "${5:-}"
 }
 counter() {  # name, counter, factor, what, unit, decimals[, target]
-  brow "$4" "$1" "$(bench_counter "$1" "$2" "$3")" "$6" "$5" "$(bench_cv "$1")" "${7:-}"
+  brow "$4" "$1" "$(bench_counter "$1" "$2" "$3")" "$6" "$5" "$(bench_cv "$1" "$2")" "${7:-}"
 }
 ratio() {  # what, name, over name[, target]
   local a b value=""
