@@ -1,5 +1,5 @@
 # The two set-up commands. Both install the Debian packages they need.
-.PHONY: test play install package web bench format lint fuzz fuzz-seeds
+.PHONY: test play install package web bench figures format lint fuzz fuzz-seeds
 test:
 	scripts/test.sh
 # make play ARGS="--scale 3 --skip-intro": the words of ARGS go to the program.
@@ -24,6 +24,10 @@ web:
 	@scripts/web.sh
 bench:
 	cmake --preset bench >/dev/null && cmake --build --preset bench -j$$(nproc) && build/bench/bench/pointclick_bench
+# make figures: measures this tree (whole runs, benchmarks, the web build's
+# size) and writes docs/figures.md with the machine, date and commit.
+figures:
+	scripts/figures.sh
 format:
 	scripts/format.sh
 lint:

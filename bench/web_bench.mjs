@@ -3,7 +3,8 @@
 // downloads, the browser's CPU share while idling on the title menu and in a
 // room, and the engine's time a frame in the page against the native
 // headless run of the same walkthrough. Run: node bench/web_bench.mjs (after
-// make web and a native build in build/ci).
+// make web and a native build in build/ci); with --json the figures come as
+// one JSON object (what scripts/figures.sh reads).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -94,6 +95,13 @@ await browser.close();
 await server.close();
 
 const engine = ['pointclick.js', 'pointclick.wasm', 'index.html', 'page.js', 'page.css'];
+if (process.argv.includes('--json')) {
+  console.log(JSON.stringify({
+    loadToTitleMs, titleCpuPercent: titleCpu, roomCpuPercent: roomCpu, frames: Number(m[1]),
+    pagePassUs: browserUs, nativePassUs: nativeUs,
+  }));
+  process.exit(0);
+}
 console.log(`load to title picture (local server): ${loadToTitleMs} ms`);
 console.log(`engine + page, gzip -9: ${kb(engine.reduce((n, f) => n + gz(f), 0))} ` +
   `(wasm ${kb(gz('pointclick.wasm'))}, js ${kb(gz('pointclick.js'))})`);

@@ -2,8 +2,11 @@
 # Installs the Debian 12 packages that building, testing and playing need.
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 # --web adds what the browser build needs, --test what the tests need (the
-# browser tests included, with Playwright from npm in tests/browser), --lint
-# clang-tidy for `make lint`.
+# browser tests included, with Playwright from npm in tests/browser, and
+# clang-tidy, which `make test` runs beside the sanitizer stage), --lint
+# clang-tidy alone for `make lint`, --figures what `make figures` measures
+# with (jq for the benchmarks' JSON, a virtual X server for the window's idle
+# loop, GNU time for the peak memory).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +19,12 @@ web=false
 if [[ "${1:-}" == "--test" ]]; then
   # The window tests run a real window under a virtual X server; the browser
   # tests run the web build in a headless browser.
-  packages+=(xvfb xauth xdotool imagemagick chromium)
+  packages+=(xvfb xauth xdotool imagemagick chromium clang-tidy)
   web=true
 fi
 [[ "${1:-}" == "--web" ]] && web=true
 [[ "${1:-}" == "--lint" ]] && packages+=(clang-tidy)
+[[ "${1:-}" == "--figures" ]] && packages+=(jq xvfb xauth time)
 if $web; then
   packages+=(emscripten)
   # A Node.js from elsewhere (with its own npm) serves as well as Debian's.
