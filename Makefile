@@ -2,7 +2,7 @@
 .PHONY: test play install package web bench figures format lint fuzz fuzz-seeds
 test:
 	scripts/test.sh
-# make play ARGS="--scale 3 --skip-intro": the words of ARGS go to the program.
+# make play ARGS="--scale 3 --no-skip-intro": the words of ARGS go to the program.
 play:
 	@scripts/play.sh $(ARGS)
 # make install [PREFIX=/usr/local] [DESTDIR=DIR]: the program, the demo game
