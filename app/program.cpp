@@ -45,6 +45,7 @@ struct RunOptions {
   std::optional<int> level;
   std::string record;
   std::string screenshot;
+  std::string audioLog;
   bool trace = false;
   std::string load;
   std::optional<std::string> saveDir;
@@ -62,6 +63,17 @@ SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
   s.engineVersion = o.version;
   s.gameFilesChange = o.watcher != nullptr;
   return s;
+}
+
+// The audio log of the run, when asked for.
+int FinishAudio(int status, const RunOptions& o, const GameAudio& audio) {
+  if (o.audioLog.empty()) return status;
+  std::string error;
+  if (!audio.WriteLog(o.audioLog, error)) {
+    std::cerr << "error: " << error << '\n';
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }
 
 template <typename Screen>
@@ -134,6 +146,7 @@ int RunHeadless(const RunOptions& o) {
   SessionSettings settings;
   settings.saves = SavesOptionsFor(o, 0);
   settings.player.options = options;
+  settings.audio.log = !o.audioLog.empty();
   PortSession session(e, std::move(settings));
   const SourceLinesOfRun source(o);
   const QuitSignals signals;
@@ -158,7 +171,7 @@ int RunHeadless(const RunOptions& o) {
                             .onDataError = nullptr,
                             .describeError = source.Describe(),
                             .start = StartFor(o)});
-  return Finish(status, o, platform);
+  return Finish(FinishAudio(status, o, session.audio()), o, platform);
 }
 
 #ifdef POINTCLICK_HAVE_WINDOW
@@ -208,6 +221,7 @@ int RunWindow(const RunOptions& o) {
   player.setCloseQuestion = [&platform](std::function<bool()> ask) {
     platform->SetCloseQuestion(std::move(ask));
   };
+  settings.audio.log = !o.audioLog.empty();
   std::optional<PortSession> session;
   session.emplace(e, std::move(settings));
   const SourceLinesOfRun source(o);
@@ -227,7 +241,7 @@ int RunWindow(const RunOptions& o) {
   } catch (const QuitRequested&) {
     return 0;  // the window closed at the question
   }
-  const int status = RunEngineWithSession(e, *session, load, {}, hooks);
+  const int status = FinishAudio(RunEngineWithSession(e, *session, load, {}, hooks), o, session->audio());
   session.reset();
   return Finish(status, o, *platform);
 }
@@ -274,6 +288,8 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
+  app.add_option("--audio-log", o.audioLog,
+                 "write every start, stop, fade and gain of the music and sounds to FILE");
   // The player's options (also in the config file and the menu's Options page).
   for (const OptionRow& row : OptionRows()) {
     const std::string key(row.key), name = "--" + key, help(row.help);

@@ -28,10 +28,23 @@ bool IsSuggestedName(const std::string& name) {
   return true;
 }
 
+// The run's audio with the player's volumes and mute; --no-audio silences it.
+AudioSettings WithOptions(AudioSettings audio, const PlayerOptions& o) {
+  audio.enabled = audio.enabled && o.audio;
+  audio.musicVolume = o.musicVolume;
+  audio.effectsVolume = o.effectsVolume;
+  audio.mute = o.mute;
+  return audio;
+}
+
 }  // namespace
 
 PortSession::PortSession(Engine& e, SessionSettings settings)
-    : e_(e), saves_(e, std::move(settings.saves)), player_(e, saves_, std::move(settings.player)), views_(e) {
+    : e_(e),
+      saves_(e, std::move(settings.saves)),
+      player_(e, saves_, std::move(settings.player)),
+      views_(e),
+      audio_(e, WithOptions(settings.audio, player_.options())) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
 }
 
@@ -43,6 +56,9 @@ void PortSession::BetweenPasses() {
   saves_.BetweenPasses();
   player_.BetweenPasses();
   views_.BetweenPasses();
+  const PlayerOptions& o = player_.options();
+  audio_.SetVolumes(o.musicVolume, o.effectsVolume, o.mute);
+  audio_.BetweenPasses();
 }
 
 // Every port event between two passes comes here once.
@@ -63,6 +79,9 @@ void PortSession::Dispatch(const PortEvent& event) {
     case PortKey::kF3:
     case PortKey::kF4:
       views_.HandlePortEvent(event);
+      break;
+    case PortKey::kMute:
+      audio_.ToggleMute();
       break;
     case PortKey::kClose:
       if (player_.ConfirmQuit(PlayerPort::QuitFrom::kBetweenPasses)) throw QuitRequested{};

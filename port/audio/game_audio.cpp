@@ -1,0 +1,245 @@
+#include "port/audio/game_audio.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "core/engine_state.h"
+#include "core/number_text.h"
+#include "script/interpreter.h"
+#include "support/atomic_file.h"
+
+namespace pointclick {
+
+namespace {
+
+using authoring::AudioCondition;
+using authoring::EffectCue;
+using authoring::EffectRow;
+using authoring::kAnyLevel;
+using authoring::kNoBinVar;
+
+constexpr const char* ChannelName(AudioCue::Channel c) {
+  switch (c) {
+    case AudioCue::Channel::kMusic:
+      return "music";
+    case AudioCue::Channel::kAmbience:
+      return "ambience";
+    case AudioCue::Channel::kEffect:
+      return "effect";
+  }
+  return "music";
+}
+
+std::string CueLine(std::uint64_t frame, const AudioCue& c) {
+  std::string line = NumberText(frame) + " ";
+  switch (c.kind) {
+    case AudioCue::Kind::kStart:
+      line += std::string(ChannelName(c.channel)) + " start " + c.file + (c.loop ? " loop" : "") +
+              " volume " + NumberText(c.volume);
+      if (c.channel != AudioCue::Channel::kEffect) line += " fade " + NumberText(c.seconds);
+      break;
+    case AudioCue::Kind::kFadeOut:
+      line += std::string(ChannelName(c.channel)) + " fade-out " + c.file + " " + NumberText(c.seconds);
+      break;
+    case AudioCue::Kind::kStop:
+      line += std::string(ChannelName(c.channel)) + " stop " + c.file;
+      break;
+    case AudioCue::Kind::kGain:
+      line += std::string("gain ") + (c.channel == AudioCue::Channel::kMusic ? "music " : "effects ") +
+              NumberText(c.volume);
+      break;
+  }
+  return line + "\n";
+}
+
+AudioCue MakeCue(AudioCue::Kind kind, AudioCue::Channel channel, std::string file = {}, double volume = 1.0,
+                 double seconds = 0.0) {
+  AudioCue c;
+  c.kind = kind;
+  c.channel = channel;
+  c.file = std::move(file);
+  c.loop = kind == AudioCue::Kind::kStart && channel != AudioCue::Channel::kEffect;
+  c.volume = volume;
+  c.seconds = seconds;
+  return c;
+}
+
+bool InLevel(int rowLevel, int level) { return rowLevel == kAnyLevel || rowLevel == level; }
+
+}  // namespace
+
+GameAudio::GameAudio(Engine& e, AudioSettings settings) : e_(e), settings_(settings), mute_(settings.mute) {
+  if (!settings_.enabled) return;
+  std::string problem;
+  table_ = authoring::LoadAudioTable(e_.game.root(), problem);
+  if (!problem.empty()) {
+    std::cerr << "warning: "
+              << (e_.game.root() / authoring::kAudioFolder / authoring::kAudioTableFile).string() << ": "
+              << problem << "; the game plays in silence\n";
+  }
+  if (!table_) return;
+  e_.port.pauseScreenFrame = [this] { PauseFrame(); };
+  e_.port.entryAnswered = [this](const AnsweredEntry& entry) { answered_.push_back(entry); };
+}
+
+GameAudio::~GameAudio() {
+  if (!table_) return;
+  e_.port.pauseScreenFrame = nullptr;
+  e_.port.entryAnswered = nullptr;
+}
+
+void GameAudio::Cue(const AudioCue& cue) {
+  if (settings_.log) log_ += CueLine(e_.framesPresented, cue);
+  e_.platform.CueAudio(cue);
+}
+
+void GameAudio::Gains() {
+  const double music = mute_ ? 0.0 : settings_.musicVolume / 100.0;
+  const double effects = mute_ ? 0.0 : settings_.effectsVolume / 100.0;
+  if (musicGain_ != music) {
+    musicGain_ = music;
+    Cue(MakeCue(AudioCue::Kind::kGain, AudioCue::Channel::kMusic, {}, music));
+  }
+  if (effectsGain_ != effects) {
+    effectsGain_ = effects;
+    Cue(MakeCue(AudioCue::Kind::kGain, AudioCue::Channel::kEffect, {}, effects));
+  }
+}
+
+void GameAudio::Starting(bool title) {
+  if (!table_) return;
+  Gains();
+  title_ = title;
+  if (title_ && table_->title) PlayTrack(table_->title->track);
+}
+
+void GameAudio::SetVolumes(int music, int effects, bool mute) {
+  if (settings_.musicVolume == music && settings_.effectsVolume == effects && settings_.mute == mute) return;
+  // A change of the option's mute sets it; the M key toggles it in between.
+  if (settings_.mute != mute) mute_ = mute;
+  settings_.musicVolume = music;
+  settings_.effectsVolume = effects;
+  settings_.mute = mute;
+  if (table_) Gains();
+}
+
+void GameAudio::ToggleMute() {
+  mute_ = !mute_;
+  if (table_) Gains();
+}
+
+bool GameAudio::Holds(const AudioCondition& c) const {
+  return c.binVar == kNoBinVar ||
+         static_cast<double>(ReadBinVar(e_, static_cast<float>(c.binVar))) == c.value;
+}
+
+std::string GameAudio::WantedTrack() const {
+  const authoring::AudioTable& t = *table_;
+  if (paused_ && t.pause) return t.pause->track;
+  if (title_) return t.title ? t.title->track : std::string();
+  const int level = e_.state.levelNumber;
+  if (t.end && InLevel(t.end->level, level) && Holds(t.end->when)) return t.end->track;
+  // The first row of the Level whose condition holds.
+  for (const authoring::MusicRow& row : t.music) {
+    if (row.level == level && Holds(row.when)) return row.track;
+  }
+  return {};
+}
+
+void GameAudio::PlayTrack(const std::string& track) {
+  // The same track goes on without restarting.
+  if (track == track_) return;
+  const double fade = table_->fade;
+  if (!track_.empty()) {
+    Cue(MakeCue(AudioCue::Kind::kFadeOut, AudioCue::Channel::kMusic, track_, 1.0, fade));
+  }
+  track_ = track;
+  if (!track_.empty()) {
+    Cue(MakeCue(AudioCue::Kind::kStart, AudioCue::Channel::kMusic, track_, 1.0, fade));
+  }
+}
+
+void GameAudio::Effect(const EffectRow& row) {
+  Cue(MakeCue(AudioCue::Kind::kStart, AudioCue::Channel::kEffect, row.sound, row.volume));
+}
+
+void GameAudio::EnterLevel(int level) {
+  level_ = level;
+  const authoring::AudioTable& t = *table_;
+  // The ambience of the Level: what the last one had and this one has not
+  // fades out, what this one adds fades in; a loop both have goes on.
+  std::set<std::string> wanted;
+  for (const authoring::AmbienceRow& row : t.ambience) {
+    if (row.level == level) wanted.insert(row.sound);
+  }
+  for (const std::string& sound : ambience_) {
+    if (!wanted.contains(sound)) {
+      Cue(MakeCue(AudioCue::Kind::kFadeOut, AudioCue::Channel::kAmbience, sound, 1.0, t.fade));
+    }
+  }
+  for (const authoring::AmbienceRow& row : t.ambience) {
+    if (row.level != level || ambience_.contains(row.sound)) continue;
+    Cue(MakeCue(AudioCue::Kind::kStart, AudioCue::Channel::kAmbience, row.sound, row.volume, t.fade));
+  }
+  ambience_ = std::move(wanted);
+  for (const EffectRow& row : t.effects) {
+    if (row.on == EffectCue::kEntry && row.level == level) Effect(row);
+  }
+  // The actors' frames as the Level begins: a frame sounds when it is shown
+  // anew.
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    frames_[i] = {e_.actorTable.actors[i].frameSet, e_.actorTable.actors[i].frame};
+  }
+}
+
+void GameAudio::PauseFrame() {
+  if (paused_) return;
+  paused_ = true;
+  PlayTrack(WantedTrack());
+}
+
+void GameAudio::BetweenPasses() {
+  if (!table_) return;
+  title_ = false;
+  paused_ = false;
+  const authoring::AudioTable& t = *table_;
+  const int level = e_.state.levelNumber;
+  if (level_ != level) {
+    answered_.clear();  // answered in the Level left
+    EnterLevel(level);
+  }
+  for (const AnsweredEntry& a : answered_) {
+    if (a.byDefault) continue;
+    for (const EffectRow& row : t.effects) {
+      if (row.on != EffectCue::kResponse || row.level != level || static_cast<float>(row.verb) != a.verb)
+        continue;
+      const auto target = static_cast<float>(row.target);
+      const auto item = static_cast<float>(row.item);
+      // An item's response names the two either way round.
+      if ((a.target == target && a.item == item) || (a.item != 0 && a.target == item && a.item == target)) {
+        Effect(row);
+      }
+    }
+  }
+  answered_.clear();
+  for (std::size_t i = 1; i < frames_.size(); ++i) {
+    const Actor& actor = e_.actorTable.actors[i];
+    const std::pair<std::int16_t, std::int16_t> now{actor.frameSet, actor.frame};
+    if (now == frames_[i]) continue;
+    frames_[i] = now;
+    for (const EffectRow& row : t.effects) {
+      if (row.on == EffectCue::kFrame && row.level == level && row.actor == static_cast<int>(i) &&
+          row.set == now.first && row.frame == now.second) {
+        Effect(row);
+      }
+    }
+  }
+  PlayTrack(WantedTrack());
+}
+
+bool GameAudio::WriteLog(const std::filesystem::path& path, std::string& error) const {
+  return WriteAtomicFile(path, std::span(reinterpret_cast<const std::uint8_t*>(log_.data()), log_.size()),
+                         error);
+}
+
+}  // namespace pointclick
