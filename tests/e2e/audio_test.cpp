@@ -125,13 +125,15 @@ TEST(AudioWalkthrough, TheAudioLogIsTheCommittedOneAndThePlayIsUnchanged) {
   if (testing::UpdatingGolden()) {
     std::ofstream(committed, std::ios::binary) << run.log;
   } else {
-    EXPECT_EQ(run.log, testing::ReadFile(committed)) << "the walkthrough's audio log differs from " << committed;
+    EXPECT_EQ(run.log, testing::ReadFile(committed))
+        << "the walkthrough's audio log differs from " << committed;
   }
   // The director only reads the engine: every dump of the walkthrough is the
   // committed one of the run without audio.
   for (const char* name : {"03_key.json", "06_solved.json", "08_level1.json", "09_end.json"}) {
     std::ifstream got(dir.path() / name), want(GoldenDir() / name);
-    EXPECT_EQ(testing::FirstDifference(json::parse(got, nullptr, false), json::parse(want, nullptr, false)), "")
+    EXPECT_EQ(testing::FirstDifference(json::parse(got, nullptr, false), json::parse(want, nullptr, false)),
+              "")
         << name;
   }
 }
@@ -154,7 +156,8 @@ TEST(AudioWalkthrough, TheDirectorFollowsTheStory) {
     std::size_t times;
   };
   const Case cases[] = {
-      {"the title's track starts once, before any frame", "0 music start title.ogg loop volume 1 fade 0.5\n", 1},
+      {"the title's track starts once, before any frame", "0 music start title.ogg loop volume 1 fade 0.5\n",
+       1},
       {"Level 0's track starts once", "music start room.ogg", 1},
       {"the solved puzzle's track, which Level 1 goes on with", "music start solved.ogg", 1},
       {"Level 0's track ends once", "music fade-out room.ogg", 1},
@@ -181,7 +184,9 @@ TEST(AudioWalkthrough, TheRunsOptionsSetTheGainsOrSilenceIt) {
     bool empty;
   };
   const Case cases[] = {
-      {.args = "--music-volume 40 --effects-volume 0", .start = "0 gain music 0.4\n0 gain effects 0\n", .empty = false},
+      {.args = "--music-volume 40 --effects-volume 0",
+       .start = "0 gain music 0.4\n0 gain effects 0\n",
+       .empty = false},
       {.args = "--mute", .start = "0 gain music 0\n0 gain effects 0\n", .empty = false},
       {.args = "--no-audio", .start = "", .empty = true},
   };
