@@ -14,6 +14,7 @@
 #include "app/run_engine.h"
 #include "authoring/check/game_check.h"
 #include "authoring/commands.h"
+#include "authoring/shared/audio_table.h"
 #include "authoring/shared/game_info.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -201,6 +202,11 @@ int RunWindow(const RunOptions& o) {
   if (const auto pictures = PicturesFolder()) w.screenshotDir = *pictures / "pointclick";
   w.frameLimit = o.frames;
   w.recordPath = o.record;
+  // A game without music or sounds opens no sound device.
+  std::error_code noAudio;
+  w.audio = options.audio && std::filesystem::exists(std::filesystem::path(o.gameDir) /
+                                                         authoring::kAudioFolder / authoring::kAudioTableFile,
+                                                     noAudio);
   std::unique_ptr<WindowPlatform> platform;
   try {
     platform = std::make_unique<WindowPlatform>(w);

@@ -100,8 +100,9 @@ GameAudio::~GameAudio() {
   e_.port.entryAnswered = nullptr;
 }
 
-void GameAudio::Cue(const AudioCue& cue) {
+void GameAudio::Cue(AudioCue cue) {
   if (settings_.log) log_ += CueLine(e_.framesPresented, cue);
+  if (!cue.file.empty()) cue.path = (e_.game.root() / authoring::kAudioFolder / cue.file).string();
   e_.platform.CueAudio(cue);
 }
 

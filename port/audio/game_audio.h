@@ -63,7 +63,7 @@ class GameAudio {
 
  private:
   void PauseFrame();
-  void Cue(const AudioCue& cue);
+  void Cue(AudioCue cue);
   void Gains();
   bool Holds(const authoring::AudioCondition& c) const;
   // The track the story asks for now (empty: none).

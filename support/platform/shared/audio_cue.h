@@ -23,7 +23,8 @@ struct AudioCue {
   enum class Channel : std::uint8_t { kMusic, kAmbience, kEffect };
   Kind kind = Kind::kStart;
   Channel channel = Channel::kMusic;
-  std::string file;  // the game's Audio/ file (absent for kGain)
+  std::string file;  // the game's Audio/ file as its table names it (absent for kGain)
+  std::string path;  // where to read it
   bool loop = false;
   double volume = 1.0;   // kStart: the row's; kGain: the gain
   double seconds = 0.0;  // kStart, kFadeOut

@@ -159,6 +159,7 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
     }
     record_ << "# pointclick input, recorded at 70 frames a second\n";
   }
+  if (options.audio) audio_ = std::make_unique<WindowAudio>();
   PresentIfChanged(true);
 }
 
