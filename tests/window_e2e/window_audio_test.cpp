@@ -66,9 +66,9 @@ void WriteGame(const fs::path& dir) {
   authoring::GameFiles g = testing::MinimalGame();
   auto& script1 = g.levels.at(0).scripts.scripts[0];
   script1.pop_back();  // End Script
-  for (const auto& item : testing::Commands({testing::Cmd("Wait", {1}),
-                                             testing::Cmd("Change BinVar", {kTrackBinVar, 1}),
-                                             testing::Cmd("End Script")})) {
+  for (const auto& item :
+       testing::Commands({testing::Cmd("Wait", {1}), testing::Cmd("Change BinVar", {kTrackBinVar, 1}),
+                          testing::Cmd("End Script")})) {
     script1.push_back(item);
   }
   testing::WriteTestGame(dir, g);

@@ -51,8 +51,9 @@ endforeach()
 # the build that `make web` makes first).
 set(POINTCLICK_HOST_PROGRAM "" CACHE FILEPATH "the native pointclick that builds and packs the demo game")
 if(POINTCLICK_HOST_PROGRAM)
-  file(GLOB_RECURSE DEMO_SOURCES CONFIGURE_DEPENDS games/demo/*.toml games/demo/*.txt games/demo/*.png)
-  list(FILTER DEMO_SOURCES EXCLUDE REGEX "/games/demo/(screenshots|art)/")
+  file(GLOB_RECURSE DEMO_SOURCES CONFIGURE_DEPENDS games/demo/*.toml games/demo/*.txt games/demo/*.png
+    games/demo/*.ogg games/demo/*.wav)
+  list(FILTER DEMO_SOURCES EXCLUDE REGEX "/games/demo/(screenshots|art|synth)/")
   add_custom_command(OUTPUT ${WEB_SITE}/game.pack
     COMMAND ${POINTCLICK_HOST_PROGRAM} build ${CMAKE_CURRENT_SOURCE_DIR}/games/demo ${CMAKE_BINARY_DIR}/demo-game
     COMMAND ${POINTCLICK_HOST_PROGRAM} export-web --web-build ${WEB_SITE} ${CMAKE_BINARY_DIR}/demo-game ${WEB_SITE}
