@@ -58,6 +58,10 @@ void PortSession::BetweenPasses() {
   views_.BetweenPasses();
   const PlayerOptions& o = player_.options();
   audio_.SetVolumes(o.musicVolume, o.effectsVolume, o.mute);
+  if (saves_.loads() != audioLoads_) {
+    audioLoads_ = saves_.loads();
+    audio_.Restored();
+  }
   audio_.BetweenPasses();
 }
 

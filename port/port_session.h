@@ -62,6 +62,7 @@ class PortSession {
   // The title's card: the save it shows (read when the title first asks).
   std::optional<std::optional<SlotSummary>> titleCard_;
   bool cardPressed_ = false;
+  int audioLoads_ = 0;  // the loads the audio has followed
 };
 
 }  // namespace pointclick

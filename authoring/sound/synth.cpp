@@ -68,8 +68,8 @@ void Samples::Noise(double start, double length, double gain, double smooth, dou
     const double t = static_cast<double>(i) / kRate;
     const double white = static_cast<double>(NextRandom(state) >> 8) / double(1 << 24) * 2 - 1;
     last = smooth * last + (1 - smooth) * white;
-    const double env = std::clamp(std::min(attack > 0 ? t / attack : 1.0, release > 0 ? (length - t) / release : 1.0),
-                                  0.0, 1.0);
+    const double env = std::clamp(
+        std::min(attack > 0 ? t / attack : 1.0, release > 0 ? (length - t) / release : 1.0), 0.0, 1.0);
     v[from + i] += static_cast<float>(gain * env * last / std::max(0.05, 1 - smooth) * 0.3);
   }
 }

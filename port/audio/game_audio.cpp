@@ -175,7 +175,9 @@ void GameAudio::Effect(const EffectRow& row) {
   Cue(MakeCue(AudioCue::Kind::kStart, AudioCue::Channel::kEffect, row.sound, row.volume));
 }
 
-void GameAudio::EnterLevel(int level) {
+void GameAudio::Restored() { restored_ = true; }
+
+void GameAudio::EnterLevel(int level, bool entered) {
   level_ = level;
   const authoring::AudioTable& t = *table_;
   // The ambience of the Level: what the last one had and this one has not
@@ -195,7 +197,7 @@ void GameAudio::EnterLevel(int level) {
   }
   ambience_ = std::move(wanted);
   for (const EffectRow& row : t.effects) {
-    if (row.on == EffectCue::kEntry && row.level == level) Effect(row);
+    if (entered && row.on == EffectCue::kEntry && row.level == level) Effect(row);
   }
   // The actors' frames as the Level begins: a frame sounds when it is shown
   // anew.
@@ -216,9 +218,10 @@ void GameAudio::BetweenPasses() {
   paused_ = false;
   const authoring::AudioTable& t = *table_;
   const int level = e_.state.levelNumber;
-  if (level_ != level) {
-    answered_.clear();  // answered in the Level left
-    EnterLevel(level);
+  if (level_ != level || restored_) {
+    answered_.clear();  // answered in the Level left, or before the load
+    EnterLevel(level, !restored_);
+    restored_ = false;
   }
   for (const AnsweredEntry& a : answered_) {
     if (a.byDefault) continue;

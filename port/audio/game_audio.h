@@ -49,6 +49,9 @@ class GameAudio {
   // As the run starts: `title` when the title sequence is to show.
   void Starting(bool title);
   void BetweenPasses();
+  // A saved game was loaded: what plays follows its Level and BinVars, and
+  // its Level's entry does not sound (the game was not entered).
+  void Restored();
   // The player's volumes and mute, as the options now hold them.
   void SetVolumes(int music, int effects, bool mute);
   // The M key.
@@ -69,7 +72,7 @@ class GameAudio {
   // The track the story asks for now (empty: none).
   std::string WantedTrack() const;
   void PlayTrack(const std::string& track);
-  void EnterLevel(int level);
+  void EnterLevel(int level, bool entered);
   void Effect(const authoring::EffectRow& row);
 
   Engine& e_;
@@ -79,6 +82,7 @@ class GameAudio {
   bool mute_ = false;
   bool title_ = false;
   bool paused_ = false;
+  bool restored_ = false;
   std::optional<double> musicGain_, effectsGain_;  // as last cued
   std::string track_;                              // the music playing
   std::optional<int> level_;                       // the Level last seen

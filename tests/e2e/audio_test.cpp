@@ -177,6 +177,38 @@ TEST(AudioWalkthrough, TheDirectorFollowsTheStory) {
       << "the puzzle is solved in Level 0";
 }
 
+// A save of Level 1 loaded in the end room: the music and the loops are
+// Level 1's again, and its entry does not sound a second time (the game was
+// loaded there, not entered).
+TEST(AudioWalkthrough, ALoadedGamePlaysWhatItsLevelHasWithoutItsEntry) {
+  testing::TempDir dir;
+  const std::string play = testing::ReadFile(GoldenDir() / "play.txt");
+  const std::string level1 = "state 08_level1.json\n";
+  const std::string end = "state 09_end.json\n";
+  const std::size_t at1 = play.find(level1), atEnd = play.find(end);
+  ASSERT_TRUE(at1 != std::string::npos && atEnd != std::string::npos);
+  std::ofstream(dir.path() / "load.txt")
+      << play.substr(0, at1 + level1.size()) << "save level1.sav\n"
+      << play.substr(at1 + level1.size(), atEnd + end.size() - at1 - level1.size())
+      << "load level1.sav\nwait 100\n";
+  testing::WriteTestGame(dir.path(), testing::E2eGame());
+  fs::create_directories(dir.path() / "Audio");
+  std::ofstream(dir.path() / "Audio" / "audio.json") << WriteAudioTable(TestScore());
+  const std::string command = "cd " + Quote(dir.path()) + " && " + Quote(testing::ProgramPath()) +
+                              " . --input load.txt --audio-log audio.log > run.log 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << testing::ReadFile(dir.path() / "run.log");
+  const std::string log = testing::ReadFile(dir.path() / "audio.log");
+  const std::size_t end3 = log.find("music start end.ogg");
+  ASSERT_NE(end3, std::string::npos) << log;
+  const std::string afterLoad = log.substr(end3);
+  EXPECT_NE(afterLoad.find("music fade-out end.ogg"), std::string::npos) << afterLoad;
+  EXPECT_NE(afterLoad.find("music start solved.ogg"), std::string::npos) << afterLoad;
+  EXPECT_NE(afterLoad.find("ambience start wind.wav"), std::string::npos) << afterLoad;
+  EXPECT_NE(afterLoad.find("ambience start hum.wav"), std::string::npos) << afterLoad;
+  EXPECT_EQ(afterLoad.find("door.wav"), std::string::npos) << "no entry sound on a load\n" << afterLoad;
+}
+
 TEST(AudioWalkthrough, TheRunsOptionsSetTheGainsOrSilenceIt) {
   struct Case {
     const char* args;

@@ -31,7 +31,8 @@ struct Step {
 };
 constexpr int kRest = 99;
 
-void Line(Samples& s, const std::vector<Step>& steps, double beat, double gain, Wave wave, int transpose = 0) {
+void Line(Samples& s, const std::vector<Step>& steps, double beat, double gain, Wave wave,
+          int transpose = 0) {
   double at = 0;
   for (const Step& step : steps) {
     if (step.pitch != kRest) s.Note(at * beat, step.beats * beat, Pitch(step.pitch + transpose), gain, wave);
