@@ -53,7 +53,8 @@ TEST(GameAudioTest, TheDirectorOnlyReadsTheEngine) {
   const std::vector<std::uint8_t> before = TakeSnapshot(*r.game.engine);
   session.BetweenPasses();
   EXPECT_EQ(TakeSnapshot(*r.game.engine), before) << "the engine's state is as it was";
-  EXPECT_NE(session.audio().log().find("music start room.ogg loop"), std::string::npos) << session.audio().log();
+  EXPECT_NE(session.audio().log().find("music start room.ogg loop"), std::string::npos)
+      << session.audio().log();
 }
 
 TEST(GameAudioTest, TheMKeyMutesAndUnmutesBothGains) {
@@ -69,8 +70,8 @@ TEST(GameAudioTest, TheMKeyMutesAndUnmutesBothGains) {
   session.BetweenPasses();
   EXPECT_FALSE(session.audio().muted());
   const std::string frame = std::to_string(r.game.engine->framesPresented);
-  EXPECT_EQ(session.audio().log().substr(start), frame + " gain music 0\n" + frame + " gain effects 0\n" + frame +
-                                                     " gain music 1\n" + frame + " gain effects 1\n");
+  EXPECT_EQ(session.audio().log().substr(start), frame + " gain music 0\n" + frame + " gain effects 0\n" +
+                                                     frame + " gain music 1\n" + frame + " gain effects 1\n");
 }
 
 TEST(GameAudioTest, WithoutAudioNothingIsCuedAndNoHookIsSet) {
