@@ -10,8 +10,7 @@
 namespace pointclick::fuzz {
 
 std::vector<Seed> Seeds(const SeedSources& sources) {
-  const std::filesystem::path table =
-      sources.demoGame / authoring::kAudioFolder / authoring::kAudioTableFile;
+  const std::filesystem::path table = sources.demoGame / authoring::kAudioFolder / authoring::kAudioTableFile;
   return {SeedFromFile("demo-audio.json", table),
           Seed{"small.json", ToBytes(R"({"fade": 1, "music": [], "ambience": [], "effects": []})")}};
 }

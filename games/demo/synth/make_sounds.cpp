@@ -45,57 +45,57 @@ Samples Loop(int bars, double beat) { return Samples(bars * 4 * beat); }
 
 // The title: a slow call over a low fifth.
 void Title() {
-  constexpr double beat = 0.6;
-  Samples s = Loop(2, beat);
-  Line(s, {{-9, 2}, {-5, 1}, {-2, 1}, {0, 3}, {kRest, 1}}, beat, 0.25, Wave::kTriangle);
-  Line(s, {{-21, 4}, {-16, 4}}, beat, 0.2, Wave::kSine);
+  constexpr double kBeat = 0.6;
+  Samples s = Loop(2, kBeat);
+  Line(s, {{-9, 2}, {-5, 1}, {-2, 1}, {0, 3}, {kRest, 1}}, kBeat, 0.25, Wave::kTriangle);
+  Line(s, {{-21, 4}, {-16, 4}}, kBeat, 0.2, Wave::kSine);
   Save(s, "music/title.ogg");
 }
 
 // The quay: a jaunty sea tune in a major key.
 void Quay() {
-  constexpr double beat = 0.4;
-  Samples s = Loop(2, beat);
-  Line(s, {{-5, 1}, {-1, 1}, {2, 1}, {-1, 1}, {0, 1}, {4, 1}, {2, 2}}, beat, 0.22, Wave::kTriangle);
-  Line(s, {{-29, 2}, {-22, 2}, {-24, 2}, {-17, 2}}, beat, 0.25, Wave::kSine);
+  constexpr double kBeat = 0.4;
+  Samples s = Loop(2, kBeat);
+  Line(s, {{-5, 1}, {-1, 1}, {2, 1}, {-1, 1}, {0, 1}, {4, 1}, {2, 2}}, kBeat, 0.22, Wave::kTriangle);
+  Line(s, {{-29, 2}, {-22, 2}, {-24, 2}, {-17, 2}}, kBeat, 0.25, Wave::kSine);
   Save(s, "music/quay.ogg");
 }
 
 // The keeper's room: a warm, slow waltz-like hum.
 void Keeper() {
-  constexpr double beat = 0.5;
-  Samples s = Loop(2, beat);
-  Line(s, {{-12, 3}, {-9, 1}, {-7, 2}, {-9, 2}}, beat, 0.2, Wave::kSine);
-  Line(s, {{-24, 4}, {-19, 4}}, beat, 0.2, Wave::kTriangle);
+  constexpr double kBeat = 0.5;
+  Samples s = Loop(2, kBeat);
+  Line(s, {{-12, 3}, {-9, 1}, {-7, 2}, {-9, 2}}, kBeat, 0.2, Wave::kSine);
+  Line(s, {{-24, 4}, {-19, 4}}, kBeat, 0.2, Wave::kTriangle);
   s.Noise(0, s.seconds(), 0.03, 0.6, 0.5, 0.5, 7);  // the stove's crackle
   Save(s, "music/keeper.ogg");
 }
 
 // The lamp room, dark: a minor, hollow line.
 void LampDark() {
-  constexpr double beat = 0.55;
-  Samples s = Loop(2, beat);
-  Line(s, {{-12, 2}, {-9, 2}, {-13, 2}, {kRest, 2}}, beat, 0.2, Wave::kSquare);
-  Line(s, {{-24, 8}}, beat, 0.2, Wave::kSine);
+  constexpr double kBeat = 0.55;
+  Samples s = Loop(2, kBeat);
+  Line(s, {{-12, 2}, {-9, 2}, {-13, 2}, {kRest, 2}}, kBeat, 0.2, Wave::kSquare);
+  Line(s, {{-24, 8}}, kBeat, 0.2, Wave::kSine);
   Save(s, "music/lamp_dark.ogg");
 }
 
 // The lamp lit: the same line brightened into the major, with a glow above.
 void LampLit() {
-  constexpr double beat = 0.55;
-  Samples s = Loop(2, beat);
-  Line(s, {{-12, 2}, {-8, 2}, {-5, 2}, {0, 2}}, beat, 0.2, Wave::kTriangle);
-  Line(s, {{7, 4}, {12, 4}}, beat, 0.08, Wave::kSine);
-  Line(s, {{-24, 4}, {-17, 4}}, beat, 0.2, Wave::kSine);
+  constexpr double kBeat = 0.55;
+  Samples s = Loop(2, kBeat);
+  Line(s, {{-12, 2}, {-8, 2}, {-5, 2}, {0, 2}}, kBeat, 0.2, Wave::kTriangle);
+  Line(s, {{7, 4}, {12, 4}}, kBeat, 0.08, Wave::kSine);
+  Line(s, {{-24, 4}, {-17, 4}}, kBeat, 0.2, Wave::kSine);
   Save(s, "music/lamp_lit.ogg");
 }
 
 // The end: the quay's tune, slower and resolved.
 void End() {
-  constexpr double beat = 0.6;
-  Samples s = Loop(2, beat);
-  Line(s, {{-5, 1}, {-1, 1}, {2, 2}, {0, 1}, {-1, 1}, {-5, 2}}, beat, 0.22, Wave::kTriangle);
-  Line(s, {{-29, 4}, {-22, 4}}, beat, 0.2, Wave::kSine);
+  constexpr double kBeat = 0.6;
+  Samples s = Loop(2, kBeat);
+  Line(s, {{-5, 1}, {-1, 1}, {2, 2}, {0, 1}, {-1, 1}, {-5, 2}}, kBeat, 0.22, Wave::kTriangle);
+  Line(s, {{-29, 4}, {-22, 4}}, kBeat, 0.2, Wave::kSine);
   Save(s, "music/end.ogg");
 }
 
