@@ -14,8 +14,8 @@ namespace t = overlay_theme;
 
 namespace {
 
-constexpr OverlayRect kPagePanel{40, 30, 240, 140};
-constexpr int kRowTop = 52;
+constexpr OverlayRect kPagePanel{40, 14, 240, 178};
+constexpr int kRowTop = 36;
 constexpr int kRowHeight = kTextLineHeight + 2;
 constexpr int kValueX = 190;
 // The rows of the page: the options a player changes while playing (those
