@@ -65,6 +65,9 @@ struct PortHooks {
   // Told the entry that answered a verb or item command, before its script
   // runs (the port's sounds). Empty: nothing.
   std::function<void(const AnsweredEntry&)> entryAnswered;
+  // Told the text of each spoken line as it starts, a dialogue's too (the
+  // port's voices). Empty: nothing.
+  std::function<void(const std::string&)> lineStarted;
 };
 
 struct Engine {

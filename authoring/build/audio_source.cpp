@@ -26,7 +26,7 @@ class AudioReader {
 
   AudioBuild Read() {
     const toml::table& t = m_.table();
-    m_.Keys(t, {"fade", "title", "pause", "end", "music", "ambience", "effects"});
+    m_.Keys(t, {"fade", "title", "pause", "end", "music", "ambience", "effects", "voices"});
     if (const auto fade = m_.Float(t, "fade", kDefaultFadeSeconds)) {
       if (*fade < 0 || *fade > kMaxFadeSeconds) {
         m_.Error(t.get("fade"),
@@ -69,6 +69,9 @@ class AudioReader {
     }
     for (const toml::table* et : TablesOf(m_, t, "effects")) {
       if (auto row = Effect(*et)) out_.table.effects.push_back(std::move(*row));
+    }
+    for (const toml::table* vt : TablesOf(m_, t, "voices")) {
+      if (auto row = Voice(*vt)) out_.table.effects.push_back(std::move(*row));
     }
     return std::move(out_);
   }
@@ -176,6 +179,28 @@ class AudioReader {
     row.level = *level;
     row.when = *when;
     row.track = *track;
+    return row;
+  }
+
+  // A voice: a sound as a line of that text is spoken, in a Level or any.
+  std::optional<EffectRow> Voice(const toml::table& t) {
+    m_.Keys(t, {"level", "line", "sound", "volume"});
+    EffectRow row;
+    row.on = EffectCue::kLine;
+    row.source = Place(&t);
+    const auto level = Level(t, false);
+    const auto line = m_.String(t, "line");
+    const auto sound = Sound(t, "sound");
+    const auto volume = Volume(t);
+    if (!level || !line || !sound || !volume) return std::nullopt;
+    if (line->empty()) {
+      m_.Error(t.get("line"), "a voice is for a line of text (\"line\" is empty)");
+      return std::nullopt;
+    }
+    row.level = *level;
+    row.text = *line;
+    row.sound = *sound;
+    row.volume = *volume;
     return row;
   }
 

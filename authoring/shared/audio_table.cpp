@@ -49,6 +49,8 @@ constexpr std::string_view CueName(EffectCue cue) {
       return "entry";
     case EffectCue::kFrame:
       return "frame";
+    case EffectCue::kLine:
+      return "line";
   }
   return "entry";
 }
@@ -169,6 +171,7 @@ std::string WriteAudioTable(const AudioTable& table) {
                               {"actor", row.actor},
                               {"set", row.set},
                               {"frame", row.frame},
+                              {"text", row.text},
                               {"sound", row.sound},
                               {"volume", row.volume},
                               {"source", row.source}});
@@ -210,8 +213,10 @@ std::optional<AudioTable> ParseAudioTable(std::string_view text, std::string& er
         r.on = EffectCue::kEntry;
       } else if (on == CueName(EffectCue::kFrame)) {
         r.on = EffectCue::kFrame;
+      } else if (on == CueName(EffectCue::kLine)) {
+        r.on = EffectCue::kLine;
       } else {
-        throw Damaged{"an effect row's \"on\" is not response, entry or frame"};
+        throw Damaged{"an effect row's \"on\" is not response, entry, frame or line"};
       }
       r.level = Whole(row, "level", where, kAnyLevel, 32767);
       r.verb = Whole(row, "verb", where, 0, 9);
@@ -220,6 +225,7 @@ std::optional<AudioTable> ParseAudioTable(std::string_view text, std::string& er
       r.actor = Whole(row, "actor", where, 0, 25);
       r.set = Whole(row, "set", where, -32768, 32767);
       r.frame = Whole(row, "frame", where, -32768, 32767);
+      r.text = Text(row, "text", where);
       r.sound = SoundName(row, "sound", where);
       r.volume = Number(row, "volume", where, 0, 1);
       r.source = Text(row, "source", where);

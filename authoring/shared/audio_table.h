@@ -11,7 +11,8 @@
 //    "ambience": [{"level": 0, "sound": "sounds/waves.wav", "volume": 0.4, "source": ...}],
 //    "effects": [{"on": "response", "level": 1, "verb": 2, "target": 5, "item": 0, ...},
 //                {"on": "entry", "level": 1, ...},
-//                {"on": "frame", "level": 1, "actor": 2, "set": 5, "frame": 3, ...}]}
+//                {"on": "frame", "level": 1, "actor": 2, "set": 5, "frame": 3, ...},
+//                {"on": "line", "level": -1, "text": "Hello.", ...}]}
 //
 // A condition is a BinVar and the value it must hold ("binvar" -1: none); a
 // level of -1 is every Level. Each row keeps the place in audio.toml that
@@ -63,7 +64,9 @@ struct AmbienceRow {
   bool operator==(const AmbienceRow&) const = default;
 };
 
-enum class EffectCue : unsigned char { kResponse, kEntry, kFrame };
+// kLine: a voice, as a line with its text is spoken (stopped when the line
+// ends or another begins).
+enum class EffectCue : unsigned char { kResponse, kEntry, kFrame, kLine };
 
 struct EffectRow {
   EffectCue on = EffectCue::kEntry;
@@ -79,6 +82,8 @@ struct EffectRow {
   int actor = 0;
   int set = 0;
   int frame = 0;
+  // kLine: the line's text as the engine shows it ("~" breaks it).
+  std::string text;
   std::string sound;
   double volume = 1.0;
   std::string source;

@@ -92,12 +92,14 @@ GameAudio::GameAudio(Engine& e, AudioSettings settings) : e_(e), settings_(setti
   if (!table_) return;
   e_.port.pauseScreenFrame = [this] { PauseFrame(); };
   e_.port.entryAnswered = [this](const AnsweredEntry& entry) { answered_.push_back(entry); };
+  e_.port.lineStarted = [this](const std::string& text) { LineStarted(text); };
 }
 
 GameAudio::~GameAudio() {
   if (!table_) return;
   e_.port.pauseScreenFrame = nullptr;
   e_.port.entryAnswered = nullptr;
+  e_.port.lineStarted = nullptr;
 }
 
 void GameAudio::Cue(AudioCue cue) {
@@ -206,6 +208,23 @@ void GameAudio::EnterLevel(int level, bool entered) {
   }
 }
 
+// A voice starts with its line and stops when another line begins or, at
+// the next pass, when no line shows (its time up, or skipped).
+void GameAudio::LineStarted(const std::string& text) {
+  if (!voice_.empty()) {
+    Cue(MakeCue(AudioCue::Kind::kStop, AudioCue::Channel::kEffect, voice_));
+    voice_.clear();
+  }
+  const int level = e_.state.levelNumber;
+  for (const EffectRow& row : table_->effects) {
+    if (row.on == EffectCue::kLine && InLevel(row.level, level) && row.text == text) {
+      Effect(row);
+      voice_ = row.sound;
+      return;
+    }
+  }
+}
+
 void GameAudio::PauseFrame() {
   if (paused_) return;
   paused_ = true;
@@ -248,6 +267,10 @@ void GameAudio::BetweenPasses() {
         Effect(row);
       }
     }
+  }
+  if (!voice_.empty() && e_.state.speechShowing == 0) {
+    Cue(MakeCue(AudioCue::Kind::kStop, AudioCue::Channel::kEffect, voice_));
+    voice_.clear();
   }
   PlayTrack(WantedTrack());
 }

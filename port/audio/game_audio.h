@@ -74,6 +74,7 @@ class GameAudio {
   void PlayTrack(const std::string& track);
   void EnterLevel(int level, bool entered);
   void Effect(const authoring::EffectRow& row);
+  void LineStarted(const std::string& text);
 
   Engine& e_;
   AudioSettings settings_;
@@ -89,6 +90,8 @@ class GameAudio {
   std::set<std::string> ambience_;
   std::array<std::pair<std::int16_t, std::int16_t>, 26> frames_{};  // each actor's set and frame
   std::vector<AnsweredEntry> answered_;
+  // The voice playing for the spoken line.
+  std::string voice_;
 };
 
 }  // namespace pointclick

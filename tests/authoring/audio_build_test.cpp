@@ -111,6 +111,10 @@ actor = "%guard"
 set = 2
 frame = 1
 sound = "sounds/key.wav"
+
+[[voices]]
+line = "A heavy door."
+sound = "sounds/door.wav"
 )";
 
 void WriteScore(const fs::path& src, const std::string& score = kScore) {
@@ -141,7 +145,7 @@ TEST(AudioBuildTest, TheScoreIsResolvedIntoTheTableAndItsFilesCopied) {
   ASSERT_EQ(table->music.size(), 2u);
   EXPECT_EQ(table->music[0].source, "audio.toml:11") << "a row keeps the line that wrote it";
   EXPECT_EQ(table->music[1].when.binVar, authoring::kNoBinVar) << "a row without a condition always holds";
-  ASSERT_EQ(table->effects.size(), 4u);
+  ASSERT_EQ(table->effects.size(), 5u);
   EXPECT_EQ(table->effects[0].on, EffectCue::kResponse);
   EXPECT_EQ(table->effects[0].verb, 2) << "open";
   EXPECT_EQ(table->effects[0].target, 1) << "the door's object number";
@@ -152,6 +156,9 @@ TEST(AudioBuildTest, TheScoreIsResolvedIntoTheTableAndItsFilesCopied) {
   EXPECT_EQ(table->effects[2].on, EffectCue::kEntry);
   EXPECT_EQ(table->effects[3].on, EffectCue::kFrame);
   EXPECT_EQ(table->effects[3].actor, 2) << "%guard is actor 2";
+  EXPECT_EQ(table->effects[4].on, EffectCue::kLine);
+  EXPECT_EQ(table->effects[4].level, authoring::kAnyLevel) << "a voice without a Level is for every Level";
+  EXPECT_EQ(table->effects[4].text, "A heavy door.");
 
   for (const auto& named : AudioFilesOf(*table)) {
     EXPECT_EQ(ReadFile(t.path() / "out" / "Audio" / named.file), ReadFile(t.path() / "src" / named.file))

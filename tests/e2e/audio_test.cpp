@@ -38,7 +38,8 @@ std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 // sounds for picking up the box, for the key used with the rope (named the
 // other way round from the item file's entry), for entering Level 1, for one
 // of the Ego's walking frames in Level 0, and for the door's default answer
-// (which never sounds: only the entry named answers).
+// (which never sounds: only the entry named answers); voices for the Ego's
+// line on the box and the guard's on the rope.
 authoring::MusicRow Music(int level, int binVar, double value, const char* track) {
   authoring::MusicRow row;
   row.level = level;
@@ -91,7 +92,11 @@ AudioTable TestScore() {
   step.actor = 1;
   step.set = 1;
   step.frame = 3;
-  t.effects = {pickUp, fit, never, door, step};
+  auto gotKey = Effect(EffectCue::kLine, 0, "voice/key.wav");
+  gotKey.text = "Got a key.";
+  auto rope = Effect(EffectCue::kLine, authoring::kAnyLevel, "voice/rope.wav");
+  rope.text = "Take this rope.";
+  t.effects = {pickUp, fit, never, door, step, gotKey, rope};
   return t;
 }
 
@@ -170,6 +175,9 @@ TEST(AudioWalkthrough, TheDirectorFollowsTheStory) {
       {"a default answer never sounds", "never.wav", 0},
       {"Level 1's entry", "effect start door.wav volume 0.75\n", 1},
       {"both gains at the start", "0 gain music 1\n0 gain effects 1\n", 1},
+      {"the Ego's voice with its line", "effect start voice/key.wav volume 1\n", 1},
+      {"the voice stops as its line ends", "effect stop voice/key.wav\n", 1},
+      {"the guard's voice, in any Level", "effect start voice/rope.wav", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(count(c.line), c.times) << c.what << "\n" << log;
   EXPECT_GT(count("effect start step.wav"), 1u) << "the Ego's walking frame sounds at each step\n" << log;

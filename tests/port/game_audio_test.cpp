@@ -84,6 +84,7 @@ TEST(GameAudioTest, WithoutAudioNothingIsCuedAndNoHookIsSet) {
   EXPECT_EQ(session.audio().log(), "");
   EXPECT_FALSE(r.game.engine->port.entryAnswered) << "--no-audio leaves the engine's hooks empty";
   EXPECT_FALSE(r.game.engine->port.pauseScreenFrame);
+  EXPECT_FALSE(r.game.engine->port.lineStarted);
 }
 
 }  // namespace
