@@ -50,6 +50,8 @@ std::string CueLine(std::uint64_t frame, const AudioCue& c) {
       line += std::string("gain ") + (c.channel == AudioCue::Channel::kMusic ? "music " : "effects ") +
               NumberText(c.volume);
       break;
+    case AudioCue::Kind::kLoad:
+      break;
   }
   return line + "\n";
 }
@@ -103,7 +105,8 @@ GameAudio::~GameAudio() {
 }
 
 void GameAudio::Cue(AudioCue cue) {
-  if (settings_.log) log_ += CueLine(e_.framesPresented, cue);
+  // The log holds what plays; a file made ready plays nothing.
+  if (settings_.log && cue.kind != AudioCue::Kind::kLoad) log_ += CueLine(e_.framesPresented, cue);
   if (!cue.file.empty()) cue.path = (e_.game.root() / authoring::kAudioFolder / cue.file).string();
   e_.platform.CueAudio(cue);
 }
@@ -123,6 +126,11 @@ void GameAudio::Gains() {
 
 void GameAudio::Starting(bool title) {
   if (!table_) return;
+  // Every file made ready before the first frame, so that no start waits
+  // for its decoding in play.
+  for (const authoring::NamedAudioFile& f : authoring::AudioFilesOf(*table_)) {
+    Cue(MakeCue(AudioCue::Kind::kLoad, AudioCue::Channel::kEffect, f.file));
+  }
   Gains();
   title_ = title;
   if (title_ && table_->title) PlayTrack(table_->title->track);

@@ -17,6 +17,8 @@ struct AudioCue {
     kFadeOut,  // the playing file down to silence over seconds, then stopped
     kStop,     // the playing file at once
     kGain,     // the channel's gain (0..1), the player's volume, 0 when muted
+    kLoad,     // a file the game may play, told as the run starts: a backend may
+               // decode it now rather than at its first start
   };
   // Music is one track at a time (two while they cross-fade); ambience
   // loops and effects are the effects' gain.

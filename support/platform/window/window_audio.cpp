@@ -108,6 +108,10 @@ std::shared_ptr<const WindowAudio::Sound> WindowAudio::Load(const std::string& p
 
 void WindowAudio::Cue(const AudioCue& cue) {
   if (device_ == 0) return;
+  if (cue.kind == AudioCue::Kind::kLoad) {
+    Load(cue.path);
+    return;
+  }
   std::shared_ptr<const Sound> sound;
   if (cue.kind == AudioCue::Kind::kStart) {
     sound = Load(cue.path);  // outside the lock: decoding takes a while
@@ -140,6 +144,8 @@ void WindowAudio::Cue(const AudioCue& cue) {
       break;
     case AudioCue::Kind::kGain:
       (cue.channel == AudioCue::Channel::kMusic ? musicGain_ : effectsGain_) = static_cast<float>(cue.volume);
+      break;
+    case AudioCue::Kind::kLoad:
       break;
   }
   SDL_UnlockAudioDevice(device_);

@@ -1,7 +1,8 @@
 // The window's sound: what the port's audio director cues, mixed in SDL's
 // audio callback (off the game thread, so the frames keep their timing) at
 // 44100 Hz in stereo. Ogg Vorbis files are decoded with libvorbisfile, WAV
-// files with SDL_LoadWAV; each file once, on its first cue, and kept.
+// files with SDL_LoadWAV; each file once, as the run starts (kLoad), and
+// kept.
 #pragma once
 
 #include <SDL.h>
