@@ -14,6 +14,7 @@
 #include "app/run_engine.h"
 #include "authoring/check/game_check.h"
 #include "authoring/commands.h"
+#include "authoring/shared/audio_table.h"
 #include "authoring/shared/game_info.h"
 #include "core/engine.h"
 #include "core/errors.h"
@@ -47,6 +48,7 @@ struct RunOptions {
   std::optional<int> level;
   std::string record;
   std::string screenshot;
+  std::string audioLog;
   bool trace = false;
   std::string load;
   std::optional<std::string> saveDir;
@@ -65,6 +67,17 @@ SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
   s.engineVersion = o.version;
   s.gameFilesChange = o.watcher != nullptr;
   return s;
+}
+
+// The audio log of the run, when asked for.
+int FinishAudio(int status, const RunOptions& o, const GameAudio& audio) {
+  if (o.audioLog.empty()) return status;
+  std::string error;
+  if (!audio.WriteLog(o.audioLog, error)) {
+    std::cerr << "error: " << error << '\n';
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }
 
 template <typename Screen>
@@ -137,6 +150,7 @@ int RunHeadless(const RunOptions& o) {
   SessionSettings settings;
   settings.saves = SavesOptionsFor(o, 0);
   settings.player.options = options;
+  settings.audio.log = !o.audioLog.empty();
   PortSession session(e, std::move(settings));
   const SourceLinesOfRun source(o);
   const QuitSignals signals;
@@ -161,7 +175,7 @@ int RunHeadless(const RunOptions& o) {
                             .onDataError = nullptr,
                             .describeError = source.Describe(),
                             .start = StartFor(o)});
-  return Finish(status, o, platform);
+  return Finish(FinishAudio(status, o, session.audio()), o, platform);
 }
 
 #ifdef POINTCLICK_HAVE_WINDOW
@@ -192,6 +206,11 @@ std::unique_ptr<WindowPlatform> OpenWindow(const RunOptions& o, const PlayerOpti
   if (const auto pictures = PicturesFolder()) w.screenshotDir = *pictures / "pointclick";
   w.frameLimit = o.frames;
   w.recordPath = o.record;
+  // A game without music or sounds opens no sound device.
+  std::error_code noAudio;
+  w.audio = options.audio && std::filesystem::exists(std::filesystem::path(o.gameDir) /
+                                                         authoring::kAudioFolder / authoring::kAudioTableFile,
+                                                     noAudio);
   try {
     return std::make_unique<WindowPlatform>(w);
   } catch (const std::runtime_error& err) {
@@ -235,6 +254,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   player.setCloseQuestion = [&platform](std::function<bool()> ask) {
     platform->SetCloseQuestion(std::move(ask));
   };
+  settings.audio.log = !o.audioLog.empty();
   std::optional<PortSession> session;
   session.emplace(e, std::move(settings));
   const SourceLinesOfRun source(o);
@@ -254,7 +274,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   } catch (const QuitRequested&) {
     return 0;  // the window closed at the question
   }
-  const int status = RunEngineWithSession(e, *session, load, {}, hooks);
+  const int status = FinishAudio(RunEngineWithSession(e, *session, load, {}, hooks), o, session->audio());
   session.reset();
   return Finish(status, o, *platform);
 }
@@ -329,6 +349,8 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
+  app.add_option("--audio-log", o.audioLog,
+                 "write every start, stop, fade and gain of the music and sounds to FILE");
   // The player's options (also in the config file and the menu's Options page).
   for (const OptionRow& row : OptionRows()) {
     const std::string key(row.key), name = "--" + key, help(row.help);

@@ -71,6 +71,7 @@ int RunEngineWithSession(Engine& e, PortSession& session, const std::string& loa
     hooks.restored = true;
   }
   if (ready) ready();
+  session.audio().Starting(!hooks.restored && !hooks.start.skipTitle);
   hooks.betweenPasses = [&session, more = std::move(hooks.betweenPasses)] {
     session.BetweenPasses();
     if (more) more();

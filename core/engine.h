@@ -35,6 +35,15 @@ constexpr auto FieldList(std::type_identity<EngineOptions>) {
 }
 static_assert(ListsEveryMember<EngineOptions>());
 
+// The verb-response entry that answered a command: the verb, and the target
+// and item as the response's file names them (item 0 in the verb file).
+struct AnsweredEntry {
+  float verb = 0;
+  float target = 0;
+  float item = 0;
+  bool byDefault = false;  // the section's default entry
+};
+
 // What the port sets in the engine, read at the few places that name them.
 // Each is inert as the engine starts (a factor of 1, off, empty), so that a
 // run without the player's options plays exactly as the game is timed.
@@ -54,6 +63,15 @@ struct PortHooks {
   // pointer: the port's keys and its own card over the menu's picture. It
   // may restore a save and throw to leave start-up. Empty: nothing.
   std::function<void()> titleMenuFrame;
+  // Called once a frame while the pause screen shows (the port's music).
+  // Empty: nothing.
+  std::function<void()> pauseScreenFrame;
+  // Told the entry that answered a verb or item command, before its script
+  // runs (the port's sounds). Empty: nothing.
+  std::function<void(const AnsweredEntry&)> entryAnswered;
+  // Told the text of each spoken line as it starts, a dialogue's too (the
+  // port's voices). Empty: nothing.
+  std::function<void(const std::string&)> lineStarted;
 };
 
 struct Engine {

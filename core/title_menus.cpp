@@ -120,6 +120,7 @@ void PauseScreen(Engine& e) {
   bool declined = false;
   for (;;) {
     ReadMouseIntoState(e);
+    if (const auto& portFrame = e.port.pauseScreenFrame) portFrame();
     StoreRead(store, SceneBuffer(e), store.pictureBlock, kPausedScreenOffset, kScreenBytes);
     DrawCursorAtPointer(e);
     if (e.state.mouseButtons != 1) declined = false;

@@ -67,6 +67,7 @@ void ShowSpeech(Engine& e, const std::string& text, float x, float y, float acto
     st.speechX = toInt16(x);
     st.speechY = toInt16(y);
     st.speechActor = toInt16(actor);
+    if (const auto& started = e.port.lineStarted) started(text);
   }
   const double speaker = roundHalfEven(actor);
   if (!(speaker >= 0 && speaker <= kMaxActors)) {

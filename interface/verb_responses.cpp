@@ -29,6 +29,7 @@ struct CommandResult {
   float script = 0;
   bool run = false;
   bool matched = false;
+  bool answered = false;  // an entry (a match or the default) responded
 };
 
 struct Entry {
@@ -69,6 +70,7 @@ bool ConditionHolds(Engine& e, const Entry& en) { return ReadBinVar(e, en.binVar
 // keeps it on screen. A second line while one runs is shown for one frame.
 void Respond(Engine& e, const Entry& en, CommandResult& r) {
   r.script = en.script;  // a later match replaces an earlier one
+  r.answered = true;
   if (!en.text.empty()) {
     Actor& ego = e.actor(kEgo);
     ego.talking = kOn;
@@ -152,6 +154,9 @@ void RunVerbCommand(Engine& e) {
   f.Close();
   s.targetObject = 0;
   s.targetActorId = 0;
+  if (r.answered && e.port.entryAnswered) {
+    e.port.entryAnswered({.verb = s.currentVerb, .target = target, .item = 0, .byDefault = !r.matched});
+  }
 
   if (r.run) {
     StartScript(e, static_cast<float>(kVerbActor), r.script);
@@ -191,6 +196,9 @@ void RunItemCommand(Engine& e) {
   s.targetObject = 0;
   s.targetActorId = 0;
   s.targetEntry = 0;
+  if (r.answered && e.port.entryAnswered) {
+    e.port.entryAnswered({.verb = s.currentVerb, .target = target, .item = item, .byDefault = !r.matched});
+  }
 
   if (r.run) {
     StartScript(e, static_cast<float>(kIVerbActor), r.script);

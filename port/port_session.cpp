@@ -28,10 +28,23 @@ bool IsSuggestedName(const std::string& name) {
   return true;
 }
 
+// The run's audio with the player's volumes and mute; --no-audio silences it.
+AudioSettings WithOptions(AudioSettings audio, const PlayerOptions& o) {
+  audio.enabled = audio.enabled && o.audio;
+  audio.musicVolume = o.musicVolume;
+  audio.effectsVolume = o.effectsVolume;
+  audio.mute = o.mute;
+  return audio;
+}
+
 }  // namespace
 
 PortSession::PortSession(Engine& e, SessionSettings settings)
-    : e_(e), saves_(e, std::move(settings.saves)), player_(e, saves_, std::move(settings.player)), views_(e) {
+    : e_(e),
+      saves_(e, std::move(settings.saves)),
+      player_(e, saves_, std::move(settings.player)),
+      views_(e),
+      audio_(e, WithOptions(settings.audio, player_.options())) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
   // "Saved" or "Loaded" on the sentence line would lie over the top of the
   // pause screen's Quit for as long as the pause lasts: it ends as the pause
@@ -54,6 +67,13 @@ void PortSession::BetweenPasses() {
   saves_.BetweenPasses();
   player_.BetweenPasses();
   views_.BetweenPasses();
+  const PlayerOptions& o = player_.options();
+  audio_.SetVolumes(o.musicVolume, o.effectsVolume, o.mute);
+  if (saves_.loads() != audioLoads_) {
+    audioLoads_ = saves_.loads();
+    audio_.Restored();
+  }
+  audio_.BetweenPasses();
 }
 
 // Every port event between two passes comes here once.
@@ -74,6 +94,9 @@ void PortSession::Dispatch(const PortEvent& event) {
     case PortKey::kF3:
     case PortKey::kF4:
       views_.HandlePortEvent(event);
+      break;
+    case PortKey::kMute:
+      audio_.ToggleMute();
       break;
     case PortKey::kClose:
       if (player_.ConfirmQuit(PlayerPort::QuitFrom::kBetweenPasses)) throw QuitRequested{};

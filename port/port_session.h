@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "port/audio/game_audio.h"
 #include "port/author_views.h"
 #include "port/options/player_port.h"
 #include "port/saves/game_saves.h"
@@ -21,6 +22,8 @@ struct Engine;
 struct SessionSettings {
   SavesOptions saves;
   PortSettings player;
+  // The music and sounds; the volumes and mute come from the player's options.
+  AudioSettings audio;
 };
 
 class PortSession {
@@ -39,6 +42,7 @@ class PortSession {
   GameSaves& saves() { return saves_; }
   PlayerPort& player() { return player_; }
   AuthorViews& views() { return views_; }
+  GameAudio& audio() { return audio_; }
 
  private:
   void Dispatch(const PortEvent& event);
@@ -54,9 +58,11 @@ class PortSession {
   GameSaves saves_;
   PlayerPort player_;
   AuthorViews views_;
+  GameAudio audio_;
   // The title's card: the save it shows (read when the title first asks).
   std::optional<std::optional<SlotSummary>> titleCard_;
   bool cardPressed_ = false;
+  int audioLoads_ = 0;  // the loads the audio has followed
 };
 
 }  // namespace pointclick

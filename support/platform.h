@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/field_list.h"
+#include "support/platform/shared/audio_cue.h"
 #include "support/platform/shared/player_input.h"
 
 namespace pointclick {
@@ -157,6 +158,7 @@ enum class PortKey : std::uint8_t {
   kF2,
   kF3,
   kF4,
+  kMute,  // M: the music and sounds off or on again
 };
 struct PortEvent {
   enum class Kind : std::uint8_t { kKey, kText, kPointer, kButtonDown, kButtonUp };
@@ -328,6 +330,14 @@ class Platform {
   // the line skip, the hint's key, fast-forward), for the port to set; none
   // for a backend without a player (a test double).
   virtual PlayerInput* PlayerInputRules() { return nullptr; }
+
+  // --- The port's sound ---
+  // Plays what the port's audio director cues, the file under the game's
+  // Audio/ folder; never waits, and the game's timing never depends on it
+  // (a backend mixes off the game thread). A backend without sound, or one
+  // whose sound could not be opened, ignores it. A file it cannot decode is
+  // one warning and silence.
+  virtual void CueAudio(const AudioCue& cue) { (void)cue; }
 };
 
 }  // namespace pointclick

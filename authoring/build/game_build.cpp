@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "authoring/build/audio_source.h"
 #include "authoring/build/game_source.h"
 #include "authoring/build/source_map_build.h"
 #include "authoring/check/game_check.h"
@@ -46,6 +47,9 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
   GameSources sources;
   auto game = ReadGameSource(sourceDir, findings, &sources, options.art);
   if (!game) return false;
+  bool audioOk = true;
+  const auto audio = ReadAudioSource(sourceDir, sources, findings, audioOk);
+  if (!audioOk) return false;
 
   const std::string tag = std::to_string(::getpid());
   const fs::path temp = parent / ("." + name + ".build-" + tag);
@@ -54,6 +58,7 @@ bool BuildUnsorted(const fs::path& sourceDir, const fs::path& outDir, Findings& 
   try {
     fs::create_directories(parent);
     WriteGameDirectory(temp, *game);
+    if (audio) WriteAudioFolder(temp, *audio);
     std::ofstream(temp / kSourceMapFile, std::ios::binary)
         << WriteSourceMap(SourceMapEntries(*game, sources));
   } catch (const std::exception& e) {

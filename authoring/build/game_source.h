@@ -11,6 +11,7 @@
 
 #include "authoring/build/art_colours.h"
 #include "authoring/build/script_compiler.h"
+#include "authoring/build/symbols.h"
 #include "authoring/shared/findings.h"
 #include "authoring/writers/game_writers.h"
 
@@ -19,6 +20,7 @@ namespace pointclick::authoring {
 // Where the parts of a Level's files come from, for the source map.
 struct LevelSources {
   std::string manifest;    // levels/0/level.toml
+  Symbols symbols;         // the Level's names, the game's with its own
   std::string scriptFile;  // levels/0/scripts.txt
   ScriptSources commands;
   int pictureLine = 0;           // the room picture, which gives the palette

@@ -51,6 +51,7 @@ std::optional<LevelFiles> LevelReader::Read(int number) {
   Dialogues(t);
   Scripts(t);
   Responses(t);
+  sources_.symbols = symbols_;
   if (m_.findings().ErrorCount() > errorsAtStart_) return std::nullopt;
   return std::move(out_);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "authoring/check/check_internal.h"
+#include "authoring/shared/audio_files.h"
+#include "authoring/shared/audio_table.h"
 #include "authoring/shared/game_info.h"
 #include "authoring/shared/interface_colours.h"
 #include "authoring/shared/source_map.h"
@@ -386,6 +388,30 @@ void CheckGameInfo(const fs::path& dir, Findings& findings) {
   }
 }
 
+// The port's music and sounds: the table must read, and each file it names
+// be there and play; a finding names the file and the line of audio.toml
+// that named it.
+void CheckAudio(const fs::path& dir, Findings& findings) {
+  const std::string table = std::string(kAudioFolder) + "/" + std::string(kAudioTableFile);
+  std::string problem;
+  const auto audio = LoadAudioTable(dir, problem);
+  if (!problem.empty()) {
+    findings.Error(table, 0, 0, problem + "; the game would play in silence");
+    return;
+  }
+  if (!audio) return;
+  for (const NamedAudioFile& f : AudioFilesOf(*audio)) {
+    const std::string shown = std::string(kAudioFolder) + "/" + f.file;
+    const fs::path path = dir / kAudioFolder / f.file;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      findings.Error(shown, 0, 0, "File not found (named at " + f.source + ")");
+    } else if (const auto refusal = RefuseSoundFile(path)) {
+      findings.Error(shown, 0, 0, *refusal + " (named at " + f.source + ")");
+    }
+  }
+}
+
 void CheckUnsorted(const fs::path& dir, Findings& findings) {
   using namespace check;
   check::GameInfo game;
@@ -491,6 +517,7 @@ void CheckGame(const fs::path& dir, Findings& findings) {
   }
   CheckUnsorted(dir, findings);
   CheckGameInfo(dir, findings);
+  CheckAudio(dir, findings);
   if (auto map = SourceMap::Load(dir)) MapFindings(*map, findings);
   findings.Sort();
 }

@@ -15,8 +15,8 @@ namespace t = overlay_theme;
 
 namespace {
 
-constexpr OverlayRect kPagePanel{40, 30, 240, 140};
-constexpr int kRowTop = 52;
+constexpr OverlayRect kPagePanel{40, 14, 240, 178};
+constexpr int kRowTop = 36;
 constexpr int kRowHeight = kTextLineHeight + 2;
 constexpr int kValueX = 190;
 // The rows of the page: the options a player changes while playing (those
@@ -41,7 +41,7 @@ bool OptionsPage::Handle(const PortEvent& event) {
     if (event.y < kRowTop || row > back || !kPagePanel.Contains(event.x, event.y)) return false;
     selected_ = row;
     if (row == back) return true;
-    Change(row, 1);
+    Change(row, 1, true);
     return false;
   }
   if (event.kind != Kind::kKey) return false;
@@ -63,7 +63,7 @@ bool OptionsPage::Handle(const PortEvent& event) {
       break;
     case PortKey::kEnter:
       if (selected_ == back) return true;
-      Change(selected_, 1);
+      Change(selected_, 1, true);
       break;
     default:
       break;
@@ -71,7 +71,7 @@ bool OptionsPage::Handle(const PortEvent& event) {
   return false;
 }
 
-void OptionsPage::Change(int index, int step) {
+void OptionsPage::Change(int index, int step, bool wrap) {
   if (index < 0 || index >= static_cast<int>(rows_.size())) return;
   const OptionRow& row = *rows_[static_cast<std::size_t>(index)];
   PlayerOptions& o = options_;
@@ -88,7 +88,13 @@ void OptionsPage::Change(int index, int step) {
           const float next = std::round(o.*member / unit + static_cast<float>(step)) * unit;
           o.*member = std::clamp(next, static_cast<float>(row.min), static_cast<float>(row.max));
         } else {
-          o.*member = std::clamp(o.*member + step, static_cast<int>(row.min), static_cast<int>(row.max));
+          // A row with a step moves by it, landing on its multiples.
+          const int unit = row.step > 0 ? static_cast<int>(row.step) : 1;
+          int next = (o.*member / unit + step) * unit;
+          // Enter and a click go round from the largest to the smallest, so
+          // that they alone reach every value.
+          if (wrap && o.*member >= static_cast<int>(row.max)) next = static_cast<int>(row.min);
+          o.*member = std::clamp(next, static_cast<int>(row.min), static_cast<int>(row.max));
         }
       },
       row.member);

@@ -27,7 +27,9 @@ class OptionsPage {
   int selected() const { return selected_; }
 
  private:
-  void Change(int index, int step);
+  // Moves the option by `step` of its own; `wrap`: past the largest comes
+  // the smallest (Enter, a click).
+  void Change(int index, int step, bool wrap = false);
   PlayerOptions options_;
   std::vector<const OptionRow*> rows_;  // then Back
   int selected_ = 0;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using O = PlayerOptions;
-const std::array<OptionRow, 9> kRows{{
+const std::array<OptionRow, 13> kRows{{
     {.key = "skip-lines",
      .kind = OptionKind::kSwitch,
      .member = &O::skipLines,
@@ -70,6 +70,32 @@ const std::array<OptionRow, 9> kRows{{
      .choices = {"sharp", "sharp-bilinear"},
      .help = "scaling: sharp (whole factors) or sharp-bilinear (fills the window)",
      .label = "Scaling (restart)"},
+    {.key = "music-volume",
+     .kind = OptionKind::kWhole,
+     .member = &O::musicVolume,
+     .min = 0,
+     .max = kMaxVolume,
+     .step = 10,
+     .help = "the loudness of the game's music (0..100)",
+     .label = "Music volume"},
+    {.key = "effects-volume",
+     .kind = OptionKind::kWhole,
+     .member = &O::effectsVolume,
+     .min = 0,
+     .max = kMaxVolume,
+     .step = 10,
+     .help = "the loudness of the game's sounds (0..100)",
+     .label = "Effects volume"},
+    {.key = "mute",
+     .kind = OptionKind::kSwitch,
+     .member = &O::mute,
+     .help = "start with the music and sounds muted (M toggles)",
+     .label = "Mute (M)"},
+    {.key = "audio",
+     .kind = OptionKind::kSwitch,
+     .member = &O::audio,
+     .help = "play the game's music and sounds",
+     .offHelp = "play no music or sounds and open no sound device"},
 }};
 constexpr std::string_view kGamesTable = "game";
 
@@ -224,8 +250,9 @@ OptionLayer LayerOf(const PlayerOptions& o) {
           if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
             l[std::string(row.key)] = o.*member;
           } else {
-            // A whole number of 0 is "not set" (the scale: the largest that fits).
-            if (row.kind == OptionKind::kWhole && o.*member == 0) return;
+            // A whole number below its range is "not set" (the scale's 0: the
+            // largest that fits).
+            if (row.kind == OptionKind::kWhole && o.*member < row.min) return;
             l[std::string(row.key)] = static_cast<double>(o.*member);
           }
         },

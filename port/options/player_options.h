@@ -35,12 +35,17 @@ struct PlayerOptions {
   bool fullscreen = false;
   bool aspect = false;
   std::string filter = "sharp";  // or "sharp-bilinear"
+  int musicVolume = 100;         // 0..100
+  int effectsVolume = 100;
+  bool mute = false;
+  bool audio = true;  // false: no sound at all (--no-audio)
   bool operator==(const PlayerOptions&) const = default;
 };
 
 inline constexpr float kMinTextSpeed = 0.5f;
 inline constexpr float kMaxTextSpeed = 3.0f;
 inline constexpr int kMaxScale = 32;
+inline constexpr int kMaxVolume = 100;
 
 // One option: everything the config file, the command line, the Options
 // page and the manual's table say of it comes from its row.

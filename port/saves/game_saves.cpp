@@ -154,6 +154,7 @@ std::optional<std::string> GameSaves::LoadFrom(const fs::path& path) {
   }
   playedBefore_ = save.header.playSeconds;
   Restarted();
+  ++loads_;
   return std::nullopt;
 }
 

@@ -70,6 +70,8 @@ class GameSaves {
   // The slot last saved into or loaded from (the autosave's slot is never
   // one to save into).
   std::optional<int> lastSlot() const { return lastSlot_; }
+  // How many saves this run has loaded (what plays follows a loaded game).
+  int loads() const { return loads_; }
   // The newest save of the folder that reads, if any.
   std::optional<SlotSummary> NewestSave();
   // The game clock when a save was last written or loaded (the start of
@@ -95,6 +97,7 @@ class GameSaves {
   std::optional<std::string> gameId_;
   GameFilesHash files_;
   std::optional<int> lastSlot_;
+  int loads_ = 0;
   std::optional<std::int16_t> lastLevel_;
   // A new Level is autosaved once its fade-in is over.
   bool levelAutosavePending_ = false;

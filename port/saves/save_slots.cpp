@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "authoring/shared/audio_table.h"
 #include "authoring/shared/game_info.h"
 #include "core/errors.h"
 #include "support/fnv_hash.h"
@@ -44,12 +45,19 @@ constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
 
 // Every file below the game directory in name order: `name` is given its
 // relative name, `bytes` its bytes in pieces of kPieceBytes (the last one
-// shorter; none for an empty file), then `end` is called.
+// shorter; none for an empty file), then `end` is called. The music and
+// sounds (Audio/) are left out: they change nothing of the play, and the
+// page, which plays none, does not carry them, so that a save moves between
+// the page and the program.
 template <class Name, class Bytes, class End>
 void VisitGameFiles(const fs::path& gameDir, Name name, Bytes bytes, End end) {
   std::error_code ec;
   std::vector<std::pair<std::string, fs::path>> files;
   for (fs::recursive_directory_iterator it(gameDir, ec), last; !ec && it != last; it.increment(ec)) {
+    if (it.depth() == 0 && it->is_directory(ec) && it->path().filename() == authoring::kAudioFolder) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(ec))
       files.emplace_back(fs::relative(it->path(), gameDir, ec).generic_string(), it->path());
   }

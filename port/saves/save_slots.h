@@ -22,7 +22,8 @@ inline constexpr int kAutosaveSlot = 0;
 std::string GameId(const std::filesystem::path& gameDir);
 
 // The hash over every file below a game directory (relative names and
-// bytes, in name order) that a save records. Reading the files takes a
+// bytes, in name order) but its music and sounds (Audio/) that a save
+// records. Reading the files takes a
 // while, so it is taken when first asked for, and again after Forget.
 class GameFilesHash {
  public:

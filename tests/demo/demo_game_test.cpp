@@ -29,6 +29,11 @@ const fs::path kSource = TestDataDir().parent_path().parent_path() / "games" / "
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Builds the demo into dir/game; false (with the test skipped) when the
 // program or the source is missing.
 bool BuildDemo(const TempDir& dir) {
@@ -40,7 +45,8 @@ bool BuildDemo(const TempDir& dir) {
 nlohmann::json PlayScript(const TempDir& dir, const std::string& script, const std::string& stateFile,
                           int& rc) {
   rc = Shell("cd " + dir.path().string() + " && " + ProgramPath() + " " + (dir.path() / "game").string() +
-             " --headless --input " + (TestDataDir() / "demo" / script).string() + " > run.log 2>&1");
+             " --headless --audio-log audio.log --input " + (TestDataDir() / "demo" / script).string() +
+             " > run.log 2>&1");
   std::ifstream in(dir.path() / stateFile);
   if (!in) return {};
   return nlohmann::json::parse(in, nullptr, false);
@@ -98,6 +104,25 @@ TEST_F(Walkthrough, ReachesTheEndWithEveryItem) {
 TEST_F(Walkthrough, StateDumpsMatchTheCommittedOnes) {
   for (const char* name : {"walk_door.json", "walk_level1.json", "walk_dialogue.json", "final.json"}) {
     EXPECT_EQ(CompareWithCommittedDump(Dir() / name, TestDataDir() / "demo" / "walkthrough" / name), "");
+  }
+}
+
+// The walkthrough's music and sounds: the quay's theme with the waves, the
+// door, the keeper's room, the lamp room dark then lit with the oil and the
+// matches, the end's and the pause screen's tracks.
+TEST_F(Walkthrough, TheAudioLogIsTheCommittedOne) {
+  const fs::path committed = TestDataDir() / "demo" / "walkthrough" / "audio.log";
+  const std::string log = ReadFile(Dir() / "audio.log");
+  if (UpdatingGolden()) {
+    std::ofstream(committed, std::ios::binary) << log;
+    return;
+  }
+  EXPECT_EQ(log, ReadFile(committed)) << "the walkthrough's audio log differs from " << committed;
+  for (const char* sound :
+       {"music start music/quay.ogg", "ambience start sounds/waves.ogg", "effect start sounds/door.wav",
+        "music start music/keeper.ogg", "music start music/lamp_dark.ogg", "effect start sounds/oil.wav",
+        "effect start sounds/match.wav", "music start music/lamp_lit.ogg", "music start music/end.ogg"}) {
+    EXPECT_NE(log.find(sound), std::string::npos) << sound;
   }
 }
 
@@ -171,9 +196,24 @@ TEST(DemoGame, ThePicturesAreTheArtGeneratorsOwn) {
   EXPECT_GT(compared, 0);
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The committed sounds are the synthesiser's own: made again, every track
+// and sound of the sources comes out byte for byte the same.
+TEST(DemoGame, TheSoundsAreTheSynthesisersOwn) {
+  TempDir dir;
+  const std::string run = std::string("'") + POINTCLICK_DEMO_SOUNDS + "' '" + dir.path().string() + "' > '" +
+                          (dir.path() / "sounds.log").string() + "' 2>&1";
+  ASSERT_EQ(Shell(run), 0) << "the sound generator failed";
+  int compared = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kSource)) {
+    const fs::path rel = e.path().lexically_relative(kSource);
+    if (e.path().extension() != ".ogg" && e.path().extension() != ".wav") continue;
+    EXPECT_EQ(ReadFile(e.path()), ReadFile(dir.path() / rel))
+        << rel
+        << " differs from what games/demo/synth/make_sounds.cpp makes (run pointclick_demo_sounds "
+           "games/demo)";
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 // Follows a dotted path ("engine.speechText", "binVars.13") into a state dump;

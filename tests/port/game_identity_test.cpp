@@ -123,5 +123,27 @@ TEST(GameIdentityTest, TheHashOfTheFilesChangesWithAnyNameOrByte) {
   }
 }
 
+// The music and sounds are no part of what a save's hash holds: a game with
+// an Audio/ folder hashes as the same game without it (the page carries no
+// sound), whatever the folder holds; a file of that name elsewhere counts.
+TEST(GameIdentityTest, TheMusicAndSoundsAreNoPartOfTheHash) {
+  const std::vector<std::pair<std::string, std::string>> game = {{"a", "xy"}, {"Levels/1.lvl", "level"}};
+  testing::TempDir plain, scored, elsewhere;
+  for (const auto& [name, bytes] : game) {
+    Write(plain.path() / name, bytes);
+    Write(scored.path() / name, bytes);
+    Write(elsewhere.path() / name, bytes);
+  }
+  Write(scored.path() / "Audio" / "audio.json", "{}");
+  Write(scored.path() / "Audio" / "music" / "a.ogg", "OggS");
+  Write(elsewhere.path() / "Levels" / "Audio" / "a.ogg", "OggS");
+  const std::uint64_t value = GameFilesHash(plain.path()).Value();
+  EXPECT_EQ(GameFilesHash(scored.path()).Value(), value);
+  EXPECT_TRUE(GameFilesHash(scored.path()).Matches(EarlierHash(plain.path())))
+      << "nor of the hash saves made before it hold";
+  EXPECT_NE(GameFilesHash(elsewhere.path()).Value(), value)
+      << "only the game's own Audio/ folder is left out";
+}
+
 }  // namespace
 }  // namespace pointclick

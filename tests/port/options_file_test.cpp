@@ -76,6 +76,10 @@ TEST(OptionsFileTest, EachOptionStartsAtItsDefaultAndEachKeySetsItsOwn) {
   EXPECT_FALSE(defaults.fullscreen);
   EXPECT_FALSE(defaults.aspect);
   EXPECT_EQ(defaults.filter, "sharp");
+  EXPECT_EQ(defaults.musicVolume, 100);
+  EXPECT_EQ(defaults.effectsVolume, 100);
+  EXPECT_FALSE(defaults.mute);
+  EXPECT_TRUE(defaults.audio) << "a game with music plays it unless told not to";
 
   struct Case {
     const char* line;
@@ -91,6 +95,10 @@ TEST(OptionsFileTest, EachOptionStartsAtItsDefaultAndEachKeySetsItsOwn) {
       {"fullscreen = true", [](PlayerOptions& o) { o.fullscreen = true; }},
       {"aspect-ratio = true", [](PlayerOptions& o) { o.aspect = true; }},
       {"filter = \"sharp-bilinear\"", [](PlayerOptions& o) { o.filter = "sharp-bilinear"; }},
+      {"music-volume = 0", [](PlayerOptions& o) { o.musicVolume = 0; }},
+      {"effects-volume = 35", [](PlayerOptions& o) { o.effectsVolume = 35; }},
+      {"mute = true", [](PlayerOptions& o) { o.mute = true; }},
+      {"audio = false", [](PlayerOptions& o) { o.audio = false; }},
   };
   ASSERT_EQ(std::size(cases), OptionRows().size()) << "a case for every key";
   for (const Case& c : cases) {

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 std::string OtherValue(const OptionRow& row) {
   switch (row.kind) {
     case OptionKind::kSwitch:
-      return std::get<bool PlayerOptions::*>(row.member) == &PlayerOptions::confirmQuit ? "false" : "true";
+      // The value a switch does not start with.
+      return PlayerOptions{}.*std::get<bool PlayerOptions::*>(row.member) ? "false" : "true";
     case OptionKind::kNumber:
       return "2.5";
     case OptionKind::kWhole:

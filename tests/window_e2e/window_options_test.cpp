@@ -40,7 +40,7 @@ constexpr Point kMenuQuit{204, 15};
 constexpr Point kMenuOptions{260, 15};
 constexpr Point kPauseQuit{150, 160};
 constexpr Point kAside{300, 190};
-constexpr Point kFirstRow{46, 53};
+constexpr Point kFirstRow{46, 37};
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
 

@@ -29,7 +29,7 @@ list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/hot_reload\\.cpp$")
 list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/launcher/")
 set(RUN_SOURCES app/run_engine.cpp
   authoring/shared/source_map.cpp authoring/shared/findings.cpp authoring/shared/game_info.cpp
-  authoring/shared/toml_limits.cpp)
+  authoring/shared/toml_limits.cpp authoring/shared/audio_table.cpp)
 add_executable(pointclick_web ${HEADLESS_SOURCES} ${PORT_SOURCES} ${RUN_SOURCES}
   app/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
   ${WEB_DIR}/browser_png.cpp ${WEB_DIR}/browser_deflate.cpp)
@@ -53,8 +53,9 @@ endforeach()
 # the build that `make web` makes first).
 set(POINTCLICK_HOST_PROGRAM "" CACHE FILEPATH "the native pointclick that builds and packs the demo game")
 if(POINTCLICK_HOST_PROGRAM)
-  file(GLOB_RECURSE DEMO_SOURCES CONFIGURE_DEPENDS games/demo/*.toml games/demo/*.txt games/demo/*.png)
-  list(FILTER DEMO_SOURCES EXCLUDE REGEX "/games/demo/(screenshots|art)/")
+  file(GLOB_RECURSE DEMO_SOURCES CONFIGURE_DEPENDS games/demo/*.toml games/demo/*.txt games/demo/*.png
+    games/demo/*.ogg games/demo/*.wav)
+  list(FILTER DEMO_SOURCES EXCLUDE REGEX "/games/demo/(screenshots|art|synth)/")
   add_custom_command(OUTPUT ${WEB_SITE}/game.pack
     COMMAND ${POINTCLICK_HOST_PROGRAM} build ${CMAKE_CURRENT_SOURCE_DIR}/games/demo ${CMAKE_BINARY_DIR}/demo-game
     COMMAND ${POINTCLICK_HOST_PROGRAM} export-web --web-build ${WEB_SITE} ${CMAKE_BINARY_DIR}/demo-game ${WEB_SITE}

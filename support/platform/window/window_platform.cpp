@@ -170,6 +170,7 @@ WindowPlatform::WindowPlatform(const WindowOptions& options)
     }
     record_ << "# pointclick input, recorded at 70 frames a second\n";
   }
+  if (options.audio) audio_ = std::make_unique<WindowAudio>();
   PresentIfChanged(true);
 }
 
@@ -296,6 +297,10 @@ void WindowPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
     // The author's views, which the game never reads.
     constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
     if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
+  } else if (k.sym == SDLK_m) {
+    // The port's mute; the game never reads M.
+    swallowText_ = true;
+    if (first) PushPortEvent({.key = PortKey::kMute});
   } else if (k.sym == SDLK_SPACE && input_.TakeHintKey()) {
     swallowText_ = true;
   } else if (k.sym == SDLK_TAB) {

@@ -24,6 +24,7 @@
 #include "support/platform/shared/idle_polls.h"
 #include "support/platform/shared/player_input.h"
 #include "support/platform/shared/video_memory.h"
+#include "support/platform/window/window_audio.h"
 #include "support/random_numbers.h"
 
 struct SDL_Window;
@@ -52,6 +53,9 @@ struct WindowOptions {
   ScaleFilter filter = ScaleFilter::kSharp;
   // Where Alt+S writes its pictures (the current directory when empty).
   std::filesystem::path screenshotDir;
+  // Open the sound device and play what the port cues (a game with music or
+  // sounds, unless --no-audio).
+  bool audio = false;
 };
 
 class WindowPlatform : public Platform {
@@ -89,6 +93,9 @@ class WindowPlatform : public Platform {
   bool PortKeyHeld(PortKey key) override { return key == PortKey::kHint && input_.HintHeld(); }
   bool TakeLineSkipInput() override;
   PlayerInput* PlayerInputRules() override { return &input_; }
+  void CueAudio(const AudioCue& cue) override {
+    if (audio_) audio_->Cue(cue);
+  }
 
   // The window's title from now on (a game chosen in the launcher names it).
   void SetTitle(const std::string& title);
@@ -192,6 +199,7 @@ class WindowPlatform : public Platform {
 
   // The port's layer (null when none is shown) and its input.
   std::unique_ptr<OverlayPixels> overlay_;
+  std::unique_ptr<WindowAudio> audio_;
   std::deque<PortEvent> portEvents_;
   bool portCaptured_ = false;
   bool ctrlKeyDown_ = false;  // the last key went down with Ctrl held

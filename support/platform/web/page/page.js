@@ -661,7 +661,7 @@
   // table; a test holds this list to it). An address parameter by one of
   // these names sets the option; a switch named alone (?skip-lines) is on.
   const kOptionKeys = ['skip-lines', 'text-speed', 'skip-intro', 'hotspot-hint', 'confirm-quit', 'scale',
-    'fullscreen', 'aspect-ratio', 'filter'];
+    'fullscreen', 'aspect-ratio', 'filter', 'music-volume', 'effects-volume', 'mute', 'audio'];
   function addressOptions() {
     const out = [];
     for (const [key, value] of params) {
