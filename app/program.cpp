@@ -15,6 +15,7 @@
 #include "authoring/check/game_check.h"
 #include "authoring/commands.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/state_dump.h"
@@ -26,6 +27,7 @@
 #include "port/port_session.h"
 #include "port/saves/save_slots.h"
 #include "port/source_lines.h"
+#include "port/start_state.h"
 #include "resources/game_paths.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"
@@ -56,6 +58,8 @@ struct RunOptions {
   bool watch = false;
   SourceWatcher* watcher = nullptr;  // playing from the sources
   bool launcher = false;             // --launcher
+  StartRequest startState;           // --start, --set, --give
+  bool console = false;              // read console lines from stdin
 };
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
@@ -105,11 +109,30 @@ bool NoGameHere(const RunOptions& o) {
   return true;
 }
 
-StartAt StartFor(const RunOptions& o) {
+// Where the run starts; a start state whose names the game does not know
+// is one line on stderr and nothing.
+std::optional<StartAt> StartFor(const RunOptions& o, const authoring::GameNames& names) {
   StartAt start;
   start.skipTitle = o.skipTitle || o.level.has_value();
   start.level = static_cast<std::int16_t>(o.level.value_or(0));
+  if (const auto error = ResolveStart(names, o.startState, start)) {
+    std::cerr << "pointclick: " << *error << '\n';
+    return std::nullopt;
+  }
   return start;
+}
+
+// The game's names (names.info); a damaged file is a warning, and numbers
+// still serve.
+authoring::GameNames NamesOf(const RunOptions& o) {
+  std::string problem;
+  authoring::GameNames names = authoring::LoadGameNames(o.gameDir, problem);
+  if (!problem.empty()) {
+    std::cerr << "warning: "
+              << (std::filesystem::path(o.gameDir) / authoring::kGameNamesFile).generic_string() << ": "
+              << problem << "; BinVars and items go by number\n";
+  }
+  return names;
 }
 
 int RunHeadless(const RunOptions& o) {
@@ -123,6 +146,9 @@ int RunHeadless(const RunOptions& o) {
     }
   }
   if (NoGameHere(o)) return 2;
+  const authoring::GameNames names = NamesOf(o);
+  const std::optional<StartAt> start = StartFor(o, names);
+  if (!start) return 2;
   HeadlessPlatform platform;
   Engine e(platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
@@ -160,7 +186,7 @@ int RunHeadless(const RunOptions& o) {
                             .restored = false,
                             .onDataError = nullptr,
                             .describeError = source.Describe(),
-                            .start = StartFor(o)});
+                            .start = *start});
   return Finish(status, o, platform);
 }
 
@@ -204,6 +230,9 @@ std::unique_ptr<WindowPlatform> OpenWindow(const RunOptions& o, const PlayerOpti
 // full screen, aspect and filter stay as they were opened.
 int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nullptr) {
   if (NoGameHere(o)) return 2;
+  const authoring::GameNames names = NamesOf(o);
+  const std::optional<StartAt> start = StartFor(o, names);
+  if (!start) return 2;
   // The config file's global part, then the game's section, then the flags.
   const std::string gameId = GameId(o.gameDir);
   const auto configPath = OptionsFilePath();
@@ -246,7 +275,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
       .restored = false,
       .onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); },
       .describeError = source.Describe(),
-      .start = StartFor(o)};
+      .start = *start};
   // After an autosave at quit, the start offers to go on from it.
   std::string load = o.load;
   try {
@@ -326,6 +355,12 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_flag("--skip-title", o.skipTitle, "start at Level 0 without the title sequence");
   app.add_option("--level", o.level, "start at Level N without the title sequence")
       ->check(CLI::Range(0, static_cast<int>(INT16_MAX)));
+  app.add_option("--start", o.startState.preset, "start in a state that game.toml names ([[starts]])");
+  app.add_option("--set", o.startState.sets, "start with BinVar NAME (or number) set to VALUE (repeatable)")
+      ->type_name("NAME=VALUE");
+  app.add_option("--give", o.startState.gives, "start carrying ITEM, by name or number (repeatable)")
+      ->type_name("ITEM");
+  app.add_flag("--console", o.console, "read console commands from the terminal as the game plays");
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
@@ -484,9 +519,24 @@ namespace {
 
 int RunGame(const RunOptions& o) {
   const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
-  if (!o.load.empty() && (o.skipTitle || o.level)) {
+  const StartRequest& st = o.startState;
+  if (!o.load.empty() && (o.skipTitle || o.level || !st.Empty())) {
     std::cerr << "pointclick: --load starts from a save; it cannot be used with "
-              << (o.level ? "--level" : "--skip-title") << '\n';
+              << (o.level              ? "--level"
+                  : o.skipTitle        ? "--skip-title"
+                  : !st.preset.empty() ? "--start"
+                  : !st.sets.empty()   ? "--set"
+                                       : "--give")
+              << '\n';
+    return 2;
+  }
+  if (!st.preset.empty() && o.level) {
+    std::cerr << "pointclick: --start gives the Level; it cannot be used with --level\n";
+    return 2;
+  }
+  if (st.preset.empty() && (!st.sets.empty() || !st.gives.empty()) && !o.skipTitle && !o.level) {
+    std::cerr << "pointclick: " << (st.sets.empty() ? "--give" : "--set")
+              << " starts in a state: give --level N, --skip-title or --start NAME with it\n";
     return 2;
   }
   if (headless && !o.record.empty()) {

@@ -30,6 +30,15 @@ std::string SourceLines::DataError(const GameDataError& e) const {
          (entry->written.empty() ? "" : ", in `" + entry->written + "`") + ")";
 }
 
+std::string SourceLines::SlotPlace(const std::string& levelName, int position) const {
+  const std::string file = GameDirectory::DisplayName(ScriptFilePath(levelName));
+  if (map_) {
+    if (const auto* e = map_->AtPosition(file, position))
+      return e->source + ":" + std::to_string(e->sourceLine);
+  }
+  return file + " @" + std::to_string(position);
+}
+
 TraceRewriter::TraceRewriter(std::ostream& out, const SourceLines& lines)
     : out_(out), original_(out.rdbuf(this)), lines_(lines) {}
 

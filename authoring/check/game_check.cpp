@@ -6,6 +6,7 @@
 
 #include "authoring/check/check_internal.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "authoring/shared/interface_colours.h"
 #include "authoring/shared/source_map.h"
 #include "authoring/writers/game_writers.h"
@@ -18,6 +19,7 @@
 #include "resources/game_paths.h"
 #include "resources/inventory_icons.h"
 #include "script/actors.h"
+#include "script/script_slots.h"
 #include "support/blitters.h"
 #include "support/platform.h"
 #include "support/store_layout.h"
@@ -310,6 +312,59 @@ void CheckGameInfo(const fs::path& dir, Findings& findings) {
   }
 }
 
+// The program's names and start presets: each start must lead to a Level
+// that exists, set BinVars the store holds and carry items default.inv names.
+void CheckGameNames(const fs::path& dir, const check::GameInfo& game, Findings& findings) {
+  const std::string file(kGameNamesFile);
+  std::string problem;
+  const GameNames names = LoadGameNames(dir, problem);
+  if (!problem.empty()) {
+    findings.Error(file, 0, 0, problem + "; --set, --give and --start take numbers only");
+    return;
+  }
+  const auto item = [&](int number) {
+    const int k = number - kFirstItemNumber;
+    return k >= 1 && (!game.itemsRead || k <= game.itemCount) && k <= kMaxInventory;
+  };
+  for (const auto& [name, number] : names.binVars) {
+    if (number < 0 || number > kMaxBinVar) {
+      findings.Error(file, 0, 0,
+                     "BinVar \"" + name + "\" is " + std::to_string(number) + ", outside 0.." +
+                         std::to_string(kMaxBinVar));
+    }
+  }
+  for (const auto& [name, number] : names.items) {
+    if (!item(number))
+      findings.Error(
+          file, 0, 0,
+          "item \"" + name + "\" is " + std::to_string(number) + ", which default.inv does not name");
+  }
+  for (const StartPreset& s : names.starts) {
+    const std::string start = "start \"" + s.name + "\"";
+    if (!game.levels.contains(s.level)) {
+      findings.Error(file, 0, 0,
+                     start + " leads to Level " + std::to_string(s.level) + ", which the game lacks");
+    }
+    for (const auto& [number, value] : s.binVars) {
+      if (number < 0 || number > kMaxBinVar) {
+        findings.Error(
+            file, 0, 0,
+            start + " sets BinVar " + std::to_string(number) + ", outside 0.." + std::to_string(kMaxBinVar));
+      }
+    }
+    for (const int number : s.items) {
+      if (!item(number)) {
+        findings.Error(
+            file, 0, 0,
+            start + " carries item " + std::to_string(number) + ", which default.inv does not name");
+      }
+    }
+    if (static_cast<int>(s.items.size()) > kMaxInventory) {
+      findings.Error(file, 0, 0, start + " carries more than " + std::to_string(kMaxInventory) + " items");
+    }
+  }
+}
+
 void CheckUnsorted(const fs::path& dir, Findings& findings) {
   using namespace check;
   check::GameInfo game;
@@ -323,6 +378,7 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
   game.levels.insert(numbers.begin(), numbers.end());
   CheckImages(game, findings);
   CheckInventory(game, findings);
+  CheckGameNames(dir, game, findings);
   if (!game.levels.contains(0))
     findings.Error("Levels/0.lvl", 0, 0, "File not found (start-up loads Level 0)");
 

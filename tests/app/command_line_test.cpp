@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,13 +30,16 @@ std::string ReadAll(int fd) {
 }
 
 // Runs the program with `args` (no window is opened by any case here), in
-// `cwd` when one is given, with the environment's `NAME=VALUE` settings.
+// `cwd` when one is given, with the environment's `NAME=VALUE` settings and
+// `input` on its standard input.
 Result RunProgramWith(const std::vector<std::string>& args, const std::string& cwd = "",
-                      std::vector<std::string> environment = {}) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
+                      std::vector<std::string> environment = {}, const std::string& input = "") {
+  int out[2], err[2], in[2];
+  if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
+    dup2(in[0], 0);
+    close(in[1]);
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
@@ -50,8 +54,12 @@ Result RunProgramWith(const std::vector<std::string>& args, const std::string& c
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  close(in[0]);
   close(out[1]);
   close(err[1]);
+  // Small enough for the pipe's buffer: written whole before the output is read.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) input.size();
+  close(in[1]);
   Result r;
   r.err = ReadAll(err[0]);  // the cases print little: one pipe at a time is enough
   r.out = ReadAll(out[0]);
@@ -309,6 +317,132 @@ TEST(CommandLineTest, AddListAndRemoveKeepTheKnownGamesAndSavesListsTheirs) {
   EXPECT_EQ(r.err.rfind("warning: " + (dir / "data" / "pointclick" / "games.toml").string() + ":", 0), 0u)
       << r.err;
   EXPECT_EQ(LinesOf(r.out).size(), lines.size()) << r.out;
+}
+
+// The example game built with start presets, in dir/game.
+std::string BuildExampleWithStarts(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  const fs::path src = dir / "src";
+  fs::copy(testing::TestDataDir() / "authoring" / "example", src, fs::copy_options::recursive);
+  std::ofstream(src / "game.toml", std::ios::app) << R"(
+[[starts]]
+name = "door open"
+level = 0
+binvars = { visited = 1, door_open = 2, key_state = 0 }
+items = ["key"]
+
+[[starts]]
+name = "outside"
+level = 1
+binvars = { 11 = 2 }
+items = ["rope", "key"]
+)";
+  const Result built = RunProgramWith({"build", src.string(), (dir / "game").string()});
+  EXPECT_EQ(built.status, 0) << built.out << built.err;
+  return (dir / "game").string();
+}
+
+// --start, --set and --give start in the state they name: the BinVars are set
+// and the items carried before the Level's opening script runs (Level 0's sets
+// its door and key only on a first visit), the sets and gives after a preset's.
+TEST(CommandLineTest, AStartStateIsInPlaceBeforeTheOpeningScript) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const std::string script = (dir.path() / "dump.txt").string();
+  const std::string dump = (dir.path() / "state.json").string();
+  std::ofstream(script) << "wait-idle\nstate " << dump << "\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int level = 0;
+    float visited = 0, doorOpen = 0, keyState = 0;
+    std::vector<int> inventory;
+  };
+  const Case cases[] = {
+      {.name = "a plain start",
+       .args = {"--skip-title"},
+       .visited = 1,
+       .doorOpen = 1,
+       .keyState = 1,
+       .inventory = {}},
+      {.name = "BinVars by name and an item",
+       .args = {"--skip-title", "--set", "visited=1", "--set", "door_open=2", "--give", "rope"},
+       .visited = 1,
+       .doorOpen = 2,
+       .keyState = 0,
+       .inventory = {4002}},
+      {.name = "by numbers, at a Level",
+       .args = {"--level", "1", "--set", "11=2.5", "--give", "1", "--give", "4002"},
+       .level = 1,
+       .doorOpen = 2.5F,
+       .inventory = {4001, 4002}},
+      {.name = "a preset",
+       .args = {"--start", "door open"},
+       .visited = 1,
+       .doorOpen = 2,
+       .inventory = {4001}},
+      {.name = "a preset and more",
+       .args = {"--start", "door open", "--set", "door_open=1", "--give", "rope"},
+       .visited = 1,
+       .doorOpen = 1,
+       .inventory = {4001, 4002}},
+      {.name = "a preset at another Level",
+       .args = {"--start", "outside"},
+       .level = 1,
+       .doorOpen = 2,
+       .inventory = {4002, 4001}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {game, "--input", script};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunProgramWith(args);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const auto state = nlohmann::json::parse(testing::ReadFile(dump));
+    EXPECT_EQ(state["engine"]["levelNumber"], c.level) << c.name;
+    EXPECT_EQ(state["binVars"][10], c.visited) << c.name;
+    EXPECT_EQ(state["binVars"][11], c.doorOpen) << c.name;
+    EXPECT_EQ(state["binVars"][12], c.keyState) << c.name;
+    EXPECT_EQ(state["inventory"], nlohmann::json(c.inventory)) << c.name;
+  }
+}
+
+// A start state the game does not know, or one without a start, is one line
+// and status 2, before the game starts.
+TEST(CommandLineTest, AStartStateWithUnknownNamesIsRefused) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {.args = {"--skip-title", "--set", "door_opn=2"},
+       .error = "pointclick: --set: no BinVar is called \"door_opn\"; did you mean `door_open`?\n"},
+      {.args = {"--skip-title", "--set", "door_open"},
+       .error = "pointclick: --set door_open: give NAME=VALUE\n"},
+      {.args = {"--skip-title", "--set", "door_open=wide"},
+       .error = "pointclick: --set door_open=wide: the value is no number\n"},
+      {.args = {"--skip-title", "--set", "1001=1"},
+       .error = "pointclick: --set: no BinVar is called \"1001\"\n"},
+      {.args = {"--skip-title", "--give", "rop"},
+       .error = "pointclick: --give: no item is called \"rop\"; did you mean `rope`?\n"},
+      {.args = {"--start", "door opne"},
+       .error = "pointclick: the game has no start called \"door opne\"; did you mean `door open`?\n"},
+      {.args = {"--set", "visited=1"},
+       .error =
+           "pointclick: --set starts in a state: give --level N, --skip-title or --start NAME with it\n"},
+      {.args = {"--start", "outside", "--level", "1"},
+       .error = "pointclick: --start gives the Level; it cannot be used with --level\n"},
+      {.args = {"--give", "key", "--load", "1"},
+       .error = "pointclick: --load starts from a save; it cannot be used with --give\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {game, "--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunProgramWith(args);
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_EQ(r.err, c.error);
+  }
 }
 
 }  // namespace
