@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
@@ -98,6 +101,49 @@ class SourceLinesOfRun {
   std::optional<TraceRewriter> traced_;
 };
 
+// The terminal's lines for the author's console, read without waiting:
+// whatever has come on stdin between two passes, a whole line at a time.
+class TerminalLines {
+ public:
+  std::optional<std::string> Next() {
+    for (;;) {
+      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      if (closed_) return std::nullopt;
+      pollfd in{.fd = 0, .events = POLLIN, .revents = 0};
+      if (poll(&in, 1, 0) <= 0) return std::nullopt;
+      char buffer[4096];
+      const ssize_t n = read(0, buffer, sizeof buffer);
+      if (n <= 0) {
+        closed_ = true;
+        if (pending_.empty()) return std::nullopt;
+        pending_ += '\n';  // the last line, without its newline
+        continue;
+      }
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  std::string pending_;
+  bool closed_ = false;
+};
+
+// The console's settings: the game's names, and the terminal with
+// --console or when playing from the sources.
+ConsoleSettings ConsoleFor(const RunOptions& o, const authoring::GameNames& names) {
+  ConsoleSettings c;
+  c.names = names;
+  if (o.console || o.watcher != nullptr) {
+    auto terminal = std::make_shared<TerminalLines>();
+    c.readLine = [terminal] { return terminal->Next(); };
+  }
+  return c;
+}
+
 // Playing a folder that holds none of a game's files would end at the first
 // file start-up reads; the player learns instead that the folder is no game.
 bool NoGameHere(const RunOptions& o) {
@@ -163,6 +209,7 @@ int RunHeadless(const RunOptions& o) {
   SessionSettings settings;
   settings.saves = SavesOptionsFor(o, 0);
   settings.player.options = options;
+  settings.console = ConsoleFor(o, names);
   PortSession session(e, std::move(settings));
   const SourceLinesOfRun source(o);
   const QuitSignals signals;
@@ -181,7 +228,9 @@ int RunHeadless(const RunOptions& o) {
                            {.betweenPasses =
                                 [&] {
                                   ++passes;
-                                  if (o.watcher) o.watcher->BetweenPasses(e, session.views());
+                                  if (o.watcher && o.watcher->BetweenPasses(e, session.views())) {
+                                    session.sourceLines().Reload(e.game.root());
+                                  }
                                 },
                             .restored = false,
                             .onDataError = nullptr,
@@ -256,6 +305,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   SessionSettings settings;
   settings.saves = SavesOptionsFor(o, kDefaultAutosaveMinutes);
   settings.saves.titleCard = true;
+  settings.console = ConsoleFor(o, names);
   PortSettings& player = settings.player;
   player.options = options;
   player.configPath = configPath;
@@ -270,7 +320,9 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   RunHooks hooks{
       .betweenPasses =
           [&] {
-            if (o.watcher) o.watcher->BetweenPasses(e, session->views());
+            if (o.watcher && o.watcher->BetweenPasses(e, session->views())) {
+              session->sourceLines().Reload(e.game.root());
+            }
           },
       .restored = false,
       .onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); },

@@ -31,18 +31,37 @@ bool IsSuggestedName(const std::string& name) {
 }  // namespace
 
 PortSession::PortSession(Engine& e, SessionSettings settings)
-    : e_(e), saves_(e, std::move(settings.saves)), player_(e, saves_, std::move(settings.player)), views_(e) {
+    : e_(e),
+      saves_(e, std::move(settings.saves)),
+      player_(e, saves_, std::move(settings.player)),
+      views_(e),
+      sourceLines_(e.game.root()),
+      console_(e, std::move(settings.console), sourceLines_),
+      watch_(e, console_.names(), sourceLines_) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
+  views_.SetWatch(&watch_);
 }
 
 PortSession::~PortSession() { e_.port.titleMenuFrame = nullptr; }
 
 void PortSession::BetweenPasses() {
-  if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);
-  while (const auto event = e_.platform.ReadPortEvent()) Dispatch(*event);
-  saves_.BetweenPasses();
-  player_.BetweenPasses();
-  views_.BetweenPasses();
+  console_.AfterPass();
+  bool held = false;
+  for (;;) {
+    if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);
+    while (const auto event = e_.platform.ReadPortEvent()) Dispatch(*event);
+    console_.BetweenPasses();
+    watch_.BetweenPasses();
+    saves_.BetweenPasses();
+    player_.BetweenPasses();
+    views_.BetweenPasses();
+    if (!console_.Holds()) break;
+    // Paused by the console: no pass runs and the game clock stands still.
+    if (!held) e_.platform.PauseGameClock(true);
+    held = true;
+    e_.platform.HeldFrame();
+  }
+  if (held) e_.platform.PauseGameClock(false);
 }
 
 // Every port event between two passes comes here once.
@@ -62,6 +81,7 @@ void PortSession::Dispatch(const PortEvent& event) {
     case PortKey::kF2:
     case PortKey::kF3:
     case PortKey::kF4:
+    case PortKey::kF7:
       views_.HandlePortEvent(event);
       break;
     case PortKey::kClose:
@@ -73,6 +93,11 @@ void PortSession::Dispatch(const PortEvent& event) {
 }
 
 void PortSession::CarryOut(const PortCommand& command) {
+  if (command.kind == PortCommand::Kind::kConsole) {
+    console_.Execute(command.target);
+    e_.platform.PortCommandDone(std::nullopt);
+    return;
+  }
   const SaveTarget target = ParseSaveTarget(command.target);
   e_.platform.PortCommandDone(command.kind == PortCommand::Kind::kSave
                                   ? saves_.Save(target, "Saved by " + command.origin)

@@ -11,8 +11,11 @@
 #include <string>
 
 #include "port/author_views.h"
+#include "port/console.h"
 #include "port/options/player_port.h"
 #include "port/saves/game_saves.h"
+#include "port/source_lines.h"
+#include "port/watch_panel.h"
 
 namespace pointclick {
 
@@ -21,6 +24,8 @@ struct Engine;
 struct SessionSettings {
   SavesOptions saves;
   PortSettings player;
+  // The game's names, and the terminal (if any) of the author's console.
+  ConsoleSettings console;
 };
 
 class PortSession {
@@ -39,6 +44,10 @@ class PortSession {
   GameSaves& saves() { return saves_; }
   PlayerPort& player() { return player_; }
   AuthorViews& views() { return views_; }
+  Console& console() { return console_; }
+  const WatchPanel& watch() const { return watch_; }
+  // The game's source map, read again after a rebuild.
+  SourceLines& sourceLines() { return sourceLines_; }
 
  private:
   void Dispatch(const PortEvent& event);
@@ -54,6 +63,9 @@ class PortSession {
   GameSaves saves_;
   PlayerPort player_;
   AuthorViews views_;
+  SourceLines sourceLines_;
+  Console console_;
+  WatchPanel watch_;
   // The title's card: the save it shows (read when the title first asks).
   std::optional<std::optional<SlotSummary>> titleCard_;
   bool cardPressed_ = false;
