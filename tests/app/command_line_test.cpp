@@ -445,5 +445,164 @@ TEST(CommandLineTest, AStartStateWithUnknownNamesIsRefused) {
   }
 }
 
+// Runs `script` (console lines and the rest) on the example game from Level
+// 0 without the title; the console's replies are its output.
+Result RunConsoleScript(const testing::TempDir& dir, const std::string& game, const std::string& script,
+                        std::vector<std::string> more = {}) {
+  const std::string file = (dir.path() / "console.txt").string();
+  std::ofstream(file) << script;
+  std::vector<std::string> args = {game, "--skip-title", "--input", file};
+  args.insert(args.end(), more.begin(), more.end());
+  return RunProgramWith(args, dir.path().string());
+}
+
+nlohmann::json Dump(const testing::TempDir& dir, const std::string& name) {
+  return nlohmann::json::parse(testing::ReadFile(dir.path() / name));
+}
+
+// get, set, give, take and level change the game as a script would, by the
+// names of its sources or by number, and say what they did; a Level entered
+// keeps the BinVars and the inventory.
+TEST(ConsoleTest, ConsoleLinesReadAndChangeTheState) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunConsoleScript(dir, game, R"(wait-idle
+console get door_open
+console set door_open 2
+console set 12 0.5
+console give rope
+console give 1
+console give rope
+console take key
+console take key
+console get door
+console set visited open
+console level 7
+console level 1
+wait-idle
+state s.json
+console frobnicate
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "door_open (BinVar 11) = 1\n"
+            "door_open (BinVar 11) = 2\n"
+            "key_state (BinVar 12) = 0.5\n"
+            "given: rope (item 4002)\n"
+            "given: key (item 4001)\n"
+            "rope is carried already\n"
+            "taken: key (item 4001)\n"
+            "key is not carried\n"
+            "no BinVar is called \"door\"\n"
+            "set visited: \"open\" is no number\n"
+            "the game has no Level 7\n"
+            "entered Level 1; the BinVars and the inventory are kept\n"
+            "unknown command \"frobnicate\"; help lists the commands\n");
+  const auto state = Dump(dir, "s.json");
+  EXPECT_EQ(state["engine"]["levelNumber"], 1);
+  EXPECT_EQ(state["binVars"][11], 2);
+  EXPECT_EQ(state["binVars"][12], 0.5);
+  EXPECT_EQ(state["inventory"], nlohmann::json({4002}));
+}
+
+// A pause holds the game between two passes with its clock standing: the
+// script's lines come on without game time passing, and nothing changes
+// until step lets passes run or continue plays on.
+TEST(ConsoleTest, PauseHoldsTheGameAndStepRunsPasses) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunConsoleScript(dir, game, R"(wait-idle
+console pause
+state held1.json
+wait 200
+state held2.json
+console step 3
+wait-frames 3
+state stepped.json
+console continue
+wait-frames 2
+state went.json
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto held1 = Dump(dir, "held1.json"), held2 = Dump(dir, "held2.json");
+  const auto stepped = Dump(dir, "stepped.json"), went = Dump(dir, "went.json");
+  EXPECT_EQ(held1, held2) << "no pass and no game time while paused";
+  const int frame = held1["frame"];
+  EXPECT_EQ(stepped["frame"], frame + 3);
+  EXPECT_EQ(r.out, "paused at frame " + std::to_string(frame) + "\nstepped to frame " +
+                       std::to_string(frame + 3) + "; paused\ncontinued at frame " +
+                       std::to_string(frame + 3) + "\n");
+  EXPECT_EQ(went["frame"], frame + 5) << "the game plays on";
+}
+
+// A break pauses the game after the pass in which a slot ran its source
+// line; a watch names the frame and the command that changed the BinVar;
+// trace on prints the commands at their source lines.
+TEST(ConsoleTest, BreaksWatchesAndTheTraceNameTheSourceLines) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunConsoleScript(dir, game, R"(wait-idle
+console set visited 0
+console set door_open 2
+console watch door_open
+console break levels/1/scripts.txt:9
+console break levels/0/scripts.txt
+console level 0
+wait-idle
+console trace on
+console level 1
+wait-frames 5
+console trace off
+console breaks
+console delete 1
+console delete 1
+console breaks
+console continue
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = r.out;
+  const auto at = out.find("break 1: slot 1 ran levels/1/scripts.txt:9 (\"Fade In\") at frame ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string breakFrame = out.substr(at + 64, out.find(';', at) - at - 64);
+  EXPECT_EQ(out,
+            "visited (BinVar 10) = 0\n"
+            "door_open (BinVar 11) = 2\n"
+            "watching door_open (BinVar 11) = 2\n"
+            "break 1 at levels/1/scripts.txt:9\n"
+            "usage: break FILE:LINE (levels/0/scripts.txt:12)\n"
+            "entered Level 0; the BinVars and the inventory are kept\n"
+            "frame 15: door_open 2 -> 1 (levels/0/scripts.txt:5, slot 1)\n"
+            "trace on\n"
+            "entered Level 1; the BinVars and the inventory are kept\n"
+            "break 1: slot 1 ran levels/1/scripts.txt:9 (\"Fade In\") at frame " +
+                breakFrame +
+                "; paused\n"
+                "trace off\n"
+                "break 1 at levels/1/scripts.txt:9\n"
+                "deleted break 1\n"
+                "no break 1\n"
+                "no breaks\n"
+                "continued at frame " +
+                breakFrame + "\n");
+  EXPECT_NE(r.err.find("trace: Level 1 slot 1 levels/1/scripts.txt:9: Fade In | \"Fade In\"\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("levels/0/scripts.txt:5"), std::string::npos) << "no trace before trace on: " << r.err;
+}
+
+// With --console the terminal's lines reach the console between two passes.
+TEST(ConsoleTest, TheTerminalsLinesReachTheConsole) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunProgramWith({game, "--skip-title", "--headless", "--frames", "40", "--console"}, "",
+                                  "get door_open\nset door_open 3\ngive rope\nget door_open");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "door_open (BinVar 11) = 1\n"
+            "door_open (BinVar 11) = 3\n"
+            "given: rope (item 4002)\n"
+            "door_open (BinVar 11) = 3\n");
+}
+
 }  // namespace
 }  // namespace pointclick
