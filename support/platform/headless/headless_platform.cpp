@@ -186,11 +186,8 @@ bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::s
 
 void HeadlessPlatform::HeldFrame() {
   ++portFrames_;
-  if (script_ != nullptr) {
-    script_->TakeNextWhileHeld();
-    return;
-  }
-  // Without a script only a terminal's console lines can end the hold.
+  if (script_ != nullptr && script_->TakeNextWhileHeld()) return;
+  // Without a script only a terminal's console lines (or a signal) end the hold.
   std::this_thread::sleep_for(std::chrono::nanoseconds(kFrameNs));
 }
 

@@ -281,9 +281,11 @@ void InputScriptPlayer::PortCommandDone() {
   pending_ = nullptr;
 }
 
-void InputScriptPlayer::TakeNextWhileHeld() {
+bool InputScriptPlayer::TakeNextWhileHeld() {
   if (quitRaised_) throw QuitRequested{};
-  if (pending_ != nullptr) return;  // the port takes it at once
+  if (stopRequested && stopRequested()) Quit();
+  if (!script_) return false;
+  if (pending_ != nullptr) return true;  // the port takes it at once
   if (held_ != nullptr && HoldOver(platform_)) {
     Resume(heldDue_);
     held_ = nullptr;
@@ -297,6 +299,7 @@ void InputScriptPlayer::TakeNextWhileHeld() {
   if (next_ >= events_.size()) Quit();
   Resume(events_[next_].due);
   OnPoll(platform_);
+  return true;
 }
 
 bool InputScriptPlayer::HoldOver(HeadlessPlatform& p) {

@@ -145,8 +145,9 @@ class InputScriptPlayer {
   void PortCommandDone();
   // While the port holds the game (no game time passes): the next command
   // comes now, the waits before it passed over. Ends the run when the script
-  // has run out; a wait-frames or wait-idle then is an error of the script.
-  void TakeNextWhileHeld();
+  // has run out (or a signal asks to); a wait-frames or wait-idle then is an
+  // error of the script. False for a player without a script.
+  bool TakeNextWhileHeld();
   // Set by the program that carries out save and load; without it they are
   // errors of the script.
   bool portCommandsFollowed = false;
