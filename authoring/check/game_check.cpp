@@ -420,9 +420,11 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
 std::vector<std::string> FilesOfGame(const fs::path& dir) {
   const GameDirectory game(dir);
   // Beside the engine's files, the ones the program reads: the source map,
-  // and the port's title and icon (which the page shows too).
+  // the port's title and icon (which the page shows too) and the names of
+  // BinVars, items and starts (so that the page's game is the same files,
+  // which its saves name).
   const std::vector<std::string> exactNames = {std::string(kSourceMapFile), std::string(kGameInfoFile),
-                                               std::string(kGameIconFile)};
+                                               std::string(kGameIconFile), std::string(kGameNamesFile)};
   std::vector<std::vector<std::string>> wanted = {InventoryFilePath()};
   for (const std::string& name : exactNames) wanted.push_back({name});
   for (const char* name : {"logo", "menu", "Pause", "Font"}) wanted.push_back(ImageFilePath(name));
