@@ -18,6 +18,7 @@
 #include "interface/font_text.h"
 #include "support/png/png_file.h"
 #include "tests/authoring/authoring_fixture.h"
+#include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
 
 namespace pointclick::testing {
@@ -343,6 +344,9 @@ TEST(BuildTest, TheGamesTitleIconAndLevelNamesGoToThePortsFile) {
 // lacks is one error at its own line, and a good preset reaches names.info.
 TEST(BuildTest, StartPresetsGoToTheProgramsFileByNumber) {
   TempDir t;
+  authoring::WriteGameDirectory(t.path() / "unnamed", MinimalGame());
+  EXPECT_FALSE(fs::exists(t.path() / "unnamed" / authoring::kGameNamesFile)) << "nothing named, no file";
+
   CopyExample(t.path() / "src");
   std::ofstream(t.path() / "src" / "game.toml", std::ios::app) << R"(
 [[starts]]
