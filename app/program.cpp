@@ -229,7 +229,7 @@ int RunHeadless(const RunOptions& o) {
                                 [&] {
                                   ++passes;
                                   if (o.watcher && o.watcher->BetweenPasses(e, session.views())) {
-                                    session.sourceLines().Reload(e.game.root());
+                                    session.GameRebuilt();
                                   }
                                 },
                             .restored = false,
@@ -321,7 +321,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
       .betweenPasses =
           [&] {
             if (o.watcher && o.watcher->BetweenPasses(e, session->views())) {
-              session->sourceLines().Reload(e.game.root());
+              session->GameRebuilt();
             }
           },
       .restored = false,

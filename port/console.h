@@ -55,6 +55,8 @@ class Console {
   bool Holds();
   bool paused() const { return paused_; }
   const authoring::GameNames& names() const { return settings_.names; }
+  // The names of a new build (play-source's rebuild).
+  void SetNames(authoring::GameNames names) { settings_.names = std::move(names); }
 
  private:
   struct Break {

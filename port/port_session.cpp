@@ -92,6 +92,12 @@ void PortSession::Dispatch(const PortEvent& event) {
   }
 }
 
+void PortSession::GameRebuilt() {
+  sourceLines_.Reload(e_.game.root());
+  std::string problem;
+  console_.SetNames(authoring::LoadGameNames(e_.game.root(), problem));
+}
+
 void PortSession::CarryOut(const PortCommand& command) {
   if (command.kind == PortCommand::Kind::kConsole) {
     console_.Execute(command.target);

@@ -46,8 +46,9 @@ class PortSession {
   AuthorViews& views() { return views_; }
   Console& console() { return console_; }
   const WatchPanel& watch() const { return watch_; }
-  // The game's source map, read again after a rebuild.
-  SourceLines& sourceLines() { return sourceLines_; }
+  // A rebuild of the game in place (play-source): its source map and names
+  // are read again.
+  void GameRebuilt();
 
  private:
   void Dispatch(const PortEvent& event);
