@@ -594,7 +594,7 @@ console continue
 TEST(ConsoleTest, TheTerminalsLinesReachTheConsole) {
   testing::TempDir dir;
   const std::string game = BuildExampleWithStarts(dir.path());
-  const Result r = RunProgramWith({game, "--skip-title", "--headless", "--frames", "40", "--console"}, "",
+  const Result r = RunProgramWith({game, "--skip-title", "--headless", "--frames", "40", "--console"}, "", {},
                                   "get door_open\nset door_open 3\ngive rope\nget door_open");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
