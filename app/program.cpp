@@ -636,7 +636,8 @@ int ChooseAmongKnownGames(RunOptions& o) {
   // The launcher chooses the game and how it starts.
   for (const auto& [given, name] :
        {std::pair{!o.load.empty(), "--load"}, std::pair{o.level.has_value(), "--level"},
-        std::pair{o.skipTitle, "--skip-title"}}) {
+        std::pair{o.skipTitle, "--skip-title"}, std::pair{!o.startState.preset.empty(), "--start"},
+        std::pair{!o.startState.sets.empty(), "--set"}, std::pair{!o.startState.gives.empty(), "--give"}}) {
     if (!given) continue;
     std::cerr << "pointclick: " << name
               << " starts one game; name its GAME_DIR (without one the launcher chooses the game)\n";

@@ -280,6 +280,11 @@ TEST(CommandLineTest, AddListAndRemoveKeepTheKnownGamesAndSavesListsTheirs) {
   EXPECT_EQ(
       r.err,
       "pointclick: --level starts one game; name its GAME_DIR (without one the launcher chooses the game)\n");
+  r = run({"--start", "door open"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      r.err,
+      "pointclick: --start starts one game; name its GAME_DIR (without one the launcher chooses the game)\n");
 
   // A save of the first game, in its own saves folder.
   std::ofstream(dir / "save.txt") << "wait 10\nsave 4\nwait 2\n";
