@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +19,7 @@
 #include "authoring/commands.h"
 #include "authoring/shared/audio_table.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/state_dump.h"
@@ -27,6 +31,7 @@
 #include "port/port_session.h"
 #include "port/saves/save_slots.h"
 #include "port/source_lines.h"
+#include "port/start_state.h"
 #include "resources/game_paths.h"
 #include "support/platform/headless/headless_platform.h"
 #include "support/platform/headless/input_script.h"
@@ -58,6 +63,8 @@ struct RunOptions {
   bool watch = false;
   SourceWatcher* watcher = nullptr;  // playing from the sources
   bool launcher = false;             // --launcher
+  StartRequest startState;           // --start, --set, --give
+  bool console = false;              // read console lines from stdin
 };
 
 SavesOptions SavesOptionsFor(const RunOptions& o, int defaultAutosave) {
@@ -107,6 +114,49 @@ class SourceLinesOfRun {
   std::optional<TraceRewriter> traced_;
 };
 
+// The terminal's lines for the author's console, read without waiting:
+// whatever has come on stdin between two passes, a whole line at a time.
+class TerminalLines {
+ public:
+  std::optional<std::string> Next() {
+    for (;;) {
+      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      if (closed_) return std::nullopt;
+      pollfd in{.fd = 0, .events = POLLIN, .revents = 0};
+      if (poll(&in, 1, 0) <= 0) return std::nullopt;
+      char buffer[4096];
+      const ssize_t n = read(0, buffer, sizeof buffer);
+      if (n <= 0) {
+        closed_ = true;
+        if (pending_.empty()) return std::nullopt;
+        pending_ += '\n';  // the last line, without its newline
+        continue;
+      }
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  std::string pending_;
+  bool closed_ = false;
+};
+
+// The console's settings: the game's names, and the terminal with
+// --console or when playing from the sources.
+ConsoleSettings ConsoleFor(const RunOptions& o, const authoring::GameNames& names) {
+  ConsoleSettings c;
+  c.names = names;
+  if (o.console || o.watcher != nullptr) {
+    auto terminal = std::make_shared<TerminalLines>();
+    c.readLine = [terminal] { return terminal->Next(); };
+  }
+  return c;
+}
+
 // Playing a folder that holds none of a game's files would end at the first
 // file start-up reads; the player learns instead that the folder is no game.
 bool NoGameHere(const RunOptions& o) {
@@ -118,11 +168,30 @@ bool NoGameHere(const RunOptions& o) {
   return true;
 }
 
-StartAt StartFor(const RunOptions& o) {
+// Where the run starts; a start state whose names the game does not know
+// is one line on stderr and nothing.
+std::optional<StartAt> StartFor(const RunOptions& o, const authoring::GameNames& names) {
   StartAt start;
   start.skipTitle = o.skipTitle || o.level.has_value();
   start.level = static_cast<std::int16_t>(o.level.value_or(0));
+  if (const auto error = ResolveStart(names, o.startState, start)) {
+    std::cerr << "pointclick: " << *error << '\n';
+    return std::nullopt;
+  }
   return start;
+}
+
+// The game's names (names.info); a damaged file is a warning, and numbers
+// still serve.
+authoring::GameNames NamesOf(const RunOptions& o) {
+  std::string problem;
+  authoring::GameNames names = authoring::LoadGameNames(o.gameDir, problem);
+  if (!problem.empty()) {
+    std::cerr << "warning: "
+              << (std::filesystem::path(o.gameDir) / authoring::kGameNamesFile).generic_string() << ": "
+              << problem << "; BinVars and items go by number\n";
+  }
+  return names;
 }
 
 int RunHeadless(const RunOptions& o) {
@@ -136,6 +205,9 @@ int RunHeadless(const RunOptions& o) {
     }
   }
   if (NoGameHere(o)) return 2;
+  const authoring::GameNames names = NamesOf(o);
+  const std::optional<StartAt> start = StartFor(o, names);
+  if (!start) return 2;
   HeadlessPlatform platform;
   Engine e(platform, GameDirectory(o.gameDir));
   e.options.trace = o.trace;
@@ -151,6 +223,7 @@ int RunHeadless(const RunOptions& o) {
   settings.saves = SavesOptionsFor(o, 0);
   settings.player.options = options;
   settings.audio.log = !o.audioLog.empty();
+  settings.console = ConsoleFor(o, names);
   PortSession session(e, std::move(settings));
   const SourceLinesOfRun source(o);
   const QuitSignals signals;
@@ -169,12 +242,14 @@ int RunHeadless(const RunOptions& o) {
                            {.betweenPasses =
                                 [&] {
                                   ++passes;
-                                  if (o.watcher) o.watcher->BetweenPasses(e, session.views());
+                                  if (o.watcher && o.watcher->BetweenPasses(e, session.views())) {
+                                    session.GameRebuilt();
+                                  }
                                 },
                             .restored = false,
                             .onDataError = nullptr,
                             .describeError = source.Describe(),
-                            .start = StartFor(o)});
+                            .start = *start});
   return Finish(FinishAudio(status, o, session.audio()), o, platform);
 }
 
@@ -223,6 +298,9 @@ std::unique_ptr<WindowPlatform> OpenWindow(const RunOptions& o, const PlayerOpti
 // full screen, aspect and filter stay as they were opened.
 int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nullptr) {
   if (NoGameHere(o)) return 2;
+  const authoring::GameNames names = NamesOf(o);
+  const std::optional<StartAt> start = StartFor(o, names);
+  if (!start) return 2;
   // The config file's global part, then the game's section, then the flags.
   const std::string gameId = GameId(o.gameDir);
   const auto configPath = OptionsFilePath();
@@ -246,6 +324,7 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   SessionSettings settings;
   settings.saves = SavesOptionsFor(o, kDefaultAutosaveMinutes);
   settings.saves.titleCard = true;
+  settings.console = ConsoleFor(o, names);
   PortSettings& player = settings.player;
   player.options = options;
   player.configPath = configPath;
@@ -261,12 +340,14 @@ int RunWindow(const RunOptions& o, std::unique_ptr<WindowPlatform> platform = nu
   RunHooks hooks{
       .betweenPasses =
           [&] {
-            if (o.watcher) o.watcher->BetweenPasses(e, session->views());
+            if (o.watcher && o.watcher->BetweenPasses(e, session->views())) {
+              session->GameRebuilt();
+            }
           },
       .restored = false,
       .onDataError = [&gameId](const std::string& line) { WindowPlatform::ShowErrorBox(gameId, line); },
       .describeError = source.Describe(),
-      .start = StartFor(o)};
+      .start = *start};
   // After an autosave at quit, the start offers to go on from it.
   std::string load = o.load;
   try {
@@ -346,6 +427,12 @@ int RunProgram(int argc, char** argv, const char* version) {
   app.add_flag("--skip-title", o.skipTitle, "start at Level 0 without the title sequence");
   app.add_option("--level", o.level, "start at Level N without the title sequence")
       ->check(CLI::Range(0, static_cast<int>(INT16_MAX)));
+  app.add_option("--start", o.startState.preset, "start in a state that game.toml names ([[starts]])");
+  app.add_option("--set", o.startState.sets, "start with BinVar NAME (or number) set to VALUE (repeatable)")
+      ->type_name("NAME=VALUE");
+  app.add_option("--give", o.startState.gives, "start carrying ITEM, by name or number (repeatable)")
+      ->type_name("ITEM");
+  app.add_flag("--console", o.console, "read console commands from the terminal as the game plays");
   app.add_option("--record", o.record, "write the player's input as an input script");
   app.add_option("--screenshot", o.screenshot, "write the display as a PNG when the run ends");
   app.add_flag("--trace", o.trace, "print every script command on stderr");
@@ -523,9 +610,24 @@ namespace {
 
 int RunGame(const RunOptions& o) {
   const bool headless = o.headless || !o.input.empty() || o.ticks.has_value();
-  if (!o.load.empty() && (o.skipTitle || o.level)) {
+  const StartRequest& st = o.startState;
+  if (!o.load.empty() && (o.skipTitle || o.level || !st.Empty())) {
     std::cerr << "pointclick: --load starts from a save; it cannot be used with "
-              << (o.level ? "--level" : "--skip-title") << '\n';
+              << (o.level              ? "--level"
+                  : o.skipTitle        ? "--skip-title"
+                  : !st.preset.empty() ? "--start"
+                  : !st.sets.empty()   ? "--set"
+                                       : "--give")
+              << '\n';
+    return 2;
+  }
+  if (!st.preset.empty() && o.level) {
+    std::cerr << "pointclick: --start gives the Level; it cannot be used with --level\n";
+    return 2;
+  }
+  if (st.preset.empty() && (!st.sets.empty() || !st.gives.empty()) && !o.skipTitle && !o.level) {
+    std::cerr << "pointclick: " << (st.sets.empty() ? "--give" : "--set")
+              << " starts in a state: give --level N, --skip-title or --start NAME with it\n";
     return 2;
   }
   if (headless && !o.record.empty()) {
@@ -573,7 +675,8 @@ int ChooseAmongKnownGames(RunOptions& o) {
   // The launcher chooses the game and how it starts.
   for (const auto& [given, name] :
        {std::pair{!o.load.empty(), "--load"}, std::pair{o.level.has_value(), "--level"},
-        std::pair{o.skipTitle, "--skip-title"}}) {
+        std::pair{o.skipTitle, "--skip-title"}, std::pair{!o.startState.preset.empty(), "--start"},
+        std::pair{!o.startState.sets.empty(), "--set"}, std::pair{!o.startState.gives.empty(), "--give"}}) {
     if (!given) continue;
     std::cerr << "pointclick: " << name
               << " starts one game; name its GAME_DIR (without one the launcher chooses the game)\n";

@@ -40,6 +40,7 @@
 
 #include "app/run_engine.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "core/engine.h"
 #include "core/state_dump.h"
 #include "port/game_idle.h"
@@ -157,6 +158,9 @@ int Play(const PageArguments& args) {
       file, GameId(kGameDir), args.options,
       ResolveOptions(PlayerOptions{.skipIntro = true, .confirmQuit = false}, {&args.defaults}));
   settings.player.configPath = configPath;
+  // The BinVars' names for the watch panel (F7).
+  std::string namesProblem;
+  settings.console.names = authoring::LoadGameNames(kGameDir, namesProblem);
   PortSession session(e, std::move(settings));
   const SourceLines lines(kGameDir);
   return RunEngineWithSession(e, session, args.load, {}, {.describeError = DescribeErrors(lines)});

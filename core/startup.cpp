@@ -16,6 +16,7 @@
 #include "core/palette.h"
 #include "core/title_menus.h"
 #include "interface/font_text.h"
+#include "interface/inventory.h"
 #include "resources/full_screen_image.h"
 #include "resources/inventory_icons.h"
 #include "resources/room.h"
@@ -126,6 +127,11 @@ void StartUp(Engine& e, const StartAt& start) {
   } else {
     TitleSequence(e);
   }
+
+  for (const auto& [number, value] : start.binVars) {
+    if (number >= 0 && number <= kMaxBinVar) WriteBinVar(e, static_cast<float>(number), value);
+  }
+  for (const float item : start.items) AddToInventory(e, item);
 
   s.levelNumber = start.level;
   s.levelName = LevelNameFor(s.levelNumber);

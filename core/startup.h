@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace pointclick {
 
@@ -14,6 +16,12 @@ struct Engine;
 struct StartAt {
   bool skipTitle = false;
   std::int16_t level = 0;
+  // A state to start in (--set, --give, --start): once start-up has cleared
+  // the BinVars and the inventory, these BinVars (number, value) are set and
+  // these items carried, in order, before the Level is entered, so that its
+  // opening script sees them. Empty for a start as ever.
+  std::vector<std::pair<int, float>> binVars{};
+  std::vector<float> items{};
 };
 
 void StartUp(Engine& e, const StartAt& start = {});

@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/numeric.h"
 #include "port/overlay/overlay_widgets.h"
+#include "port/watch_panel.h"
 #include "support/store.h"
 #include "support/store_layout.h"
 
@@ -79,6 +80,9 @@ bool AuthorViews::HandlePortEvent(const PortEvent& event) {
     case PortKey::kF4:
       Toggle(AuthorView::kInfo);
       return true;
+    case PortKey::kF7:
+      Toggle(AuthorView::kWatch);
+      return true;
     default:
       return false;
   }
@@ -112,6 +116,7 @@ const OverlayCanvas& AuthorViews::Draw() {
   if (Shown(AuthorView::kWalkAreas)) DrawWalkAreas();
   if (Shown(AuthorView::kObjects)) DrawObjects();
   if (Shown(AuthorView::kInfo)) DrawInfo();
+  if (Shown(AuthorView::kWatch) && watch_ != nullptr) watch_->Draw(canvas_);
   if (!message_.empty()) {
     const int y = kPanelTopRow - kTextLineHeight;
     canvas_.Fill({0, y, kScreenWidth, kTextLineHeight}, kLineBack);

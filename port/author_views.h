@@ -2,7 +2,8 @@
 // window: F1 the Polys (their numbers, the gates between them) and the Ego's
 // route, F2 the objects' hot rectangles and walk-to points and the actors'
 // rectangles, F3 the depth mask, F4 a line with the Level, the pointer's room
-// coordinates and the hovered object. They read the engine's records and
+// coordinates and the hovered object; F7 the watch panel (watch_panel.h).
+// They read the engine's records and
 // draw into the port's layer only, so the game plays and its screenshots
 // show as without them.
 #pragma once
@@ -26,8 +27,10 @@ inline constexpr std::uint32_t kWalkToColour = OverlayColour(255, 255, 255);
 inline constexpr std::uint32_t kActorColour = OverlayColour(255, 140, 60);
 }  // namespace view_colours
 
-enum class AuthorView : int { kWalkAreas, kObjects, kDepth, kInfo };
-inline constexpr int kAuthorViews = 4;
+enum class AuthorView : int { kWalkAreas, kObjects, kDepth, kInfo, kWatch };
+inline constexpr int kAuthorViews = 5;
+
+class WatchPanel;
 
 class AuthorViews {
  public:
@@ -43,6 +46,8 @@ class AuthorViews {
   void BetweenPasses();
   // A line of the port's own over the views (a failed rebuild); empty for none.
   void SetMessage(std::string text) { message_ = std::move(text); }
+  // The panel F7 shows (none: F7 shows nothing).
+  void SetWatch(const WatchPanel* panel) { watch_ = panel; }
   // What the views draw now, over a transparent layer.
   const OverlayCanvas& Draw();
 
@@ -56,6 +61,7 @@ class AuthorViews {
   std::array<bool, kAuthorViews> shown_{};
   bool layerShown_ = false;
   std::string message_;
+  const WatchPanel* watch_ = nullptr;
   OverlayCanvas canvas_;
 };
 

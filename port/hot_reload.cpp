@@ -82,23 +82,25 @@ bool SourceWatcher::BuildFirst() {
   return ok;
 }
 
-void SourceWatcher::BetweenPasses(Engine& e, AuthorViews& views) { BetweenPasses(e, views, Clock::now()); }
+bool SourceWatcher::BetweenPasses(Engine& e, AuthorViews& views) {
+  return BetweenPasses(e, views, Clock::now());
+}
 
-void SourceWatcher::BetweenPasses(Engine& e, AuthorViews& views, Clock::time_point now) {
-  if (now - lastLook_ < kLookInterval) return;
+bool SourceWatcher::BetweenPasses(Engine& e, AuthorViews& views, Clock::time_point now) {
+  if (now - lastLook_ < kLookInterval) return false;
   lastLook_ = now;
   const std::uint64_t signature = SourceSignature(sourceDir_);
   if (signature == built_) {
     changed_.reset();
-    return;
+    return false;
   }
   if (changed_ != signature) {
     changed_ = signature;  // let it settle for one look
-    return;
+    return false;
   }
   changed_.reset();
   built_ = signature;
-  Rebuild(e, views);
+  return Rebuild(e, views);
 }
 
 bool SourceWatcher::Rebuild(Engine& e, AuthorViews& views) {

@@ -38,10 +38,11 @@ class SourceWatcher {
   // the build failed.
   bool BuildFirst();
   // Before every main-loop pass: looks at the sources (at most a few times a
-  // second) and, once a change has settled, rebuilds and reloads the Level.
-  void BetweenPasses(Engine& e, AuthorViews& views);
+  // second) and, once a change has settled, rebuilds and reloads the Level;
+  // whether it reloaded.
+  bool BetweenPasses(Engine& e, AuthorViews& views);
   // The same at the time `now` (tests give their own times).
-  void BetweenPasses(Engine& e, AuthorViews& views, Clock::time_point now);
+  bool BetweenPasses(Engine& e, AuthorViews& views, Clock::time_point now);
   // Rebuilds now; reloads the current Level when the build succeeded, else
   // shows the first error over the picture. Returns whether it reloaded.
   bool Rebuild(Engine& e, AuthorViews& views);

@@ -44,8 +44,12 @@ PortSession::PortSession(Engine& e, SessionSettings settings)
       saves_(e, std::move(settings.saves)),
       player_(e, saves_, std::move(settings.player)),
       views_(e),
-      audio_(e, WithOptions(settings.audio, player_.options())) {
+      audio_(e, WithOptions(settings.audio, player_.options())),
+      sourceLines_(e.game.root()),
+      console_(e, std::move(settings.console), sourceLines_),
+      watch_(e, console_.names(), sourceLines_) {
   if (saves_.options().titleCard) e_.port.titleMenuFrame = [this] { OnTitleMenu(); };
+  views_.SetWatch(&watch_);
   // "Saved" or "Loaded" on the sentence line would lie over the top of the
   // pause screen's Quit for as long as the pause lasts: it ends as the pause
   // screen comes up.
@@ -62,11 +66,23 @@ PortSession::~PortSession() {
 }
 
 void PortSession::BetweenPasses() {
-  if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);
-  while (const auto event = e_.platform.ReadPortEvent()) Dispatch(*event);
-  saves_.BetweenPasses();
-  player_.BetweenPasses();
-  views_.BetweenPasses();
+  console_.AfterPass();
+  bool held = false;
+  for (;;) {
+    if (const auto command = e_.platform.PendingPortCommand()) CarryOut(*command);
+    while (const auto event = e_.platform.ReadPortEvent()) Dispatch(*event);
+    console_.BetweenPasses();
+    watch_.BetweenPasses();
+    saves_.BetweenPasses();
+    player_.BetweenPasses();
+    views_.BetweenPasses();
+    if (!console_.Holds()) break;
+    // Paused by the console: no pass runs and the game clock stands still.
+    if (!held) e_.platform.PauseGameClock(true);
+    held = true;
+    e_.platform.HeldFrame();
+  }
+  if (held) e_.platform.PauseGameClock(false);
   const PlayerOptions& o = player_.options();
   audio_.SetVolumes(o.musicVolume, o.effectsVolume, o.mute);
   if (saves_.loads() != audioLoads_) {
@@ -93,6 +109,7 @@ void PortSession::Dispatch(const PortEvent& event) {
     case PortKey::kF2:
     case PortKey::kF3:
     case PortKey::kF4:
+    case PortKey::kF7:
       views_.HandlePortEvent(event);
       break;
     case PortKey::kMute:
@@ -106,7 +123,18 @@ void PortSession::Dispatch(const PortEvent& event) {
   }
 }
 
+void PortSession::GameRebuilt() {
+  sourceLines_.Reload(e_.game.root());
+  std::string problem;
+  console_.SetNames(authoring::LoadGameNames(e_.game.root(), problem));
+}
+
 void PortSession::CarryOut(const PortCommand& command) {
+  if (command.kind == PortCommand::Kind::kConsole) {
+    console_.Execute(command.target);
+    e_.platform.PortCommandDone(std::nullopt);
+    return;
+  }
   const SaveTarget target = ParseSaveTarget(command.target);
   e_.platform.PortCommandDone(command.kind == PortCommand::Kind::kSave
                                   ? saves_.Save(target, "Saved by " + command.origin)

@@ -12,8 +12,11 @@
 
 #include "port/audio/game_audio.h"
 #include "port/author_views.h"
+#include "port/console.h"
 #include "port/options/player_port.h"
 #include "port/saves/game_saves.h"
+#include "port/source_lines.h"
+#include "port/watch_panel.h"
 
 namespace pointclick {
 
@@ -24,6 +27,8 @@ struct SessionSettings {
   PortSettings player;
   // The music and sounds; the volumes and mute come from the player's options.
   AudioSettings audio;
+  // The game's names, and the terminal (if any) of the author's console.
+  ConsoleSettings console;
 };
 
 class PortSession {
@@ -43,6 +48,11 @@ class PortSession {
   PlayerPort& player() { return player_; }
   AuthorViews& views() { return views_; }
   GameAudio& audio() { return audio_; }
+  Console& console() { return console_; }
+  const WatchPanel& watch() const { return watch_; }
+  // A rebuild of the game in place (play-source): its source map and names
+  // are read again.
+  void GameRebuilt();
 
  private:
   void Dispatch(const PortEvent& event);
@@ -59,6 +69,9 @@ class PortSession {
   PlayerPort player_;
   AuthorViews views_;
   GameAudio audio_;
+  SourceLines sourceLines_;
+  Console console_;
+  WatchPanel watch_;
   // The title's card: the save it shows (read when the title first asks).
   std::optional<std::optional<SlotSummary>> titleCard_;
   bool cardPressed_ = false;

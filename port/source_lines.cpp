@@ -30,6 +30,15 @@ std::string SourceLines::DataError(const GameDataError& e) const {
          (entry->written.empty() ? "" : ", in `" + entry->written + "`") + ")";
 }
 
+const authoring::SourceMapEntry* SourceLines::Command(const std::string& levelName, int position) const {
+  return map_ ? map_->AtPosition(GameDirectory::DisplayName(ScriptFilePath(levelName)), position) : nullptr;
+}
+
+std::string SourceLines::SlotPlace(const std::string& levelName, int position) const {
+  if (const auto* e = Command(levelName, position)) return e->source + ":" + std::to_string(e->sourceLine);
+  return GameDirectory::DisplayName(ScriptFilePath(levelName)) + " @" + std::to_string(position);
+}
+
 TraceRewriter::TraceRewriter(std::ostream& out, const SourceLines& lines)
     : out_(out), original_(out.rdbuf(this)), lines_(lines) {}
 

@@ -25,6 +25,13 @@ class SourceLines {
   std::string Trace(const std::string& line) const;
   // The error's one line, at its source line when the map has it.
   std::string DataError(const GameDataError& e) const;
+  // Where a script slot stands: "levels/0/scripts.txt:12" with the map,
+  // else the byte position in the built script file ("Scripts/0.scr @33").
+  std::string SlotPlace(const std::string& levelName, int position) const;
+  // The map's entry of the command at `position` of the Level's script file.
+  const authoring::SourceMapEntry* Command(const std::string& levelName, int position) const;
+  // Reads the map again (after a rebuild).
+  void Reload(const std::filesystem::path& gameDir) { map_ = authoring::SourceMap::Load(gameDir); }
 
  private:
   std::optional<authoring::SourceMap> map_;

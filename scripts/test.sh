@@ -49,7 +49,7 @@ cmake --build --preset asan -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The window tests load the system's display libraries, which leak and are
 # unloaded before the leak check can name them: they run without it.
-window_tests='^Window(Test|Session|Saves|Options|Author|Sound)'
+window_tests='^Window(Test|Session|Saves|Options|Author|Sound|Launcher)'
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
   ctest --preset asan -j"$jobs" -E "$window_tests"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --preset asan -j"$jobs" -R "$window_tests"

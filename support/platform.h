@@ -158,6 +158,7 @@ enum class PortKey : std::uint8_t {
   kF2,
   kF3,
   kF4,
+  kF7,    // the author's watch panel
   kMute,  // M: the music and sounds off or on again
 };
 struct PortEvent {
@@ -169,12 +170,13 @@ struct PortEvent {
   int button = 0;                // kButtonDown, kButtonUp: 1 left, 2 right
 };
 
-// A save or load that the input asks for (an input script's save and load
-// commands), for the port to carry out between two main-loop passes.
+// A save, a load or a console line that the input asks for (an input
+// script's save, load and console commands), for the port to carry out
+// between two main-loop passes.
 struct PortCommand {
-  enum class Kind : std::uint8_t { kSave, kLoad };
+  enum class Kind : std::uint8_t { kSave, kLoad, kConsole };
   Kind kind = Kind::kSave;
-  std::string target;  // a slot (1..10, auto) or a file
+  std::string target;  // a slot (1..10, auto) or a file; kConsole: the console's line
   std::string origin;  // where it was asked ("walk.txt:12")
 };
 
@@ -299,7 +301,7 @@ class Platform {
   virtual void ShowOverlay(const OverlayPixels& pixels) { (void)pixels; }
   virtual void HideOverlay() {}
   // The next port event, or nothing; never waits. Outside a capture only the
-  // port's own keys (kMenu, kQuickSave, kQuickLoad, kF1..kF4) come here, and
+  // port's own keys (kMenu, kQuickSave, kQuickLoad, kF1..kF4, kF7) come here, and
   // they never reach ReadKey.
   virtual std::optional<PortEvent> ReadPortEvent() { return std::nullopt; }
   // While captured, every key, typed character and pointer event goes to
@@ -309,6 +311,11 @@ class Platform {
   // (the port's own loop, the menu); no presented frame of the engine and no
   // game time. May raise QuitRequested (a window closed).
   virtual void PortFrame() {}
+  // A frame while the port holds the game between two passes (the console's
+  // pause), the game clock paused: as PortFrame, but a backend that plays an
+  // input script gives the script's next command at once (no game time
+  // passes while the game is held), and ends the run when it has none.
+  virtual void HeldFrame() { PortFrame(); }
   // Whether a port key is held now (kHint); never waits.
   virtual bool PortKeyHeld(PortKey key) {
     (void)key;
@@ -320,8 +327,8 @@ class Platform {
   // a press read already (the main loop reads the pointer before it looks)
   // the engine forgets itself.
   virtual bool TakeLineSkipInput() { return false; }
-  // The save or load the input asks for now, if any; no later input comes
-  // before PortCommandDone. Never waits.
+  // The save, load or console line the input asks for now, if any; no later
+  // input comes before PortCommandDone. Never waits.
   virtual std::optional<PortCommand> PendingPortCommand() { return std::nullopt; }
   // The port has carried it out, or failed to (`error`): a failure is the
   // input's own error (it ends the run as that).

@@ -8,6 +8,7 @@
 
 #include "authoring/build/level_reader.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/near_names.h"
 #include "interface/verb_panel.h"
 #include "script/script_slots.h"
 #include "support/platform.h"
@@ -36,6 +37,73 @@ std::string InfoText(Manifest& m, const toml::table& t, std::string_view key) {
   }
   return text->get();
 }
+// The start presets: each a name, a Level, BinVars by name (or number) and
+// items by name or symbol, every one known to the game.
+void ReadStarts(Manifest& game, const toml::table& t, const GameScope& scope, GameNames& names) {
+  std::vector<std::string> binVarNames, itemNames;
+  for (const auto& [name, n] : names.binVars) binVarNames.push_back(name);
+  for (const auto& [name, n] : names.items) itemNames.push_back(name);
+  for (const toml::table* st : TablesOf(game, t, "starts")) {
+    game.Keys(*st, {"name", "level", "binvars", "items"});
+    StartPreset start;
+    const auto name = game.String(*st, "name");
+    const auto level = game.Int(*st, "level", 0, std::numeric_limits<std::int16_t>::max());
+    if (!name || !level) continue;
+    start.name = *name;
+    start.level = static_cast<int>(*level);
+    if (names.Start(start.name) != nullptr) {
+      game.Error(st->get("name"), "start \"" + start.name + "\" is given twice");
+      continue;
+    }
+    if (!scope.levelsUnknown && !scope.levels.contains(start.level)) {
+      game.Error(st->get("level"),
+                 "start \"" + start.name + "\": the game has no Level " + std::to_string(start.level));
+    }
+    if (const toml::node* bn = st->get("binvars")) {
+      if (const toml::table* bt = bn->as_table()) {
+        for (const auto& [key, node] : *bt) {
+          const std::string word(key.str());
+          int number = -1;
+          if (const auto known = names.binVars.find(word); known != names.binVars.end()) {
+            number = known->second;
+          } else if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos &&
+                     word.size() <= 4 && std::stoi(word) <= kMaxBinVar) {
+            number = std::stoi(word);
+          } else {
+            game.Error(&node, "no BinVar is called \"" + word + "\"" + DidYouMean(word, binVarNames));
+            continue;
+          }
+          const auto value = node.value<double>();
+          if (!value) {
+            game.Error(&node, "BinVar \"" + word + "\" is set to no number");
+            continue;
+          }
+          start.binVars[number] = static_cast<float>(*value);
+        }
+      } else {
+        game.Error(bn, "a start's \"binvars\" is a table of BinVar names and values");
+      }
+    }
+    if (const toml::array* items = ArrayOf(game, *st, "items")) {
+      for (const auto& node : *items) {
+        const auto* word = node.as_string();
+        const auto known = word ? names.items.find(word->get()) : names.items.end();
+        if (known == names.items.end()) {
+          game.Error(&node,
+                     word ? "no item is called \"" + word->get() + "\"" + DidYouMean(word->get(), itemNames)
+                          : std::string("each item of a start is an item's name or symbol"));
+          continue;
+        }
+        start.items.push_back(known->second);
+      }
+      if (static_cast<int>(start.items.size()) > kMaxInventory) {
+        game.Error(st->get("items"), "a start carries at most " + std::to_string(kMaxInventory) + " items");
+      }
+    }
+    names.starts.push_back(std::move(start));
+  }
+}
+
 }  // namespace
 
 std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& findings, GameSources* sources,
@@ -44,7 +112,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
   Manifest game(sourceDir, sourceDir / "game.toml", findings);
   if (!game.ok()) return std::nullopt;
   const toml::table& t = game.table();
-  game.Keys(t, {"title", "author", "version", "icon", "images", "items", "binvars", "levels"});
+  game.Keys(t, {"title", "author", "version", "icon", "images", "items", "binvars", "levels", "starts"});
   GameFiles out;
   out.info.title = InfoText(game, t, "title");
   out.info.author = InfoText(game, t, "author");
@@ -90,6 +158,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
         // A refused number still names the BinVar, so that its uses raise no further errors.
         auto v = game.Int(*bt, key.str(), 0, kMaxBinVar);
         scope.symbols.binVar[std::string(key.str())] = static_cast<int>(v.value_or(0));
+        if (v) out.names.binVars[std::string(key.str())] = static_cast<int>(*v);
       }
     } else {
       game.Error(bn, "\"binvars\" is a table of names and BinVar numbers");
@@ -129,7 +198,9 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
     // The symbol is known even for a refused item, so that its uses raise no further errors.
     if (name) {
       auto symbol = game.String(*it, "symbol", DefaultSymbol(*name));
+      out.names.items[*name] = kFirstItemNumber + k;
       if (symbol) {
+        out.names.items[*symbol] = kFirstItemNumber + k;
         AddSymbol(game, it->get("symbol"), scope.symbols, scope.symbols.item, '$', *symbol,
                   kFirstItemNumber + k, it->get("symbol") != nullptr, it->get("name"));
       }
@@ -192,6 +263,7 @@ std::optional<GameFiles> ReadGameSource(const fs::path& sourceDir, Findings& fin
       }
     }
   }
+  ReadStarts(game, t, scope, out.names);
   if (findings.ErrorCount() > errorsBefore) return std::nullopt;
   return out;
 }

@@ -8,6 +8,7 @@
 #include "authoring/shared/audio_files.h"
 #include "authoring/shared/audio_table.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "authoring/shared/interface_colours.h"
 #include "authoring/shared/source_map.h"
 #include "authoring/writers/game_writers.h"
@@ -21,6 +22,7 @@
 #include "resources/game_paths.h"
 #include "resources/inventory_icons.h"
 #include "script/actors.h"
+#include "script/script_slots.h"
 #include "support/blitters.h"
 #include "support/platform.h"
 #include "support/store_layout.h"
@@ -412,6 +414,59 @@ void CheckAudio(const fs::path& dir, Findings& findings) {
   }
 }
 
+// The program's names and start presets: each start must lead to a Level
+// that exists, set BinVars the store holds and carry items default.inv names.
+void CheckGameNames(const fs::path& dir, const check::GameInfo& game, Findings& findings) {
+  const std::string file(kGameNamesFile);
+  std::string problem;
+  const GameNames names = LoadGameNames(dir, problem);
+  if (!problem.empty()) {
+    findings.Error(file, 0, 0, problem + "; --set, --give and --start take numbers only");
+    return;
+  }
+  const auto item = [&](int number) {
+    const int k = number - kFirstItemNumber;
+    return k >= 1 && (!game.itemsRead || k <= game.itemCount) && k <= kMaxInventory;
+  };
+  for (const auto& [name, number] : names.binVars) {
+    if (number < 0 || number > kMaxBinVar) {
+      findings.Error(file, 0, 0,
+                     "BinVar \"" + name + "\" is " + std::to_string(number) + ", outside 0.." +
+                         std::to_string(kMaxBinVar));
+    }
+  }
+  for (const auto& [name, number] : names.items) {
+    if (!item(number))
+      findings.Error(
+          file, 0, 0,
+          "item \"" + name + "\" is " + std::to_string(number) + ", which default.inv does not name");
+  }
+  for (const StartPreset& s : names.starts) {
+    const std::string start = "start \"" + s.name + "\"";
+    if (!game.levels.contains(s.level)) {
+      findings.Error(file, 0, 0,
+                     start + " leads to Level " + std::to_string(s.level) + ", which the game lacks");
+    }
+    for (const auto& [number, value] : s.binVars) {
+      if (number < 0 || number > kMaxBinVar) {
+        findings.Error(
+            file, 0, 0,
+            start + " sets BinVar " + std::to_string(number) + ", outside 0.." + std::to_string(kMaxBinVar));
+      }
+    }
+    for (const int number : s.items) {
+      if (!item(number)) {
+        findings.Error(
+            file, 0, 0,
+            start + " carries item " + std::to_string(number) + ", which default.inv does not name");
+      }
+    }
+    if (static_cast<int>(s.items.size()) > kMaxInventory) {
+      findings.Error(file, 0, 0, start + " carries more than " + std::to_string(kMaxInventory) + " items");
+    }
+  }
+}
+
 void CheckUnsorted(const fs::path& dir, Findings& findings) {
   using namespace check;
   check::GameInfo game;
@@ -425,6 +480,7 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
   game.levels.insert(numbers.begin(), numbers.end());
   CheckImages(game, findings);
   CheckInventory(game, findings);
+  CheckGameNames(dir, game, findings);
   if (!game.levels.contains(0))
     findings.Error("Levels/0.lvl", 0, 0, "File not found (start-up loads Level 0)");
 
@@ -466,9 +522,11 @@ void CheckUnsorted(const fs::path& dir, Findings& findings) {
 std::vector<std::string> FilesOfGame(const fs::path& dir) {
   const GameDirectory game(dir);
   // Beside the engine's files, the ones the program reads: the source map,
-  // and the port's title and icon (which the page shows too).
+  // the port's title and icon (which the page shows too) and the names of
+  // BinVars, items and starts (so that the page's game is the same files,
+  // which its saves name).
   const std::vector<std::string> exactNames = {std::string(kSourceMapFile), std::string(kGameInfoFile),
-                                               std::string(kGameIconFile)};
+                                               std::string(kGameIconFile), std::string(kGameNamesFile)};
   std::vector<std::vector<std::string>> wanted = {InventoryFilePath()};
   for (const std::string& name : exactNames) wanted.push_back({name});
   for (const char* name : {"logo", "menu", "Pause", "Font"}) wanted.push_back(ImageFilePath(name));

@@ -15,8 +15,9 @@ namespace pointclick::authoring {
 void CheckGame(const std::filesystem::path& dir, Findings& findings);
 
 // The files of the game in `dir` that the engine and the program read, found
-// as the check finds them: the pictures, the items, each Level's files and
-// the build's source map, as far as they exist. Each is named relative to
+// as the check finds them: the pictures, the items, each Level's files, the
+// build's source map and the program's files (game.info, icon.png,
+// names.info), as far as they exist. Each is named relative to
 // `dir` as it is on disk ('/' between the parts), in name order. A file that
 // a link outside the game stands for is none of them.
 std::vector<std::string> FilesOfGame(const std::filesystem::path& dir);

@@ -435,6 +435,7 @@ void WriteGameDirectory(const std::filesystem::path& dir, const GameFiles& game)
   GameInfo info = game.info;
   info.icon = game.icon.has_value();
   if (!info.Empty()) WriteFile(dir / kGameInfoFile, WriteGameInfo(info));
+  if (!game.names.Empty()) WriteFile(dir / kGameNamesFile, WriteGameNames(game.names));
   if (game.icon) {
     std::string error;
     if (!WriteIndexedPng(dir / kGameIconFile, *game.icon, error)) throw std::runtime_error(error);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "core/palette.h"
 #include "resources/room.h"
 #include "support/png/png_file.h"
@@ -191,6 +192,9 @@ struct GameFiles {
   // there is anything in it), and the icon (icon.png).
   GameInfo info;
   std::optional<IndexedPicture> icon;
+  // The program's: the names of the BinVars and items and the start presets
+  // (names.info, written when there is anything in it).
+  GameNames names;
 };
 // Writes every file below dir (creating the folders); throws
 // std::runtime_error naming the path on failure.

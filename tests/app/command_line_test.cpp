@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,13 +30,16 @@ std::string ReadAll(int fd) {
 }
 
 // Runs the program with `args` (no window is opened by any case here), in
-// `cwd` when one is given, with the environment's `NAME=VALUE` settings.
+// `cwd` when one is given, with the environment's `NAME=VALUE` settings and
+// `input` on its standard input.
 Result RunProgramWith(const std::vector<std::string>& args, const std::string& cwd = "",
-                      std::vector<std::string> environment = {}) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
+                      std::vector<std::string> environment = {}, const std::string& input = "") {
+  int out[2], err[2], in[2];
+  if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
+    dup2(in[0], 0);
+    close(in[1]);
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
@@ -50,8 +54,12 @@ Result RunProgramWith(const std::vector<std::string>& args, const std::string& c
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  close(in[0]);
   close(out[1]);
   close(err[1]);
+  // Small enough for the pipe's buffer: written whole before the output is read.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) input.size();
+  close(in[1]);
   Result r;
   r.err = ReadAll(err[0]);  // the cases print little: one pipe at a time is enough
   r.out = ReadAll(out[0]);
@@ -272,6 +280,11 @@ TEST(CommandLineTest, AddListAndRemoveKeepTheKnownGamesAndSavesListsTheirs) {
   EXPECT_EQ(
       r.err,
       "pointclick: --level starts one game; name its GAME_DIR (without one the launcher chooses the game)\n");
+  r = run({"--start", "door open"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      r.err,
+      "pointclick: --start starts one game; name its GAME_DIR (without one the launcher chooses the game)\n");
 
   // A save of the first game, in its own saves folder.
   std::ofstream(dir / "save.txt") << "wait 10\nsave 4\nwait 2\n";
@@ -309,6 +322,291 @@ TEST(CommandLineTest, AddListAndRemoveKeepTheKnownGamesAndSavesListsTheirs) {
   EXPECT_EQ(r.err.rfind("warning: " + (dir / "data" / "pointclick" / "games.toml").string() + ":", 0), 0u)
       << r.err;
   EXPECT_EQ(LinesOf(r.out).size(), lines.size()) << r.out;
+}
+
+// The example game built with start presets, in dir/game.
+std::string BuildExampleWithStarts(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  const fs::path src = dir / "src";
+  fs::copy(testing::TestDataDir() / "authoring" / "example", src, fs::copy_options::recursive);
+  std::ofstream(src / "game.toml", std::ios::app) << R"(
+[[starts]]
+name = "door open"
+level = 0
+binvars = { visited = 1, door_open = 2, key_state = 0 }
+items = ["key"]
+
+[[starts]]
+name = "outside"
+level = 1
+binvars = { 11 = 2 }
+items = ["rope", "key"]
+)";
+  const Result built = RunProgramWith({"build", src.string(), (dir / "game").string()});
+  EXPECT_EQ(built.status, 0) << built.out << built.err;
+  return (dir / "game").string();
+}
+
+// --start, --set and --give start in the state they name: the BinVars are set
+// and the items carried before the Level's opening script runs (Level 0's sets
+// its door and key only on a first visit), the sets and gives after a preset's.
+TEST(CommandLineTest, AStartStateIsInPlaceBeforeTheOpeningScript) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const std::string script = (dir.path() / "dump.txt").string();
+  const std::string dump = (dir.path() / "state.json").string();
+  std::ofstream(script) << "wait-idle\nstate " << dump << "\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int level = 0;
+    float visited = 0, doorOpen = 0, keyState = 0;
+    std::vector<int> inventory;
+  };
+  const Case cases[] = {
+      {.name = "a plain start",
+       .args = {"--skip-title"},
+       .visited = 1,
+       .doorOpen = 1,
+       .keyState = 1,
+       .inventory = {}},
+      {.name = "BinVars by name and an item",
+       .args = {"--skip-title", "--set", "visited=1", "--set", "door_open=2", "--give", "rope"},
+       .visited = 1,
+       .doorOpen = 2,
+       .keyState = 0,
+       .inventory = {4002}},
+      {.name = "by numbers, at a Level",
+       .args = {"--level", "1", "--set", "11=2.5", "--give", "1", "--give", "4002"},
+       .level = 1,
+       .doorOpen = 2.5F,
+       .inventory = {4001, 4002}},
+      {.name = "a preset",
+       .args = {"--start", "door open"},
+       .visited = 1,
+       .doorOpen = 2,
+       .inventory = {4001}},
+      {.name = "a preset and more",
+       .args = {"--start", "door open", "--set", "door_open=1", "--give", "rope"},
+       .visited = 1,
+       .doorOpen = 1,
+       .inventory = {4001, 4002}},
+      {.name = "a preset at another Level",
+       .args = {"--start", "outside"},
+       .level = 1,
+       .doorOpen = 2,
+       .inventory = {4002, 4001}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {game, "--input", script};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunProgramWith(args);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const auto state = nlohmann::json::parse(testing::ReadFile(dump));
+    EXPECT_EQ(state["engine"]["levelNumber"], c.level) << c.name;
+    EXPECT_EQ(state["binVars"][10], c.visited) << c.name;
+    EXPECT_EQ(state["binVars"][11], c.doorOpen) << c.name;
+    EXPECT_EQ(state["binVars"][12], c.keyState) << c.name;
+    EXPECT_EQ(state["inventory"], nlohmann::json(c.inventory)) << c.name;
+  }
+}
+
+// A start state the game does not know, or one without a start, is one line
+// and status 2, before the game starts.
+TEST(CommandLineTest, AStartStateWithUnknownNamesIsRefused) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {.args = {"--skip-title", "--set", "door_opn=2"},
+       .error = "pointclick: --set: no BinVar is called \"door_opn\"; did you mean `door_open`?\n"},
+      {.args = {"--skip-title", "--set", "door_open"},
+       .error = "pointclick: --set door_open: give NAME=VALUE\n"},
+      {.args = {"--skip-title", "--set", "door_open=wide"},
+       .error = "pointclick: --set door_open=wide: the value is no number\n"},
+      {.args = {"--skip-title", "--set", "1001=1"},
+       .error = "pointclick: --set: no BinVar is called \"1001\"\n"},
+      {.args = {"--skip-title", "--give", "rop"},
+       .error = "pointclick: --give: no item is called \"rop\"; did you mean `rope`?\n"},
+      {.args = {"--start", "door opne"},
+       .error = "pointclick: the game has no start called \"door opne\"; did you mean `door open`?\n"},
+      {.args = {"--set", "visited=1"},
+       .error =
+           "pointclick: --set starts in a state: give --level N, --skip-title or --start NAME with it\n"},
+      {.args = {"--start", "outside", "--level", "1"},
+       .error = "pointclick: --start gives the Level; it cannot be used with --level\n"},
+      {.args = {"--give", "key", "--load", "1"},
+       .error = "pointclick: --load starts from a save; it cannot be used with --give\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {game, "--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunProgramWith(args);
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_EQ(r.err, c.error);
+  }
+}
+
+// Runs `script` (console lines and the rest) on the example game from Level
+// 0 without the title; the console's replies are its output.
+Result RunConsoleScript(const testing::TempDir& dir, const std::string& game, const std::string& script,
+                        std::vector<std::string> more = {}) {
+  const std::string file = (dir.path() / "console.txt").string();
+  std::ofstream(file) << script;
+  std::vector<std::string> args = {game, "--skip-title", "--input", file};
+  args.insert(args.end(), more.begin(), more.end());
+  return RunProgramWith(args, dir.path().string());
+}
+
+nlohmann::json Dump(const testing::TempDir& dir, const std::string& name) {
+  return nlohmann::json::parse(testing::ReadFile(dir.path() / name));
+}
+
+// get, set, give, take and level change the game as a script would, by the
+// names of its sources or by number, and say what they did; a Level entered
+// keeps the BinVars and the inventory.
+TEST(ConsoleTest, ConsoleLinesReadAndChangeTheState) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunConsoleScript(dir, game, R"(wait-idle
+console get door_open
+console set door_open 2
+console set 12 0.5
+console give rope
+console give 1
+console give rope
+console take key
+console take key
+console get door
+console set visited open
+console level 7
+console level 1
+wait-idle
+state s.json
+console frobnicate
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "door_open (BinVar 11) = 1\n"
+            "door_open (BinVar 11) = 2\n"
+            "key_state (BinVar 12) = 0.5\n"
+            "given: rope (item 4002)\n"
+            "given: key (item 4001)\n"
+            "rope is carried already\n"
+            "taken: key (item 4001)\n"
+            "key is not carried\n"
+            "no BinVar is called \"door\"\n"
+            "set visited: \"open\" is no number\n"
+            "the game has no Level 7\n"
+            "entered Level 1; the BinVars and the inventory are kept\n"
+            "unknown command \"frobnicate\"; help lists the commands\n");
+  const auto state = Dump(dir, "s.json");
+  EXPECT_EQ(state["engine"]["levelNumber"], 1);
+  EXPECT_EQ(state["binVars"][11], 2);
+  EXPECT_EQ(state["binVars"][12], 0.5);
+  EXPECT_EQ(state["inventory"], nlohmann::json({4002}));
+}
+
+// A pause holds the game between two passes with its clock standing: the
+// script's lines come on without game time passing, and nothing changes
+// until step lets passes run or continue plays on.
+TEST(ConsoleTest, PauseHoldsTheGameAndStepRunsPasses) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunConsoleScript(dir, game, R"(wait-idle
+console pause
+state held1.json
+wait 200
+state held2.json
+console step 3
+wait-frames 3
+state stepped.json
+console continue
+wait-frames 2
+state went.json
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto held1 = Dump(dir, "held1.json"), held2 = Dump(dir, "held2.json");
+  const auto stepped = Dump(dir, "stepped.json"), went = Dump(dir, "went.json");
+  EXPECT_EQ(held1, held2) << "no pass and no game time while paused";
+  const int frame = held1["frame"];
+  EXPECT_EQ(stepped["frame"], frame + 3);
+  EXPECT_EQ(r.out, "paused at frame " + std::to_string(frame) + "\nstepped to frame " +
+                       std::to_string(frame + 3) + "; paused\ncontinued at frame " +
+                       std::to_string(frame + 3) + "\n");
+  EXPECT_EQ(went["frame"], frame + 5) << "the game plays on";
+}
+
+// A break pauses the game after the pass in which a slot ran its source
+// line; a watch names the frame and the command that changed the BinVar;
+// trace on prints the commands at their source lines.
+TEST(ConsoleTest, BreaksWatchesAndTheTraceNameTheSourceLines) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunConsoleScript(dir, game, R"(wait-idle
+console set visited 0
+console set door_open 2
+console watch door_open
+console break levels/1/scripts.txt:9
+console break levels/0/scripts.txt
+console level 0
+wait-idle
+console trace on
+console level 1
+wait-frames 5
+console trace off
+console breaks
+console delete 1
+console delete 1
+console breaks
+console continue
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = r.out;
+  const auto at = out.find("break 1: slot 1 ran levels/1/scripts.txt:9 (\"Fade In\") at frame ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string breakFrame = out.substr(at + 64, out.find(';', at) - at - 64);
+  EXPECT_EQ(out,
+            "visited (BinVar 10) = 0\n"
+            "door_open (BinVar 11) = 2\n"
+            "watching door_open (BinVar 11) = 2\n"
+            "break 1 at levels/1/scripts.txt:9\n"
+            "usage: break FILE:LINE (levels/0/scripts.txt:12)\n"
+            "entered Level 0; the BinVars and the inventory are kept\n"
+            "frame 15: door_open 2 -> 1 (levels/0/scripts.txt:5, slot 1)\n"
+            "trace on\n"
+            "entered Level 1; the BinVars and the inventory are kept\n"
+            "break 1: slot 1 ran levels/1/scripts.txt:9 (\"Fade In\") at frame " +
+                breakFrame +
+                "; paused\n"
+                "trace off\n"
+                "break 1 at levels/1/scripts.txt:9\n"
+                "deleted break 1\n"
+                "no break 1\n"
+                "no breaks\n"
+                "continued at frame " +
+                breakFrame + "\n");
+  EXPECT_NE(r.err.find("trace: Level 1 slot 1 levels/1/scripts.txt:9: Fade In | \"Fade In\"\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("levels/0/scripts.txt:5"), std::string::npos) << "no trace before trace on: " << r.err;
+}
+
+// With --console the terminal's lines reach the console between two passes.
+TEST(ConsoleTest, TheTerminalsLinesReachTheConsole) {
+  testing::TempDir dir;
+  const std::string game = BuildExampleWithStarts(dir.path());
+  const Result r = RunProgramWith({game, "--skip-title", "--headless", "--frames", "40", "--console"}, "", {},
+                                  "get door_open\nset door_open 3\ngive rope\nget door_open");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "door_open (BinVar 11) = 1\n"
+            "door_open (BinVar 11) = 3\n"
+            "given: rope (item 4002)\n"
+            "door_open (BinVar 11) = 3\n");
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "authoring/build/routes.h"
 #include "authoring/check/game_check.h"
 #include "authoring/shared/game_info.h"
+#include "authoring/shared/game_names.h"
 #include "authoring/shared/source_map.h"
 #include "interface/font_text.h"
 #include "support/png/png_file.h"
 #include "tests/authoring/authoring_fixture.h"
+#include "tests/fixtures/test_game.h"
 #include "tests/fixtures/test_paths.h"
 
 namespace pointclick::testing {
@@ -342,6 +344,57 @@ TEST(BuildTest, TheGamesTitleIconAndLevelNamesGoToThePortsFile) {
   built.erase(std::string(authoring::kSourceMapFile));  // names the sources' other lines
   before.erase(std::string(authoring::kSourceMapFile));
   EXPECT_EQ(built, before);
+}
+
+// Start presets name BinVars and items as the sources do; each name the game
+// lacks is one error at its own line, and a good preset reaches names.info.
+TEST(BuildTest, StartPresetsGoToTheProgramsFileByNumber) {
+  TempDir t;
+  authoring::WriteGameDirectory(t.path() / "unnamed", MinimalGame());
+  EXPECT_FALSE(fs::exists(t.path() / "unnamed" / authoring::kGameNamesFile)) << "nothing named, no file";
+
+  CopyExample(t.path() / "src");
+  std::ofstream(t.path() / "src" / "game.toml", std::ios::app) << R"(
+[[starts]]
+name = "inside"
+level = 0
+binvars = { visited = 1, 12 = 0.5 }
+items = ["rope", "key"]
+)";
+  Findings f;
+  ASSERT_TRUE(authoring::BuildGame(t.path() / "src", t.path() / "out", f)) << Joined(f);
+  std::string problem;
+  const authoring::GameNames names = authoring::LoadGameNames(t.path() / "out", problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(names.binVars,
+            (std::map<std::string, int>{{"door_open", 11}, {"key_state", 12}, {"visited", 10}}));
+  EXPECT_EQ(names.items, (std::map<std::string, int>{{"key", 4001}, {"rope", 4002}}));
+  ASSERT_EQ(names.starts.size(), 1u);
+  EXPECT_EQ(names.starts[0],
+            (authoring::StartPreset{
+                .name = "inside", .level = 0, .binVars = {{10, 1.0F}, {12, 0.5F}}, .items = {4002, 4001}}));
+
+  std::ofstream(t.path() / "src" / "game.toml", std::ios::app) << R"(
+[[starts]]
+name = "nowhere"
+level = 3
+binvars = { visitd = 1, door_open = "open" }
+items = ["rop", 7]
+
+[[starts]]
+name = "inside"
+level = 1
+)";
+  Findings bad;
+  EXPECT_FALSE(authoring::BuildGame(t.path() / "src", t.path() / "out2", bad));
+  EXPECT_EQ(Lines(bad), (std::vector<std::string>{
+                            "game.toml:33:9: error: start \"nowhere\": the game has no Level 3",
+                            "game.toml:34:22: error: no BinVar is called \"visitd\"; did you mean `visited`?",
+                            "game.toml:34:37: error: BinVar \"door_open\" is set to no number",
+                            "game.toml:35:10: error: no item is called \"rop\"; did you mean `rope`?",
+                            "game.toml:35:17: error: each item of a start is an item's name or symbol",
+                            "game.toml:38:8: error: start \"inside\" is given twice",
+                        }));
 }
 
 }  // namespace

@@ -634,6 +634,24 @@ const std::vector<Case>& Cases() {
        .expected = {"Scripts/0.scr:7:1: warning: the position of script 6 (byte 545) points into the middle "
                     "of a line, not at a command: the header does not match the scripts (was the file edited "
                     "by hand? rebuild the game, or correct the positions)"}},
+      {.name = "start presets that lead nowhere",
+       .changeGame =
+           [](GameFiles& g) {
+             g.names.binVars = {{"door", 1001}};
+             g.names.items = {{"sword", 4009}};
+             g.names.starts = {{.name = "far", .level = 7, .binVars = {{-1, 2.0F}}, .items = {4001, 4031}}};
+           },
+       .changeFiles = nullptr,
+       .expected = {"names.info: error: BinVar \"door\" is 1001, outside 0..1000",
+                    "names.info: error: item \"sword\" is 4009, which default.inv does not name",
+                    "names.info: error: start \"far\" leads to Level 7, which the game lacks",
+                    "names.info: error: start \"far\" sets BinVar -1, outside 0..1000",
+                    "names.info: error: start \"far\" carries item 4031, which default.inv does not name"}},
+      {.name = "a damaged names file",
+       .changeGame = nullptr,
+       .changeFiles = [](const fs::path& d) { Write(d / "names.info", "{\"starts\": 3}\n"); },
+       .expected =
+           {"names.info: error: \"starts\" is not a list; --set, --give and --start take numbers only"}},
   };
   return cases;
 }

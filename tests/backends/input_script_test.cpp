@@ -52,6 +52,8 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
       {.text = "screenshot", .error = "error: play.txt:1: usage: screenshot FILE"},
       {.text = "save", .error = "error: play.txt:1: usage: save FILE|SLOT"},
       {.text = "load a b", .error = "error: play.txt:1: usage: load FILE|SLOT"},
+      {.text = "console",
+       .error = "error: play.txt:1: usage: console LINE (a line for the console: help lists them)"},
       // Words are shown with their control characters made visible: one line.
       {.text = "jump\x01 3", .error = "error: play.txt:1: unknown command \"jump?\""},
       // The waits add up past a day at the click of line 3.
@@ -72,9 +74,9 @@ TEST(InputScriptParseTest, MalformedLinesNameFileAndLine) {
 TEST(InputScriptParseTest, CommentsBlankLinesAndKeyNames) {
   const InputScript s = ParseInputScript(
       "# a comment\n\n  wait 3   # settle\r\nkey #\nkey space\nkey esc\nkey f5\nclick 5 6 right\nup left\n"
-      "wait-ticks 4\nwait-frames 2\nwait-idle\n",
+      "wait-ticks 4\nwait-frames 2\nwait-idle\nconsole  give   key # the key\n",
       "play.txt");
-  ASSERT_EQ(s.commands.size(), 10u);
+  ASSERT_EQ(s.commands.size(), 11u);
   EXPECT_EQ(s.commands[0].line, 3);
   EXPECT_EQ(s.commands[0].frames, 3);
   EXPECT_EQ(s.commands[1].key.code, '#');
@@ -87,7 +89,7 @@ TEST(InputScriptParseTest, CommentsBlankLinesAndKeyNames) {
   for (const InputCommand& c : s.commands) lines.push_back(FormatInputCommand(c));
   EXPECT_EQ(lines,
             (std::vector<std::string>{"wait 3", "key #", "key space", "key esc", "key f5", "click 5 6 right",
-                                      "up left", "wait 4", "wait-frames 2", "wait-idle"}))
+                                      "up left", "wait 4", "wait-frames 2", "wait-idle", "console give key"}))
       << "the recorder's lines read back the same";
 }
 
@@ -309,6 +311,38 @@ TEST(InputScriptPlayerTest, ASaveHoldsTheLaterCommandsAndTimesThemFromWhenItIsTa
   HeadlessPlatform p;
   InputScriptPlayer player(p, ParseInputScript("load x.pcsave\n", "t"), std::nullopt);
   EXPECT_THROW(p.WaitRetrace(), InputScriptError);
+}
+
+// While the port holds the game no game time passes: each held frame gives
+// the script's next command at once, its waits passed over; a wait for
+// frames then could never end, and is an error of the script.
+TEST(InputScriptPlayerTest, HeldFramesGiveTheNextCommandsAtOnce) {
+  HeadlessPlatform p;
+  InputScriptPlayer player(
+      p, ParseInputScript("console pause\nwait 50\nkey a\nkey b\nwait-frames 2\nkey c\n", "t"), std::nullopt);
+  player.portCommandsFollowed = true;
+  p.WaitRetrace();
+  const auto pause = p.PendingPortCommand();
+  ASSERT_TRUE(pause.has_value());
+  EXPECT_EQ(pause->kind, PortCommand::Kind::kConsole);
+  EXPECT_EQ(pause->target, "pause");
+  EXPECT_EQ(pause->origin, "t:1");
+  p.PortCommandDone(std::nullopt);
+  p.PauseGameClock(true);
+  const std::int64_t held = p.NowNs();
+  p.HeldFrame();
+  EXPECT_EQ(p.ReadKey(), (KeyPress{'a', 0})) << "the 50 ticks' wait passed over";
+  EXPECT_EQ(p.ReadKey(), (KeyPress{'b', 0})) << "with the command due at the same time";
+  EXPECT_EQ(p.ReadKey(), std::nullopt);
+  EXPECT_EQ(p.NowNs(), held) << "no game time passed";
+  try {
+    p.HeldFrame();
+    ADD_FAILURE() << "a wait for frames while held";
+  } catch (const InputScriptError& e) {
+    EXPECT_EQ(
+        std::string(e.what()),
+        "error: t:5: wait-frames while the console holds the game: no frame comes before step or continue");
+  }
 }
 
 TEST(InputScriptPlayerTest, UnwritableScreenshotIsAnErrorWithItsLine) {

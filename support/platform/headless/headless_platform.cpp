@@ -1,8 +1,10 @@
 #include "support/platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 #include "core/errors.h"
 #include "support/platform/headless/input_script.h"
@@ -183,11 +185,20 @@ bool HeadlessPlatform::WriteScreenshot(const std::filesystem::path& path, std::s
   return WriteRgbPng(path, kScreenWidth, kScreenHeight, RenderRgb(), error);
 }
 
+void HeadlessPlatform::HeldFrame() {
+  ++portFrames_;
+  if (script_ != nullptr && script_->TakeNextWhileHeld()) return;
+  // Without a script only a terminal's console lines (or a signal) end the hold.
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kFrameNs));
+}
+
 std::optional<PortCommand> HeadlessPlatform::PendingPortCommand() {
   const InputCommand* c = script_ != nullptr ? script_->PendingPortCommand() : nullptr;
   if (c == nullptr) return std::nullopt;
-  return PortCommand{c->kind == InputCommandKind::kSave ? PortCommand::Kind::kSave : PortCommand::Kind::kLoad,
-                     c->file, script_->scriptName() + ":" + std::to_string(c->line)};
+  const PortCommand::Kind kind = c->kind == InputCommandKind::kSave   ? PortCommand::Kind::kSave
+                                 : c->kind == InputCommandKind::kLoad ? PortCommand::Kind::kLoad
+                                                                      : PortCommand::Kind::kConsole;
+  return PortCommand{kind, c->file, script_->scriptName() + ":" + std::to_string(c->line)};
 }
 
 void HeadlessPlatform::PortCommandDone(const std::optional<std::string>& error) {

@@ -62,6 +62,7 @@ class HeadlessPlatform : public Platform {
   // No player sits at a headless run: a port frame with no port event left
   // to read ends the run as the end of an input script does.
   void PortFrame() override;
+  void HeldFrame() override;
   bool TakeLineSkipInput() override;
   PlayerInput* PlayerInputRules() override { return &input_; }
   // The save and load of the input script that plays here.

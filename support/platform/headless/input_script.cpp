@@ -113,6 +113,11 @@ InputCommand ParseLine(const std::vector<std::string>& w, const std::string& fil
   } else if (name == "skip-intro") {
     c.kind = InputCommandKind::kSkipIntro;
     expect(1, 1, "skip-intro");
+  } else if (name == "console") {
+    c.kind = InputCommandKind::kConsole;
+    if (w.size() < 2)
+      throw InputScriptError(file, line, "usage: console LINE (a line for the console: help lists them)");
+    for (std::size_t i = 1; i < w.size(); ++i) c.file += (i > 1 ? " " : "") + w[i];
   } else if (name == "quit") {
     c.kind = InputCommandKind::kQuit;
     expect(1, 1, "quit");
@@ -203,6 +208,8 @@ std::string FormatInputCommand(const InputCommand& c) {
       return c.frames <= 1 ? "fast-forward off" : "fast-forward on " + std::to_string(c.frames);
     case InputCommandKind::kSkipIntro:
       return "skip-intro";
+    case InputCommandKind::kConsole:
+      return "console " + c.file;
     case InputCommandKind::kQuit:
       return "quit";
   }
@@ -274,6 +281,27 @@ void InputScriptPlayer::PortCommandDone() {
   pending_ = nullptr;
 }
 
+bool InputScriptPlayer::TakeNextWhileHeld() {
+  if (quitRaised_) throw QuitRequested{};
+  if (stopRequested && stopRequested()) Quit();
+  if (!script_) return false;
+  if (pending_ != nullptr) return true;  // the port takes it at once
+  if (held_ != nullptr && HoldOver(platform_)) {
+    Resume(heldDue_);
+    held_ = nullptr;
+  }
+  if (held_ != nullptr) {
+    throw InputScriptError(
+        script_->fileName, held_->line,
+        std::string(held_->kind == InputCommandKind::kWaitFrames ? "wait-frames" : "wait-idle") +
+            " while the console holds the game: no frame comes before step or continue");
+  }
+  if (next_ >= events_.size()) Quit();
+  Resume(events_[next_].due);
+  OnPoll(platform_);
+  return true;
+}
+
 bool InputScriptPlayer::HoldOver(HeadlessPlatform& p) {
   if (held_->kind == InputCommandKind::kWaitFrames) {
     return p.FramesPresented() - heldFrame_ >= static_cast<std::uint64_t>(held_->frames);
@@ -305,7 +333,9 @@ void InputScriptPlayer::OnPoll(HeadlessPlatform& p) {
   if (pending_ != nullptr && p.NowNs() - pendingDue_ > kPortCommandPatienceNs) {
     throw InputScriptError(
         script_->fileName, pending_->line,
-        std::string(pending_->kind == InputCommandKind::kSave ? "save" : "load") +
+        std::string(pending_->kind == InputCommandKind::kSave   ? "save"
+                    : pending_->kind == InputCommandKind::kLoad ? "load"
+                                                                : "console") +
             " was not carried out: no main-loop pass came in 5 minutes (the title menu and "
             "the pause screen wait for input that the script holds back until then)");
   }
@@ -377,7 +407,12 @@ void InputScriptPlayer::Perform(HeadlessPlatform& p, const Event& event) {
     }
     case InputCommandKind::kSave:
     case InputCommandKind::kLoad:
-      if (!portCommandsFollowed) throw InputScriptError(file, c.line, "no saved games in this run");
+    case InputCommandKind::kConsole:
+      if (!portCommandsFollowed) {
+        throw InputScriptError(
+            file, c.line,
+            c.kind == InputCommandKind::kConsole ? "no console in this run" : "no saved games in this run");
+      }
       pending_ = &c;
       pendingDue_ = event.due;
       break;

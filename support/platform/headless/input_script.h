@@ -74,6 +74,7 @@ enum class InputCommandKind {
   kLoad,
   kFastForward,
   kSkipIntro,  // the player skipped the intro here (a recorded window run)
+  kConsole,    // a line for the author's console
   kQuit
 };
 
@@ -98,7 +99,7 @@ struct InputCommand {
   int x = 0, y = 0;  // move, click: screen pixel
   int button = 1;    // down, up, click: 1 left, 2 right
   KeyPress key;      // key
-  std::string file;  // screenshot, state; save, load: a file or a slot
+  std::string file;  // screenshot, state; save, load: a file or a slot; console: the line
 };
 
 struct InputScript {
@@ -142,6 +143,11 @@ class InputScriptPlayer {
   // It has been carried out now: the commands after it are timed from now,
   // and the buttons are as the platform holds them (a load restores them).
   void PortCommandDone();
+  // While the port holds the game (no game time passes): the next command
+  // comes now, the waits before it passed over. Ends the run when the script
+  // has run out (or a signal asks to); a wait-frames or wait-idle then is an
+  // error of the script. False for a player without a script.
+  bool TakeNextWhileHeld();
   // Set by the program that carries out save and load; without it they are
   // errors of the script.
   bool portCommandsFollowed = false;

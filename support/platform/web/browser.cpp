@@ -46,6 +46,8 @@ bool ReadPortEvent(PortEvent& event) {
   double v[6] = {};
   if (JsReadPortEvent(v) == 0) return false;
   event.kind = static_cast<PortEvent::Kind>(static_cast<int>(v[0]));
+  // page.js sends the port's keys by these numbers.
+  static_assert(static_cast<int>(PortKey::kTab) == 14 && static_cast<int>(PortKey::kF7) == 21);
   event.key = static_cast<PortKey>(static_cast<int>(v[1]));
   event.text = static_cast<char>(static_cast<int>(v[2]));
   event.x = static_cast<int>(v[3]);

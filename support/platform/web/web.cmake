@@ -29,7 +29,7 @@ list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/hot_reload\\.cpp$")
 list(FILTER PORT_SOURCES EXCLUDE REGEX "/port/launcher/")
 set(RUN_SOURCES app/run_engine.cpp
   authoring/shared/source_map.cpp authoring/shared/findings.cpp authoring/shared/game_info.cpp
-  authoring/shared/toml_limits.cpp authoring/shared/audio_table.cpp)
+  authoring/shared/game_names.cpp authoring/shared/toml_limits.cpp authoring/shared/audio_table.cpp)
 add_executable(pointclick_web ${HEADLESS_SOURCES} ${PORT_SOURCES} ${RUN_SOURCES}
   app/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/browser.cpp
   ${WEB_DIR}/browser_png.cpp ${WEB_DIR}/browser_deflate.cpp)

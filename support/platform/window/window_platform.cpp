@@ -297,6 +297,9 @@ void WindowPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
     // The author's views, which the game never reads.
     constexpr PortKey kViews[] = {PortKey::kF1, PortKey::kF2, PortKey::kF3, PortKey::kF4};
     if (first) PushPortEvent({.key = kViews[k.sym - SDLK_F1]});
+  } else if (k.sym == SDLK_F7) {
+    // The author's watch panel, which the game never reads either.
+    if (first) PushPortEvent({.key = PortKey::kF7});
   } else if (k.sym == SDLK_m) {
     // The port's mute; the game never reads M.
     swallowText_ = true;

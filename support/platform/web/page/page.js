@@ -80,7 +80,7 @@
     Home: 12, End: 13, Tab: 14,
   };
   const ctrlKeys = { F5: 1, s: 2, S: 2, l: 3, L: 3 };  // the menu, quick save, quick load
-  const viewKeys = { F1: 17, F2: 18, F3: 19, F4: 20 };  // the author's views (kF1..kF4)
+  const viewKeys = { F1: 17, F2: 18, F3: 19, F4: 20, F7: 21 };  // the author's views (kF1..kF4) and watch panel (kF7)
   // Space's release, which the program reads with the keys (browser.h's
   // kKeyReleased): it ends the hotspot hint.
   const kHintKeyReleased = (1 << 16) | 32;
