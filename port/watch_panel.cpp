@@ -30,15 +30,6 @@ std::string WaitsFor(const ScriptSlot& s) {
 
 }  // namespace
 
-float PeekBinVar(Engine& e, int number) {
-  float value = 0;
-  if (number < 0 || number > kMaxBinVar) return value;
-  const std::span<std::uint8_t> data = BlockBytes(e.store, e.store.dataBlock);
-  const auto at = static_cast<std::size_t>(kBinVarOffset + 4 * number);
-  if (at + 4 <= data.size()) std::memcpy(&value, data.data() + at, 4);
-  return value;
-}
-
 std::string ValueText(float value) { return NumberText(value); }
 
 std::string SlotLine(const Engine& e, const SourceLines& lines, int slot) {

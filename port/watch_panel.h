@@ -14,6 +14,7 @@
 #include "authoring/shared/game_names.h"
 #include "port/overlay/overlay_canvas.h"
 #include "port/source_lines.h"
+#include "script/interpreter.h"
 
 namespace pointclick {
 
@@ -26,9 +27,6 @@ std::string SlotLine(const Engine& e, const SourceLines& lines, int slot);
 std::string EgoLine(const Engine& e);
 // The item's name as default.inv gives it, else its number.
 std::string ItemLabel(const Engine& e, float item);
-// A BinVar's value read straight from the store (so that looking counts as
-// no store copy); 0 while the store is not allocated.
-float PeekBinVar(Engine& e, int number);
 // A value as the console and the panel show it: "2", "0.5".
 std::string ValueText(float value);
 

@@ -162,6 +162,15 @@ float ReadBinVar(Engine& e, float n) {
   return value;
 }
 
+float PeekBinVar(Engine& e, int number) {
+  float value = 0;
+  if (number < 0 || number > kMaxBinVar) return value;
+  const std::span<std::uint8_t> data = BlockBytes(e.store, e.store.dataBlock);
+  const auto at = static_cast<std::size_t>(kBinVarOffset + 4 * number);
+  if (at + 4 <= data.size()) std::memcpy(&value, data.data() + at, 4);
+  return value;
+}
+
 void WriteBinVar(Engine& e, float n, float value) {
   const std::int32_t offset = kBinVarOffset + toInt32(n * 4.0f);
   std::uint8_t bytes[4];

@@ -6,6 +6,7 @@
 
 #include "core/engine_state.h"
 #include "core/number_text.h"
+#include "script/interpreter.h"
 #include "support/atomic_file.h"
 #include "support/store.h"
 #include "support/store_layout.h"
@@ -66,16 +67,6 @@ AudioCue MakeCue(AudioCue::Kind kind, AudioCue::Channel channel, std::string fil
   c.volume = volume;
   c.seconds = seconds;
   return c;
-}
-
-// A BinVar as the engine holds it, read without a copy of the store (which
-// counts its copies: the engine's state must not change by a look).
-float PeekBinVar(Engine& e, int n) {
-  const std::span<std::uint8_t> data = BlockBytes(e.store, e.store.dataBlock);
-  const std::size_t at = static_cast<std::size_t>(kBinVarOffset) + static_cast<std::size_t>(n) * 4;
-  float value = 0;
-  if (at + 4 <= data.size()) std::memcpy(&value, data.data() + at, 4);
-  return value;
 }
 
 bool InLevel(int rowLevel, int level) { return rowLevel == kAnyLevel || rowLevel == level; }

@@ -39,7 +39,7 @@ std::vector<Hotspot> Hotspots(Engine& e) {
   const int objectCount = std::min<int>(e.room.objectCount, kMaxRoomObjects);
   for (int i = 1; i <= objectCount; ++i) {
     const RoomObject& o = e.room.objects[static_cast<std::size_t>(i)];
-    if (o.stateBinVar != 0 && ReadBinVar(e, o.stateBinVar) == 0) continue;
+    if (o.stateBinVar != 0 && PeekBinVar(e, o.stateBinVar) == 0) continue;
     const int x = o.x - topX;
     out.push_back(
         {rect(x, o.y, x + o.width, o.y + o.height), e.room.objectNames[static_cast<std::size_t>(i)]});

@@ -7,10 +7,12 @@
 #include <set>
 #include <string>
 
+#include "core/state_dump.h"
 #include "port/options/hotspot_hint.h"
 #include "port/overlay/overlay_canvas.h"
 #include "port/overlay/overlay_widgets.h"
 #include "port/port_session.h"
+#include "script/interpreter.h"
 #include "tests/fixtures/e2e_game.h"
 #include "tests/fixtures/test_paths.h"
 
@@ -160,6 +162,20 @@ TEST(PlayerPortTest, TheHintsNamesLieApartOnTheScreenAndNameTheCharactersToo) {
       ASSERT_EQ(canvas.pixels()[p], overlay_theme::kAccent) << l.text << " at pixel " << p;
     }
   }
+}
+
+// The hint looks at the objects' BinVars as the engine holds them; the look
+// itself must leave the engine's state (its store copies counted) as it was.
+TEST(PlayerPortTest, TheHintLeavesTheEnginesStateAsItWas) {
+  CrowdedRoom room;
+  Engine& e = *room.game.engine;
+  e.room.objects[1].stateBinVar = 5;
+  WriteBinVar(e, 5, 1);
+  const std::string before = DumpStateText(e, 0, 0.0f);
+  OverlayCanvas canvas;
+  DrawHotspotHint(canvas, e);
+  EXPECT_EQ(DumpStateText(e, 0, 0.0f), before);
+  EXPECT_FALSE(HotspotHintLabels(e).empty());
 }
 
 }  // namespace
