@@ -1,7 +1,7 @@
 #include "port/console.h"
 
+#include <bit>
 #include <charconv>
-#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -44,7 +44,10 @@ std::optional<int> Whole(std::string_view word) {
   return n;
 }
 
-bool SameValue(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same bits: a watch notices -0 after 0 and a NaN as the engine holds it.
+bool SameValue(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 }  // namespace
 
@@ -366,7 +369,7 @@ void Console::AfterPass() {
                           t.command.starts_with("\"INC BV\" ") || t.command.starts_with("\"DEC BV\" ");
       if (!writes) continue;
       const std::size_t first = t.command.find("\" ") + 2;
-      const std::size_t end = t.command.find_first_of(",", first);
+      const std::size_t end = t.command.find_first_of(',', first);
       const auto number = ValueOf(std::string_view(t.command).substr(
           first, end == std::string::npos ? std::string::npos : end - first));
       if (!number || roundHalfEven(*number) != watch.binVar) continue;

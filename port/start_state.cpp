@@ -21,6 +21,7 @@ std::optional<int> WholeNumber(std::string_view word) {
 
 std::string Suggestion(std::string_view word, const std::map<std::string, int>& known) {
   std::vector<std::string> names;
+  names.reserve(known.size());
   for (const auto& [name, n] : known) names.push_back(name);
   return authoring::DidYouMean(word, names);
 }

@@ -1,7 +1,7 @@
 #include "port/watch_panel.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 #include "core/engine.h"
 #include "core/number_text.h"
@@ -54,7 +54,8 @@ void WatchPanel::BetweenPasses() {
   for (const auto& [name, number] : names_.binVars) {
     const float now = PeekBinVar(e_, number);
     const auto it = last_.find(number);
-    if (it != last_.end() && std::memcmp(&it->second, &now, sizeof now) != 0) changedAt_[number] = Frame();
+    if (it != last_.end() && std::bit_cast<std::uint32_t>(it->second) != std::bit_cast<std::uint32_t>(now))
+      changedAt_[number] = Frame();
     last_[number] = now;
   }
 }
