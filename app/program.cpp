@@ -497,6 +497,12 @@ int RunProgram(int argc, char** argv, const char* version) {
       "play-source", "build the sources, play them, and rebuild and reload the Level on every change");
   playSource->add_option("SOURCE_DIR", src, "the game's sources")->required();
   playSource->fallthrough();
+  // The options of a run come before or after SOURCE_DIR (they fall through
+  // to the program's own, which --help lists).
+  playSource->footer(
+      "It takes every option of a run (pointclick --help lists them), such as --level N, --skip-title,\n"
+      "--start NAME, --set NAME=VALUE, --give ITEM, --console, --trace, --headless with --input SCRIPT,\n"
+      "--record FILE and the player's options; F1..F4 and F7 show the author's views and the watch.");
   std::string webBuild;
   CLI::App* exportWeb =
       app.add_subcommand("export-web", "write a folder that plays the game in a web browser");
