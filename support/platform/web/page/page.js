@@ -59,6 +59,9 @@
     canvas.focus();
   });
   addEventListener('resize', layout);
+  // The controls beside the picture take no focus: a click on them leaves
+  // the keyboard with the game (index.html keeps them out of Tab's order).
+  document.getElementById('controls').addEventListener('mousedown', (event) => event.preventDefault());
   document.getElementById('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
@@ -132,9 +135,12 @@
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   addEventListener('keydown', (event) => {
-    // Keys aimed at the page's controls are theirs, not the game's.
-    const target = event.target;
-    if ([HTMLInputElement, HTMLButtonElement, HTMLSelectElement].some((control) => target instanceof control)) return;
+    // Keys aimed at the saves panel's controls, or at a message's Retry, are
+    // theirs; every other key is the game's, Tab and Space included, and the
+    // focus goes back to the picture.
+    if (event.target instanceof Element && event.target.closest('#saves, #message')) return;
+    if (document.activeElement !== canvas) canvas.focus();
+    if (event.key === 'Tab') event.preventDefault();
     if (event.ctrlKey && !event.altKey && !event.metaKey && event.key in ctrlKeys) {
       event.preventDefault();
       if (!event.repeat) pushPort(portKind.key, ctrlKeys[event.key]);
@@ -661,7 +667,7 @@
   // table; a test holds this list to it). An address parameter by one of
   // these names sets the option; a switch named alone (?skip-lines) is on.
   const kOptionKeys = ['skip-lines', 'text-speed', 'skip-intro', 'hotspot-hint', 'confirm-quit', 'scale',
-    'fullscreen', 'aspect-ratio', 'filter'];
+    'fullscreen', 'aspect-ratio', 'filter', 'music-volume', 'effects-volume', 'mute', 'audio'];
   function addressOptions() {
     const out = [];
     for (const [key, value] of params) {
