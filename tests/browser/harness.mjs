@@ -191,3 +191,48 @@ export async function canvasRgb(page) {
   }
   return out;
 }
+
+// A point of the 320 x 200 screen in page coordinates.
+export async function screenPoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + ((x + 0.5) * r.width) / 320, y: r.top + ((y + 0.5) * r.height) / 200 };
+}
+
+// A click of the mouse at a point of the screen, held for 60 ms.
+export async function clickScreen(page, x, y, button = 'left') {
+  const p = await screenPoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await page.waitForTimeout(60);
+  await page.mouse.up({ button });
+}
+
+// The rows of the sentence line, and a wait until the canvas shows there
+// what `want` (a whole 320 x 200 RGB picture) shows: true, or false after `ms`.
+const kSentenceRows = [140, 156];
+export const sentenceLine = (rgb) => rgb.subarray(kSentenceRows[0] * 320 * 3, kSentenceRows[1] * 320 * 3);
+export async function waitForSentence(page, want, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (sentenceLine(await canvasRgb(page)).equals(sentenceLine(want))) return true;
+    if (Date.now() > end) return false;
+    await page.waitForTimeout(100);
+  }
+}
+
+// The demo played in real time from the page's loading to its first room:
+// the logo skipped by a click, Start, the intro skipped by Esc; true once the
+// sentence line shows what `room` (the native run's picture there) shows.
+export async function playToFirstRoom(page, room) {
+  await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
+  await page.waitForTimeout(500);
+  await clickScreen(page, 160, 50);
+  await page.waitForTimeout(1500);
+  await clickScreen(page, 150, 62);
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('Escape');
+  return waitForSentence(page, room, 30000);
+}

@@ -5,37 +5,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { canvasRgb, demoGame, launchBrowser, openPage, readPngRgb, runNative, site, startServer, tempDir } from './harness.mjs';
-
-// The rows of the sentence line.
-const kSentenceRows = [140, 156];
-const sentenceOf = (rgb) => rgb.subarray(kSentenceRows[0] * 320 * 3, kSentenceRows[1] * 320 * 3);
-
-async function screenPoint(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.getElementById('screen').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  return { x: r.left + ((x + 0.5) * r.width) / 320, y: r.top + ((y + 0.5) * r.height) / 200 };
-}
-
-async function click(page, x, y) {
-  const p = await screenPoint(page, x, y);
-  await page.mouse.move(p.x, p.y);
-  await page.mouse.down();
-  await page.waitForTimeout(60);
-  await page.mouse.up();
-}
-
-// Waits until the sentence line shows what `want` (a whole picture) shows there.
-async function waitForSentence(page, want, ms) {
-  const end = Date.now() + ms;
-  for (;;) {
-    if (sentenceOf(await canvasRgb(page)).equals(sentenceOf(want))) return true;
-    if (Date.now() > end) return false;
-    await page.waitForTimeout(100);
-  }
-}
+import {
+  clickScreen, demoGame, launchBrowser, openPage, playToFirstRoom, readPngRgb, runNative, screenPoint, site, startServer,
+  tempDir, waitForSentence,
+} from './harness.mjs';
 
 test('Tab and Space leave the page\'s controls alone: the verb key after them is the game\'s', async () => {
   // The native run's sentence line: "Walk to" in the first room, "Pick up
@@ -53,14 +26,7 @@ test('Tab and Space leave the page\'s controls alone: the verb key after them is
   const { page, problems } = await openPage(browser);
   try {
     await page.goto(`${server.url}index.html`);
-    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
-    await page.waitForTimeout(500);
-    await click(page, 160, 50);  // the logo skipped: the title menu
-    await page.waitForTimeout(1500);
-    await click(page, 150, 62);  // Start
-    await page.waitForTimeout(1500);
-    await page.keyboard.press('Escape');  // skip the intro
-    assert.ok(await waitForSentence(page, room, 30000), 'the first room, "Walk to"');
+    assert.ok(await playToFirstRoom(page, room), 'the first room, "Walk to"');
 
     const aspectBefore = await page.evaluate(() => document.getElementById('aspect').checked);
     await page.keyboard.press('Tab');
@@ -69,7 +35,7 @@ test('Tab and Space leave the page\'s controls alone: the verb key after them is
     const p = await screenPoint(page, 250, 108);
     await page.mouse.move(p.x, p.y);
     assert.ok(await waitForSentence(page, hover, 5000), '"Pick up crate" after Tab, Space and p');
-    await click(page, 250, 108);
+    await clickScreen(page, 250, 108);
     assert.ok(await waitForSentence(page, clicked, 5000), 'the click carries out "Pick up crate"');
     assert.equal(await page.evaluate(() => document.getElementById('aspect').checked), aspectBefore,
       'the 4:3 box is as it was');
