@@ -157,6 +157,9 @@ int Play(const PageArguments& args) {
       file, GameId(kGameDir), args.options,
       ResolveOptions(PlayerOptions{.skipIntro = true, .confirmQuit = false}, {&args.defaults}));
   settings.player.configPath = configPath;
+  // With confirm-quit on, the menu's Quit autosaves rather than asks, and the
+  // next start offers to continue, as in the window.
+  settings.player.autosave = settings.saves.autosaveMinutes > 0;
   PortSession session(e, std::move(settings));
   const SourceLines lines(kGameDir);
   return RunEngineWithSession(e, session, args.load, {}, {.describeError = DescribeErrors(lines)});

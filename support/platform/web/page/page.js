@@ -27,20 +27,28 @@
   // The IndexedDB mount, where the program keeps what lasts between visits.
   const kPersistDir = '/persist';
 
-  // The text, and a Retry button that calls `retry` where one is given.
-  function showMessage(text, retry = null) {
+  // The text, and a button (Retry, unless `label` names another) that calls
+  // `action` where one is given; the page's root tells the tests `state`.
+  function showMessage(text, action = null, { label = 'Retry', state = 'failed' } = {}) {
     loading.hidden = true;
     message.textContent = text;
-    if (retry) {
+    if (action) {
       const button = document.createElement('button');
       button.type = 'button';
-      button.textContent = 'Retry';
-      button.addEventListener('click', retry);
+      button.textContent = label;
+      button.addEventListener('click', action);
       message.append(button);
     }
     message.hidden = false;
-    document.documentElement.dataset.pointclick = 'failed';
-    if (retry) message.lastChild.focus();
+    document.documentElement.dataset.pointclick = state;
+    if (action) message.lastChild.focus();
+  }
+
+  // The page again from the title: the address without the save it started from.
+  function playAgain() {
+    const address = new URL(location.href);
+    address.searchParams.delete('load');
+    location.assign(address);
   }
 
   // --- Scaling: the largest whole factor that fits (smaller than 1: fit) ---
@@ -125,10 +133,9 @@
   addEventListener('pointerup', (event) => {
     const bit = buttonBit(event);
     if (!bit) return;
-    if (portCaptured) {
-      pushPort(portKind.up, 0, 0, bit);
-      return;
-    }
+    // The game sees every release, the port's too: a button pressed in play
+    // that opened a question (the pause screen's Quit) is up once it closes.
+    if (portCaptured) pushPort(portKind.up, 0, 0, bit);
     // A click shorter than one reading still shows as pressed once.
     if (pointer.pressed & bit) pointer.releasePending |= bit;
     else pointer.buttons &= ~bit;
@@ -535,9 +542,11 @@
       window.pointclickStatus = status;
       if (status !== 0) {
         showMessage(errors.length ? errors.join('\n') : `The engine stopped with status ${status}.`);
-      } else {
+      } else if (script) {
         document.documentElement.dataset.pointclick = 'ended';
-        if (!script) showMessage('The game has ended. Reload the page to play again.');
+      } else {
+        // The game's end, or a Quit: the page offers to start it again.
+        showMessage('The game has ended.', playAgain, { label: 'Play again', state: 'ended' });
       }
     },
   };
@@ -667,7 +676,7 @@
   // table; a test holds this list to it). An address parameter by one of
   // these names sets the option; a switch named alone (?skip-lines) is on.
   const kOptionKeys = ['skip-lines', 'text-speed', 'skip-intro', 'hotspot-hint', 'confirm-quit', 'scale',
-    'fullscreen', 'aspect-ratio', 'filter', 'music-volume', 'effects-volume', 'mute', 'audio'];
+    'fullscreen', 'aspect-ratio', 'filter'];
   function addressOptions() {
     const out = [];
     for (const [key, value] of params) {
