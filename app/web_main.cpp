@@ -70,7 +70,7 @@ bool UnpackTheGame() {
   const std::vector<std::uint8_t> pack((std::istreambuf_iterator<char>(in)),
                                        std::istreambuf_iterator<char>());
   try {
-    UnpackGame(pack, kGameDir);
+    UnpackGame(pack, POINTCLICK_VERSION, kGameDir);
   } catch (const GamePackError& err) {
     std::cerr << "error: " << err.what() << '\n';
     return false;

@@ -21,6 +21,7 @@
   const image = context.createImageData(320, 200);
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
+  const loaded = document.getElementById('loaded');
   const message = document.getElementById('message');
   const aspect = document.getElementById('aspect');
   const errors = [];
@@ -636,11 +637,15 @@
   function fetchAll(urls) {
     const files = urls.map((url) => (
       { url, received: 0, size: 0, answered: false, bytes: null, failure: '', abort: () => {} }));
-    // The bar moves once every file has answered, and so told its size if it tells one.
+    // The bar moves once every file has answered, and so told its size if it
+    // tells one; beside it, the bytes come so far of the files' sizes on the
+    // wire (game.pack holds its files deflated: what comes is what counts).
     const moved = () => {
       const total = files.reduce((n, f) => n + f.size, 0);
       if (!total || !files.every((f) => f.answered)) return;
-      progress.value = files.reduce((n, f) => n + f.received, 0) / total;
+      const received = files.reduce((n, f) => n + f.received, 0);
+      progress.value = received / total;
+      loaded.textContent = amount(received, total);
     };
     return new Promise((resolve, reject) => {
       let over = false;
