@@ -111,6 +111,10 @@
     pointer.y = event.clientY - r.top;
   }
   addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'touch') {
+      touchMoved(event);
+      return;
+    }
     track(event);
     pointer.moves++;
     if (portCaptured) pushPort(portKind.pointer);
@@ -120,6 +124,10 @@
     const bit = buttonBit(event);
     canvas.focus();
     event.preventDefault();
+    if (event.pointerType === 'touch') {
+      touchDown(event);
+      return;
+    }
     if (!bit) return;
     track(event);
     canvas.setPointerCapture(event.pointerId);
@@ -132,6 +140,10 @@
     pointer.releasePending &= ~bit;
   });
   addEventListener('pointerup', (event) => {
+    if (event.pointerType === 'touch') {
+      touchUp(event, true);
+      return;
+    }
     const bit = buttonBit(event);
     if (!bit) return;
     // The game sees every release, the port's too: a button pressed in play
@@ -142,6 +154,99 @@
     else pointer.buttons &= ~bit;
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // --- Touch ---
+  // A finger on the picture: a tap moves the pointer there and clicks left; a
+  // touch held kHoldMs, or a tap of two fingers, clicks right; a drag moves
+  // the pointer with the finger (the sentence line names what is under it)
+  // and clicks nothing. The first touch shows the touch bar; a mouse keeps
+  // working as before.
+  const kHoldMs = 400;
+  const kDragPixels = 10;  // how far (CSS pixels) a finger may wander and still tap
+  const fingers = new Set();  // the pointer ids of the fingers down on the picture
+  let gesture = null;  // the first finger's: { id, x, y, dragging, clicked, timer }
+  // A whole click of the button `bit` where the pointer stands: pressed at
+  // the game's next reading, released at the one after.
+  function touchClick(bit) {
+    if (portCaptured) {
+      pushPort(portKind.down, 0, 0, bit);
+      pushPort(portKind.up, 0, 0, bit);
+      return;
+    }
+    pointer.buttons |= bit;
+    pointer.pressed |= bit;
+    pointer.releasePending |= bit;
+  }
+  function pointTo(event) {
+    track(event);
+    pointer.moves++;
+    if (portCaptured) pushPort(portKind.pointer);
+  }
+  function touchDown(event) {
+    fingers.add(event.pointerId);
+    if (fingers.size === 2 && gesture && !gesture.clicked && !gesture.dragging) {
+      clearTimeout(gesture.timer);
+      gesture.clicked = true;
+      touchClick(2);
+      return;
+    }
+    if (fingers.size !== 1) return;
+    canvas.setPointerCapture(event.pointerId);
+    pointTo(event);
+    // The touch bar comes with the first touch; the picture keeps its pixel
+    // under the finger, as the pointer's place is read against the picture's size.
+    if (!document.documentElement.classList.contains('touch')) {
+      document.documentElement.classList.add('touch');
+      layout();
+    }
+    const g = { id: event.pointerId, x: event.clientX, y: event.clientY, dragging: false, clicked: false, timer: 0 };
+    g.timer = setTimeout(() => {
+      if (g.dragging || g.clicked) return;
+      g.clicked = true;
+      touchClick(2);
+    }, kHoldMs);
+    gesture = g;
+  }
+  function touchMoved(event) {
+    if (!gesture || event.pointerId !== gesture.id) return;
+    if (!gesture.dragging && !gesture.clicked &&
+        Math.hypot(event.clientX - gesture.x, event.clientY - gesture.y) > kDragPixels) {
+      gesture.dragging = true;
+      clearTimeout(gesture.timer);
+    }
+    if (gesture.dragging) pointTo(event);
+  }
+  // The last finger lifted ends the gesture: a tap clicks left (`lifted`:
+  // false when the browser took the touch away, which clicks nothing).
+  function touchUp(event, lifted) {
+    if (!fingers.delete(event.pointerId) || fingers.size > 0 || !gesture) return;
+    clearTimeout(gesture.timer);
+    if (lifted && !gesture.dragging && !gesture.clicked) touchClick(1);
+    gesture = null;
+  }
+  addEventListener('pointercancel', (event) => {
+    if (event.pointerType === 'touch') touchUp(event, false);
+  });
+
+  // The touch bar: the keys a phone has not, as buttons beside the picture.
+  // Saves is Ctrl+F5 (the saves menu), Pause F5, Skip Esc; Hint is Space,
+  // held while the button is.
+  const touchBar = document.getElementById('touch-bar');
+  touchBar.addEventListener('pointerdown', (event) => event.preventDefault());  // the keyboard stays the game's
+  const press = {
+    saves: () => pushPort(portKind.key, ctrlKeys.F5),
+    pause: () => { if (!portCaptured) keys.push(63 << 8); },
+    skip: () => (portCaptured ? pushPort(portKind.key, portKeys.Escape) : keys.push(27)),
+    fullscreen: () => document.getElementById('fullscreen').click(),
+  };
+  for (const [name, action] of Object.entries(press)) {
+    touchBar.querySelector(`[data-press="${name}"]`).addEventListener('click', action);
+  }
+  const hint = touchBar.querySelector('[data-press="hint"]');
+  hint.addEventListener('pointerdown', () => { if (!portCaptured) keys.push(32); });
+  for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+    hint.addEventListener(end, () => keys.push(kHintKeyReleased));
+  }
   addEventListener('keydown', (event) => {
     // Keys aimed at the saves panel's controls, or at a message's Retry, are
     // theirs; every other key is the game's, Tab and Space included, and the
