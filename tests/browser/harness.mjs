@@ -177,11 +177,12 @@ export function pictureMismatch(got, want, width = 320) {
   return differing === 1 ? `1 pixel differs, at ${first}` : `${differing} pixels differ, the first at ${first}`;
 }
 
-// The canvas's 320 x 200 pixels as RGB bytes.
+// The canvas's 320 x 200 pixels as RGB bytes (the engine's picture, which
+// the canvas may show grown for sharp-bilinear scaling).
 export async function canvasRgb(page) {
   const rgba = await page.evaluate(() => {
     const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 320, 200).data);
+    return Array.from((c.pointclickFrame || c).getContext('2d').getImageData(0, 0, 320, 200).data);
   });
   const out = Buffer.alloc(320 * 200 * 3);
   for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {

@@ -1,7 +1,8 @@
 // The page on a phone (touch emulated, a landscape phone's 844 x 390): a tap
 // moves the pointer there and clicks left, a touch held clicks right, a drag
 // moves the pointer without clicking, and the touch bar's Saves opens the
-// saves menu. The sentence line shows each, as in the native run.
+// saves menu; the picture fills a landscape phone's height, and upright the
+// page asks to turn the device. The sentence line shows each, as in the native run.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -91,11 +92,51 @@ const cases = [
       await page.touchscreen.tap(p.x, p.y);  // the first touch shows the bar
       await page.getByRole('button', { name: 'Saves', exact: true }).tap();
       const listColour = [10, 12, 20].join();
-      const pixel = () => page.evaluate(() => Array.from(document.getElementById('screen').getContext('2d')
-        .getImageData(140, 52, 1, 1).data.slice(0, 3)).join());
+      const pixel = () => page.evaluate(() => Array.from(document.getElementById('screen').pointclickFrame
+        .getContext('2d').getImageData(140, 52, 1, 1).data.slice(0, 3)).join());
       const end = Date.now() + 10000;
       while ((await pixel()) !== listColour && Date.now() < end) await page.waitForTimeout(100);
       assert.equal(await pixel(), listColour, 'the saves menu is open');
+    },
+  },
+  {
+    name: 'in landscape the picture fills the height, its pixels grown sharp then smoothed',
+    async act(page) {
+      const p = await screenPoint(page, 300, 125);
+      await page.touchscreen.tap(p.x, p.y);
+      await page.waitForTimeout(500);
+      const shown = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return { height: c.getBoundingClientRect().height, width: c.width, rendering: getComputedStyle(c).imageRendering };
+      });
+      assert.ok(shown.height >= 1.9 * 200, `the picture ${shown.height} pixels high: at least 1.9x`);
+      assert.equal(shown.width, 640, 'grown by the next whole factor');
+      assert.equal(shown.rendering, 'auto', 'then smoothed to its size');
+      const grownApart = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        const big = c.getContext('2d').getImageData(0, 0, 640, 400).data;
+        const small = c.pointclickFrame.getContext('2d').getImageData(0, 0, 320, 200).data;
+        let differing = 0;
+        for (let y = 0; y < 400; y++) {
+          for (let x = 0; x < 640; x++) {
+            const i = (y * 640 + x) * 4, j = ((y >> 1) * 320 + (x >> 1)) * 4;
+            if (big[i] !== small[j] || big[i + 1] !== small[j + 1] || big[i + 2] !== small[j + 2]) differing++;
+          }
+        }
+        return differing;
+      });
+      assert.equal(grownApart, 0, 'each pixel of the picture is a 2 x 2 square of the grown one');
+      assert.ok(await page.isHidden('#turn'), 'no request to turn the device');
+    },
+  },
+  {
+    name: 'upright the page asks to turn the device, and plays on',
+    viewport: { width: 390, height: 844 },
+    async act(page) {
+      const p = await screenPoint(page, 250, 108);
+      await page.touchscreen.tap(p.x, p.y);
+      assert.ok(await waitForSentence(page, shots.tapped, 5000), 'a tap walks: "Walk to crate"');
+      assert.ok(await page.isVisible('#turn'), 'the page asks to turn the device');
     },
   },
 ];
@@ -103,7 +144,7 @@ const cases = [
 for (const c of cases) {
   test(c.name, async () => {
     const server = await startServer(site);
-    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true });
+    const context = await browser.newContext({ viewport: c.viewport || { width: 844, height: 390 }, hasTouch: true });
     const page = await context.newPage();
     const problems = [];
     page.on('pageerror', (e) => problems.push(String(e)));

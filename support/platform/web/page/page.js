@@ -18,7 +18,25 @@
   const load = params.get('load');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(320, 200);
+  // The engine's 320 x 200 picture, which the canvas shows at `sharpFactor`
+  // times its size (1 but in sharp-bilinear scaling, below). The tests read
+  // it as canvas.pointclickFrame.
+  const frame = document.createElement('canvas');
+  frame.width = 320;
+  frame.height = 200;
+  const frameContext = frame.getContext('2d', { alpha: false });
+  canvas.pointclickFrame = frame;
+  const image = frameContext.createImageData(320, 200);
+  let sharpFactor = 1;
+  function showFrame() {
+    frameContext.putImageData(image, 0, 0);
+    if (sharpFactor === 1) {
+      context.putImageData(image, 0, 0);
+      return;
+    }
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
   const loaded = document.getElementById('loaded');
@@ -53,11 +71,23 @@
   }
 
   // --- Scaling: the largest whole factor that fits (smaller than 1: fit) ---
+  // On a touch screen the picture fills the space instead: where no whole
+  // factor fits, sharp-bilinear (the pixels grown by the next whole factor,
+  // then smoothed down to the size), so that a phone's height is not wasted.
   function layout() {
     const stage = canvas.parentElement;
     const logicalHeight = aspect.checked ? 240 : 200;
     let f = Math.min(stage.clientWidth / 320, stage.clientHeight / logicalHeight);
-    if (f >= 1) f = Math.floor(f);
+    const filling = document.documentElement.classList.contains('touch') && f > 1;
+    if (f >= 1 && !filling) f = Math.floor(f);
+    const sharp = filling && f !== Math.floor(f) ? Math.ceil(f) : 1;
+    if (sharp !== sharpFactor) {
+      sharpFactor = sharp;
+      canvas.width = 320 * sharp;
+      canvas.height = 200 * sharp;
+      showFrame();  // the last picture again, at the new size
+    }
+    canvas.classList.toggle('sharp-bilinear', sharp > 1);
     canvas.style.width = `${Math.max(1, Math.round(320 * f))}px`;
     canvas.style.height = `${Math.max(1, Math.round(logicalHeight * f))}px`;
   }
@@ -193,11 +223,15 @@
     if (fingers.size !== 1) return;
     canvas.setPointerCapture(event.pointerId);
     pointTo(event);
-    // The touch bar comes with the first touch; the picture keeps its pixel
-    // under the finger, as the pointer's place is read against the picture's size.
+    // The touch bar comes with the first touch, and the picture grows: the
+    // pointer keeps the pixel the finger touched.
     if (!document.documentElement.classList.contains('touch')) {
+      const before = canvas.getBoundingClientRect();
       document.documentElement.classList.add('touch');
       layout();
+      const now = canvas.getBoundingClientRect();
+      pointer.x = (pointer.x * now.width) / before.width;
+      pointer.y = (pointer.y * now.height) / before.height;
     }
     const g = { id: event.pointerId, x: event.clientX, y: event.clientY, dragging: false, clicked: false, timer: 0 };
     g.timer = setTimeout(() => {
@@ -590,7 +624,7 @@
     nextAnimationFrame: () => new Promise((resolve) => requestAnimationFrame(resolve)),
     putImage(pointer) {
       image.data.set(Module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
-      context.putImageData(image, 0, 0);
+      showFrame();
     },
     readKey: () => (keys.length ? keys.shift() : -1),
     readPortEvent(index) {
