@@ -30,16 +30,16 @@ test('a stalled or cut download names the file and how far it got, and Retry pla
 
   const cases = [
     {
-      name: 'the game stalls', file: 'game.pack', fault: { after: 40000, then: 'stall' }, stall: 2,
-      want: `error: game.pack: the download stopped at 40.0 of ${kilobytes('game.pack')} KB (nothing came for 2 s)`,
+      name: 'the game stalls', file: 'game.pack', fault: { after: 20000, then: 'stall' }, stall: 2,
+      want: `error: game.pack: the download stopped at 20.0 of ${kilobytes('game.pack')} KB (nothing came for 2 s)`,
     },
     {
-      name: 'the game is cut', file: 'game.pack', fault: { after: 40000, then: 'cut' },
-      want: `error: game.pack: the connection was cut at 40.0 of ${kilobytes('game.pack')} KB`,
+      name: 'the game is cut', file: 'game.pack', fault: { after: 20000, then: 'cut' },
+      want: `error: game.pack: the connection was cut at 20.0 of ${kilobytes('game.pack')} KB`,
     },
     {
-      name: 'the game of unknown size is cut', file: 'game.pack', fault: { after: 40000, then: 'cut', sized: false },
-      want: 'error: game.pack: the connection was cut at 40.0 KB',
+      name: 'the game of unknown size is cut', file: 'game.pack', fault: { after: 20000, then: 'cut', sized: false },
+      want: 'error: game.pack: the connection was cut at 20.0 KB',
     },
     {
       name: 'the game of unknown size stalls before its first byte', file: 'game.pack',

@@ -95,7 +95,7 @@ std::vector<std::uint8_t> PackGameFiles(const std::filesystem::path& dir, std::v
       throw GamePackError("cannot pack " + path.string() + ": larger than 4 GB");
     }
     // A file that deflates to no less than its size goes in as it is.
-    std::vector<std::uint8_t> stored = Deflate(bytes);
+    std::vector<std::uint8_t> stored = DeflateSmallest(bytes);
     if (stored.empty() || stored.size() >= bytes.size()) stored = bytes;
     PutNumber(out, static_cast<std::uint32_t>(name.size()), 2);
     out.insert(out.end(), name.begin(), name.end());
