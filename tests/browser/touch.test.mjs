@@ -1,8 +1,9 @@
 // The page on a phone (touch emulated, a landscape phone's 844 x 390): a tap
-// moves the pointer there and clicks left, a touch held clicks right, a drag
-// moves the pointer without clicking, and the touch bar's Saves opens the
-// saves menu; the picture fills a landscape phone's height, and upright the
-// page asks to turn the device. The sentence line shows each, as in the native run.
+// moves the pointer there and clicks left, a touch held or a tap of two
+// fingers clicks right, a drag moves the pointer without clicking, and the
+// touch bar's Saves opens the saves menu; the picture fills a landscape
+// phone's height, and upright the page asks to turn the device. The sentence
+// line shows each, as in the native run.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -38,6 +39,8 @@ async function finger(page) {
     return [{ x: p.x, y: p.y }];
   };
   return {
+    two: async (x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type: 'touchStart', touchPoints: [...await at(x, y), ...await at(x - 20, y)] }),
     down: async (x, y) => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(x, y) }),
     move: async (x, y) => cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(x, y) }),
     up: () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
@@ -53,8 +56,11 @@ const cases = [
       assert.ok(await waitForSentence(page, shots.tapped, 5000), '"Walk to crate", carried out');
     },
   },
-  {
-    name: 'a touch held clicks right: "Walk to" back',
+  ...[
+    { name: 'a touch held clicks right: "Walk to" back', fingers: 1 },
+    { name: 'a tap of two fingers clicks right: "Walk to" back', fingers: 2 },
+  ].map((c) => ({
+    name: c.name,
     async act(page) {
       await page.keyboard.press('p');
       const f = await finger(page);
@@ -62,12 +68,17 @@ const cases = [
       await f.move(300, 125);
       await f.up();
       assert.ok(await waitForSentence(page, shots.pickup, 5000), '"Pick up" over the floor');
-      await f.down(300, 125);
-      await page.waitForTimeout(700);
+      if (c.fingers === 2) {
+        await f.two(300, 125);
+        await page.waitForTimeout(100);
+      } else {
+        await f.down(300, 125);
+        await page.waitForTimeout(700);
+      }
       await f.up();
-      assert.ok(await waitForSentence(page, shots.held, 5000), 'the hold is a right click: "Walk to"');
+      assert.ok(await waitForSentence(page, shots.held, 5000), 'a right click: "Walk to"');
     },
-  },
+  })),
   {
     name: 'a drag names what is under the finger and lifting clicks nothing',
     async act(page) {
