@@ -64,7 +64,7 @@ fs::path FindWebBuild() {
 }
 
 int RunExportWebCommand(const std::string& game, const std::string& out, const std::string& webBuild,
-                        const std::vector<std::string>& options) {
+                        const std::string& version, const std::vector<std::string>& options) {
   // The page's options as the program would take them, each as given.
   nlohmann::json pageOptions = nlohmann::json::object();
   for (const std::string& assignment : options) {
@@ -111,7 +111,7 @@ int RunExportWebCommand(const std::string& game, const std::string& out, const s
   const std::vector<std::string> files = authoring::FilesOfGame(game);
   std::vector<std::uint8_t> pack;
   try {
-    pack = PackGameFiles(game, files);
+    pack = PackGameFiles(game, files, version);
   } catch (const GamePackError& err) {
     std::cerr << "error: " << err.what() << '\n';
     return 1;

@@ -28,8 +28,9 @@ inline constexpr const char* kPageOptionsFile = "options.json";
 // and refuses it when the check finds errors (naming them), then writes the
 // page, the engine files from `webBuild` (FindWebBuild() when empty),
 // game.pack and options.json (the `options` "KEY=VALUE"; {} without any)
-// into `out`. Returns the exit status.
+// into `out`, the pack marked with `version` (the program's, which the
+// page's engine must share). Returns the exit status.
 int RunExportWebCommand(const std::string& game, const std::string& out, const std::string& webBuild,
-                        const std::vector<std::string>& options = {});
+                        const std::string& version, const std::vector<std::string>& options = {});
 
 }  // namespace pointclick

@@ -558,7 +558,7 @@ int RunProgram(int argc, char** argv, const char* version) {
   }
   if (exportPalette->parsed()) return RunPaletteExport(dir, paletteLevel, png);
   if (check->parsed()) return RunCheckCommand(dir);
-  if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild, pageOptions);
+  if (exportWeb->parsed()) return RunExportWebCommand(dir, out, webBuild, version, pageOptions);
   if (add->parsed() || list->parsed() || remove->parsed() || (saves->parsed() && dir.empty())) {
     const GamePlaces places = DefaultGamePlaces(FindBundledGame());
     if (add->parsed()) return RunAddCommand(places, dir, std::cout, std::cerr);

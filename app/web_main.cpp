@@ -71,7 +71,7 @@ bool UnpackTheGame() {
   const std::vector<std::uint8_t> pack((std::istreambuf_iterator<char>(in)),
                                        std::istreambuf_iterator<char>());
   try {
-    UnpackGame(pack, kGameDir);
+    UnpackGame(pack, POINTCLICK_VERSION, kGameDir);
   } catch (const GamePackError& err) {
     std::cerr << "error: " << err.what() << '\n';
     return false;
@@ -161,6 +161,9 @@ int Play(const PageArguments& args) {
   // The BinVars' names for the watch panel (F7).
   std::string namesProblem;
   settings.console.names = authoring::LoadGameNames(kGameDir, namesProblem);
+  // With confirm-quit on, the menu's Quit autosaves rather than asks, and the
+  // next start offers to continue, as in the window.
+  settings.player.autosave = settings.saves.autosaveMinutes > 0;
   PortSession session(e, std::move(settings));
   const SourceLines lines(kGameDir);
   return RunEngineWithSession(e, session, args.load, {}, {.describeError = DescribeErrors(lines)});

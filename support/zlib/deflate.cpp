@@ -21,6 +21,17 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+std::vector<std::uint8_t> DeflateSmallest(std::span<const std::uint8_t> bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<std::uint8_t> out(size);
+  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) !=
+      Z_OK) {
+    return {};
+  }
+  out.resize(size);
+  return out;
+}
+
 std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,
                                                      std::size_t pieceBytes) {
   const std::size_t count = pieceBytes == 0 ? 0 : (bytes.size() + pieceBytes - 1) / pieceBytes;

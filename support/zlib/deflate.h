@@ -11,6 +11,11 @@ namespace pointclick {
 
 // The bytes compressed (zlib format, tuned for speed over size).
 std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes);
+// The bytes compressed as small as the zlib format goes, slowly: for files
+// written once and read many times (the game pack). The page's streams
+// know one level only, that of Deflate.
+std::vector<std::uint8_t> DeflateSmallest(std::span<const std::uint8_t> bytes);
+
 // The bytes cut into pieces of `pieceBytes` (the last one may be shorter),
 // each compressed as Deflate does, natively all at once on several cores.
 std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,

@@ -52,24 +52,33 @@ std::vector<std::string> FilesBelow(const fs::path& dir) {
 
 // --- The game pack ---
 
+// The version of pointclick a pack names (after its 8-byte start).
+std::string PackVersion(const std::vector<std::uint8_t>& pack) {
+  if (pack.size() < 10) return {};
+  const std::size_t length = pack[8] | (std::size_t{pack[9]} << 8);
+  return std::string(pack.begin() + 10, pack.begin() + 10 + static_cast<std::ptrdiff_t>(length));
+}
+
 TEST(GamePackTest, UnpacksEveryFileAsPackedInNameOrder) {
   TempDir dir;
   const fs::path game = dir.path() / "game";
-  WriteText(game / "LEVELS" / "0.lvl", "level\r\n");
+  WriteText(game / "LEVELS" / "0.lvl", "level\r\n" + std::string(4000, 'a'));
   WriteText(game / "default.inv", std::string("\0\1\2\xff", 4));
   WriteText(game / "Scripts" / "deep" / "x.scr", "");
   const std::vector<std::uint8_t> pack =
-      PackGameFiles(game, {"default.inv", "Scripts/deep/x.scr", "LEVELS/0.lvl"});
-  EXPECT_EQ(PackGameFiles(game, {"Scripts/deep/x.scr", "LEVELS/0.lvl", "default.inv"}), pack)
+      PackGameFiles(game, {"default.inv", "Scripts/deep/x.scr", "LEVELS/0.lvl"}, "1.2.3");
+  EXPECT_EQ(PackGameFiles(game, {"Scripts/deep/x.scr", "LEVELS/0.lvl", "default.inv"}, "1.2.3"), pack)
       << "the same game packs to the same bytes";
+  EXPECT_EQ(PackVersion(pack), "1.2.3");
+  EXPECT_LT(pack.size(), 1000u) << "the files are deflated";
 
-  const std::vector<PackedFile> files = ReadGamePack(pack);
+  const std::vector<PackedFile> files = ReadGamePack(pack, "1.2.3");
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0].name, "LEVELS/0.lvl") << "names keep their case and come in order";
   EXPECT_EQ(files[1].name, "Scripts/deep/x.scr");
   EXPECT_EQ(files[2].name, "default.inv");
 
-  UnpackGame(pack, dir.path() / "out");
+  UnpackGame(pack, "1.2.3", dir.path() / "out");
   for (const char* name : {"LEVELS/0.lvl", "default.inv", "Scripts/deep/x.scr"}) {
     EXPECT_EQ(ReadText(dir.path() / "out" / name), ReadText(game / name)) << name;
   }
@@ -78,15 +87,26 @@ TEST(GamePackTest, UnpacksEveryFileAsPackedInNameOrder) {
 TEST(GamePackTest, DamagedPacksAreOneClearErrorNotACrash) {
   TempDir dir;
   WriteText(dir.path() / "game" / "a.txt", "hello");
-  const std::vector<std::uint8_t> good = PackGameFiles(dir.path() / "game", {"a.txt"});
-  auto withName = [](const std::string& name) {
-    std::vector<std::uint8_t> p = {'P', 'C', 'G', 'A', 'M', 'E', '1', '\n', 1, 0, 0, 0};
+  WriteText(dir.path() / "game" / "b.txt", std::string(300, 'b'));
+  const std::vector<std::uint8_t> good = PackGameFiles(dir.path() / "game", {"a.txt"}, "v");
+  // The pack's start: "PCGAME2\n", the version "v", one file.
+  const std::vector<std::uint8_t> head = {'P', 'C', 'G', 'A', 'M', 'E', '2', '\n', 1, 0, 'v', 1, 0, 0, 0};
+  auto withName = [&head](const std::string& name) {
+    std::vector<std::uint8_t> p = head;
     p.push_back(static_cast<std::uint8_t>(name.size()));
     p.push_back(0);
     p.insert(p.end(), name.begin(), name.end());
-    p.insert(p.end(), {1, 0, 0, 0, 'x'});
+    p.insert(p.end(), {1, 0, 0, 0, 1, 0, 0, 0, 'x'});
     return p;
   };
+  std::vector<std::uint8_t> storedLarger = head;
+  storedLarger.insert(storedLarger.end(), {1, 0, 'a', 1, 0, 0, 0, 2, 0, 0, 0, 'x', 'y'});
+  // A deflated file with its compressed bytes spoilt: the last ones are the checksum.
+  std::vector<std::uint8_t> badDeflate = PackGameFiles(dir.path() / "game", {"b.txt"}, "v");
+  ASSERT_LT(badDeflate.size(), 300u) << "b.txt is deflated";
+  badDeflate.back() ^= 0xff;
+  std::vector<std::uint8_t> firstLayout = good;
+  firstLayout[6] = '1';
   struct Case {
     const char* what;
     std::vector<std::uint8_t> pack;
@@ -99,8 +119,14 @@ TEST(GamePackTest, DamagedPacksAreOneClearErrorNotACrash) {
   const Case cases[] = {
       {.what = "empty", .pack = {}, .message = "damaged at byte 0: cut short in its start"},
       {.what = "wrong start", .pack = badStart, .message = "not a game pack"},
+      {.what = "another version",
+       .pack = PackGameFiles(dir.path() / "game", {"a.txt"}, "w"),
+       .message = "game.pack: written by pointclick w, this page's engine is v: export the game again"},
+      {.what = "the layout before the version",
+       .pack = firstLayout,
+       .message = "written by an earlier pointclick than this page's (v): export the game again"},
       {.what = "cut in the count",
-       .pack = {good.begin(), good.begin() + 10},
+       .pack = {good.begin(), good.begin() + 13},
        .message = "cut short in the file count"},
       {.what = "cut in the last file",
        .pack = {good.begin(), good.end() - 1},
@@ -111,10 +137,16 @@ TEST(GamePackTest, DamagedPacksAreOneClearErrorNotACrash) {
        .message = "the name \"../evil\" leads outside the game"},
       {.what = "an absolute name", .pack = withName("/etc/x"), .message = "leads outside the game"},
       {.what = "an empty component", .pack = withName("a//b"), .message = "leads outside the game"},
+      {.what = "stored larger than it is",
+       .pack = storedLarger,
+       .message = "the file a is stored larger than it is"},
+      {.what = "a deflated file spoilt",
+       .pack = badDeflate,
+       .message = "b.txt does not inflate to its 300 bytes"},
   };
   for (const Case& c : cases) {
     try {
-      ReadGamePack(c.pack);
+      ReadGamePack(c.pack, "v");
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const GamePackError& err) {
       EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << c.what << ": " << err.what();
@@ -159,7 +191,8 @@ TEST(ExportWebTest, WritesThePageTheEngineAndThePackedGame) {
   }
   const std::string pack = ReadText(dir.path() / "out" / "game.pack");
   const std::vector<std::uint8_t> bytes(pack.begin(), pack.end());
-  EXPECT_EQ(bytes, PackGameFiles(dir.path() / "game", FilesBelow(dir.path() / "game")))
+  ASSERT_FALSE(PackVersion(bytes).empty()) << "the pack names the program's version";
+  EXPECT_EQ(bytes, PackGameFiles(dir.path() / "game", FilesBelow(dir.path() / "game"), PackVersion(bytes)))
       << "the pack holds the game";
 }
 
@@ -193,7 +226,8 @@ TEST(ExportWebTest, PacksTheFilesTheGameIsMadeOfAndNothingElse) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string pack = ReadText(dir.path() / "out" / "game.pack");
   std::vector<std::string> packed;
-  for (const PackedFile& f : ReadGamePack(std::vector<std::uint8_t>(pack.begin(), pack.end()))) {
+  const std::vector<std::uint8_t> packBytes(pack.begin(), pack.end());
+  for (const PackedFile& f : ReadGamePack(packBytes, PackVersion(packBytes))) {
     packed.push_back(f.name);
     EXPECT_EQ(std::string(f.bytes.begin(), f.bytes.end()), ReadText(game / f.name)) << f.name;
   }

@@ -177,11 +177,12 @@ export function pictureMismatch(got, want, width = 320) {
   return differing === 1 ? `1 pixel differs, at ${first}` : `${differing} pixels differ, the first at ${first}`;
 }
 
-// The canvas's 320 x 200 pixels as RGB bytes.
+// The canvas's 320 x 200 pixels as RGB bytes (the engine's picture, which
+// the canvas may show grown for sharp-bilinear scaling).
 export async function canvasRgb(page) {
   const rgba = await page.evaluate(() => {
     const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 320, 200).data);
+    return Array.from((c.pointclickFrame || c).getContext('2d').getImageData(0, 0, 320, 200).data);
   });
   const out = Buffer.alloc(320 * 200 * 3);
   for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
@@ -190,4 +191,49 @@ export async function canvasRgb(page) {
     out[j + 2] = rgba[i + 2];
   }
   return out;
+}
+
+// A point of the 320 x 200 screen in page coordinates.
+export async function screenPoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + ((x + 0.5) * r.width) / 320, y: r.top + ((y + 0.5) * r.height) / 200 };
+}
+
+// A click of the mouse at a point of the screen, held for 60 ms.
+export async function clickScreen(page, x, y, button = 'left') {
+  const p = await screenPoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await page.waitForTimeout(60);
+  await page.mouse.up({ button });
+}
+
+// The rows of the sentence line, and a wait until the canvas shows there
+// what `want` (a whole 320 x 200 RGB picture) shows: true, or false after `ms`.
+const kSentenceRows = [140, 156];
+export const sentenceLine = (rgb) => rgb.subarray(kSentenceRows[0] * 320 * 3, kSentenceRows[1] * 320 * 3);
+export async function waitForSentence(page, want, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (sentenceLine(await canvasRgb(page)).equals(sentenceLine(want))) return true;
+    if (Date.now() > end) return false;
+    await page.waitForTimeout(100);
+  }
+}
+
+// The demo played in real time from the page's loading to its first room:
+// the logo skipped by a click, Start, the intro skipped by Esc; true once the
+// sentence line shows what `room` (the native run's picture there) shows.
+export async function playToFirstRoom(page, room) {
+  await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
+  await page.waitForTimeout(500);
+  await clickScreen(page, 160, 50);
+  await page.waitForTimeout(1500);
+  await clickScreen(page, 150, 62);
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('Escape');
+  return waitForSentence(page, room, 30000);
 }

@@ -14,8 +14,12 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// A file's size as the page shows it: megabytes to one decimal.
-const megabytes = (file) => (fs.statSync(path.join(site, file)).size / 1e6).toFixed(1);
+// A file's size as the page shows it: megabytes or kilobytes to one decimal.
+const shownSize = (file, per) => (Math.round((fs.statSync(path.join(site, file)).size * 10) / per) / 10).toFixed(1);
+const megabytes = (file) => shownSize(file, 1e6);
+const kilobytes = (file) => shownSize(file, 1e3);
+const bothMegabytes = (Math.round((['game.pack', 'pointclick.wasm']
+  .reduce((n, file) => n + fs.statSync(path.join(site, file)).size, 0) * 10) / 1e6) / 10).toFixed(1);
 
 test('a stalled or cut download names the file and how far it got, and Retry plays', async (t) => {
   const script = 'wait 300\nscreenshot title.png\n';
@@ -26,16 +30,16 @@ test('a stalled or cut download names the file and how far it got, and Retry pla
 
   const cases = [
     {
-      name: 'the game stalls', file: 'game.pack', fault: { after: 1200000, then: 'stall' }, stall: 2,
-      want: `error: game.pack: the download stopped at 1.2 of ${megabytes('game.pack')} MB (nothing came for 2 s)`,
+      name: 'the game stalls', file: 'game.pack', fault: { after: 20000, then: 'stall' }, stall: 2,
+      want: `error: game.pack: the download stopped at 20.0 of ${kilobytes('game.pack')} KB (nothing came for 2 s)`,
     },
     {
-      name: 'the game is cut', file: 'game.pack', fault: { after: 1200000, then: 'cut' },
-      want: `error: game.pack: the connection was cut at 1.2 of ${megabytes('game.pack')} MB`,
+      name: 'the game is cut', file: 'game.pack', fault: { after: 20000, then: 'cut' },
+      want: `error: game.pack: the connection was cut at 20.0 of ${kilobytes('game.pack')} KB`,
     },
     {
-      name: 'the game of unknown size is cut', file: 'game.pack', fault: { after: 1200000, then: 'cut', sized: false },
-      want: 'error: game.pack: the connection was cut at 1.2 MB',
+      name: 'the game of unknown size is cut', file: 'game.pack', fault: { after: 20000, then: 'cut', sized: false },
+      want: 'error: game.pack: the connection was cut at 20.0 KB',
     },
     {
       name: 'the game of unknown size stalls before its first byte', file: 'game.pack',
@@ -63,6 +67,9 @@ test('a stalled or cut download names the file and how far it got, and Retry pla
         if (c.fault.sized !== false) {
           const bar = await page.evaluate(() => document.getElementById('progress').value);
           assert.ok(bar > 0 && bar < 1, `the bar stood at ${bar}: part of the way`);
+          const label = await page.evaluate(() => document.getElementById('loaded').textContent);
+          assert.match(label, new RegExp(` of ${bothMegabytes.replace('.', '\\.')} MB$`),
+            'beside the bar, the bytes of both files as they come');
         }
 
         delete interrupted[c.file];

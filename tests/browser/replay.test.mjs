@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import {
   demoGame, launchBrowser, openPage, pictureMismatch, readPngRgb, runNative, site, sourceDir, startServer,
@@ -64,14 +65,20 @@ test('the walkthrough in the page gives the native run\'s state dumps and pictur
 test('bad input shows its message in the page', async (t) => {
   const cases = [
     { name: 'a missing page file names it', missing: ['game.pack'], want: /cannot load game\.pack \(404/ },
-    { name: 'a missing game file names it', pack: true, want: /error: default\.inv: File not found/ },
+    { name: 'a missing game file names it', pack: () => packWithout('default.inv'), want: /error: default\.inv: File not found/ },
     { name: 'a malformed script names its line', script: 'wait 10\njump 3\n', want: /walk\.txt:2: unknown command "jump"/ },
+    {
+      name: 'a pack of another version says so',
+      pack: () => makePack(demoGame, '9.9.9'),
+      want: new RegExp(`^error: game\\.pack: written by pointclick 9\\.9\\.9, this page's engine is ${
+        siteVersion().replaceAll('.', '\\.')}: export the game again$`, 'm'),
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const extra = {};
       if (c.script) extra['walk.txt'] = c.script;
-      if (c.pack) extra['game.pack'] = packWithout('default.inv');
+      if (c.pack) extra['game.pack'] = c.pack();
       const server = await startServer(site, { extra, missing: c.missing || [] });
       const { page } = await openPage(browser);
       try {
@@ -199,7 +206,15 @@ function packWithout(file) {
   return makePack(path.join(dir, 'game'));
 }
 
-function makePack(game) {
+// The version of pointclick that wrote the web build's pack (after its 8-byte start).
+function siteVersion() {
+  const pack = fs.readFileSync(path.join(site, 'game.pack'));
+  return pack.toString('latin1', 10, 10 + pack.readUInt16LE(8));
+}
+
+// The game folder packed as export-web packs it (game_pack.h), each file
+// deflated, the pack marked with `version`.
+function makePack(game, version = siteVersion()) {
   const files = [];
   const walk = (d) => {
     for (const e of fs.readdirSync(d, { withFileTypes: true })) {
@@ -210,12 +225,18 @@ function makePack(game) {
   };
   walk(game);
   files.sort();
-  const parts = [Buffer.from('PCGAME1\n', 'latin1'), u32(files.length)];
+  const u16 = (v) => {
+    const b = Buffer.alloc(2);
+    b.writeUInt16LE(v);
+    return b;
+  };
+  const parts = [Buffer.from('PCGAME2\n', 'latin1'), u16(version.length), Buffer.from(version, 'latin1'),
+    u32(files.length)];
   for (const name of files) {
     const bytes = fs.readFileSync(path.join(game, name));
-    const n = Buffer.alloc(2);
-    n.writeUInt16LE(name.length);
-    parts.push(n, Buffer.from(name, 'latin1'), u32(bytes.length), bytes);
+    const deflated = zlib.deflateSync(bytes);
+    const stored = deflated.length < bytes.length ? deflated : bytes;
+    parts.push(u16(name.length), Buffer.from(name, 'latin1'), u32(bytes.length), u32(stored.length), stored);
   }
   return Buffer.concat(parts);
 }

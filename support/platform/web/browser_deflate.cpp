@@ -51,6 +51,8 @@ std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+std::vector<std::uint8_t> DeflateSmallest(std::span<const std::uint8_t> bytes) { return Deflate(bytes); }
+
 std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,
                                                      std::size_t pieceBytes) {
   std::vector<std::vector<std::uint8_t>> pieces;

@@ -18,37 +18,76 @@
   const load = params.get('load');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(320, 200);
+  // The engine's 320 x 200 picture, which the canvas shows at `sharpFactor`
+  // times its size (1 but in sharp-bilinear scaling, below). The tests read
+  // it as canvas.pointclickFrame.
+  const frame = document.createElement('canvas');
+  frame.width = 320;
+  frame.height = 200;
+  const frameContext = frame.getContext('2d', { alpha: false });
+  canvas.pointclickFrame = frame;
+  const image = frameContext.createImageData(320, 200);
+  let sharpFactor = 1;
+  function showFrame() {
+    frameContext.putImageData(image, 0, 0);
+    if (sharpFactor === 1) {
+      context.putImageData(image, 0, 0);
+      return;
+    }
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
+  const loaded = document.getElementById('loaded');
   const message = document.getElementById('message');
   const aspect = document.getElementById('aspect');
   const errors = [];
   // The IndexedDB mount, where the program keeps what lasts between visits.
   const kPersistDir = '/persist';
 
-  // The text, and a Retry button that calls `retry` where one is given.
-  function showMessage(text, retry = null) {
+  // The text, and a button (Retry, unless `label` names another) that calls
+  // `action` where one is given; the page's root tells the tests `state`.
+  function showMessage(text, action = null, { label = 'Retry', state = 'failed' } = {}) {
     loading.hidden = true;
     message.textContent = text;
-    if (retry) {
+    if (action) {
       const button = document.createElement('button');
       button.type = 'button';
-      button.textContent = 'Retry';
-      button.addEventListener('click', retry);
+      button.textContent = label;
+      button.addEventListener('click', action);
       message.append(button);
     }
     message.hidden = false;
-    document.documentElement.dataset.pointclick = 'failed';
-    if (retry) message.lastChild.focus();
+    document.documentElement.dataset.pointclick = state;
+    if (action) message.lastChild.focus();
+  }
+
+  // The page again from the title: the address without the save it started from.
+  function playAgain() {
+    const address = new URL(location.href);
+    address.searchParams.delete('load');
+    location.assign(address);
   }
 
   // --- Scaling: the largest whole factor that fits (smaller than 1: fit) ---
+  // On a touch screen the picture fills the space instead: where no whole
+  // factor fits, sharp-bilinear (the pixels grown by the next whole factor,
+  // then smoothed down to the size), so that a phone's height is not wasted.
   function layout() {
     const stage = canvas.parentElement;
     const logicalHeight = aspect.checked ? 240 : 200;
     let f = Math.min(stage.clientWidth / 320, stage.clientHeight / logicalHeight);
-    if (f >= 1) f = Math.floor(f);
+    const filling = document.documentElement.classList.contains('touch') && f > 1;
+    if (f >= 1 && !filling) f = Math.floor(f);
+    const sharp = filling && f !== Math.floor(f) ? Math.ceil(f) : 1;
+    if (sharp !== sharpFactor) {
+      sharpFactor = sharp;
+      canvas.width = 320 * sharp;
+      canvas.height = 200 * sharp;
+      showFrame();  // the last picture again, at the new size
+    }
+    canvas.classList.toggle('sharp-bilinear', sharp > 1);
     canvas.style.width = `${Math.max(1, Math.round(320 * f))}px`;
     canvas.style.height = `${Math.max(1, Math.round(logicalHeight * f))}px`;
   }
@@ -59,6 +98,9 @@
     canvas.focus();
   });
   addEventListener('resize', layout);
+  // The controls beside the picture take no focus: a click on them leaves
+  // the keyboard with the game (index.html keeps them out of Tab's order).
+  document.getElementById('controls').addEventListener('mousedown', (event) => event.preventDefault());
   document.getElementById('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
@@ -99,6 +141,10 @@
     pointer.y = event.clientY - r.top;
   }
   addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'touch') {
+      touchMoved(event);
+      return;
+    }
     track(event);
     pointer.moves++;
     if (portCaptured) pushPort(portKind.pointer);
@@ -108,6 +154,10 @@
     const bit = buttonBit(event);
     canvas.focus();
     event.preventDefault();
+    if (event.pointerType === 'touch') {
+      touchDown(event);
+      return;
+    }
     if (!bit) return;
     track(event);
     canvas.setPointerCapture(event.pointerId);
@@ -120,21 +170,124 @@
     pointer.releasePending &= ~bit;
   });
   addEventListener('pointerup', (event) => {
-    const bit = buttonBit(event);
-    if (!bit) return;
-    if (portCaptured) {
-      pushPort(portKind.up, 0, 0, bit);
+    if (event.pointerType === 'touch') {
+      touchUp(event, true);
       return;
     }
+    const bit = buttonBit(event);
+    if (!bit) return;
+    // The game sees every release, the port's too: a button pressed in play
+    // that opened a question (the pause screen's Quit) is up once it closes.
+    if (portCaptured) pushPort(portKind.up, 0, 0, bit);
     // A click shorter than one reading still shows as pressed once.
     if (pointer.pressed & bit) pointer.releasePending |= bit;
     else pointer.buttons &= ~bit;
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // --- Touch ---
+  // A finger on the picture: a tap moves the pointer there and clicks left; a
+  // touch held kHoldMs, or a tap of two fingers, clicks right; a drag moves
+  // the pointer with the finger (the sentence line names what is under it)
+  // and clicks nothing. The first touch shows the touch bar; a mouse keeps
+  // working as before.
+  const kHoldMs = 400;
+  const kDragPixels = 10;  // how far (CSS pixels) a finger may wander and still tap
+  const fingers = new Set();  // the pointer ids of the fingers down on the picture
+  let gesture = null;  // the first finger's: { id, x, y, dragging, clicked, timer }
+  // A whole click of the button `bit` where the pointer stands: pressed at
+  // the game's next reading, released at the one after.
+  function touchClick(bit) {
+    if (portCaptured) {
+      pushPort(portKind.down, 0, 0, bit);
+      pushPort(portKind.up, 0, 0, bit);
+      return;
+    }
+    pointer.buttons |= bit;
+    pointer.pressed |= bit;
+    pointer.releasePending |= bit;
+  }
+  function pointTo(event) {
+    track(event);
+    pointer.moves++;
+    if (portCaptured) pushPort(portKind.pointer);
+  }
+  function touchDown(event) {
+    fingers.add(event.pointerId);
+    if (fingers.size === 2 && gesture && !gesture.clicked && !gesture.dragging) {
+      clearTimeout(gesture.timer);
+      gesture.clicked = true;
+      touchClick(2);
+      return;
+    }
+    if (fingers.size !== 1) return;
+    canvas.setPointerCapture(event.pointerId);
+    pointTo(event);
+    // The touch bar comes with the first touch, and the picture grows: the
+    // pointer keeps the pixel the finger touched.
+    if (!document.documentElement.classList.contains('touch')) {
+      const before = canvas.getBoundingClientRect();
+      document.documentElement.classList.add('touch');
+      layout();
+      const now = canvas.getBoundingClientRect();
+      pointer.x = (pointer.x * now.width) / before.width;
+      pointer.y = (pointer.y * now.height) / before.height;
+    }
+    const g = { id: event.pointerId, x: event.clientX, y: event.clientY, dragging: false, clicked: false, timer: 0 };
+    g.timer = setTimeout(() => {
+      if (g.dragging || g.clicked) return;
+      g.clicked = true;
+      touchClick(2);
+    }, kHoldMs);
+    gesture = g;
+  }
+  function touchMoved(event) {
+    if (!gesture || event.pointerId !== gesture.id) return;
+    if (!gesture.dragging && !gesture.clicked &&
+        Math.hypot(event.clientX - gesture.x, event.clientY - gesture.y) > kDragPixels) {
+      gesture.dragging = true;
+      clearTimeout(gesture.timer);
+    }
+    if (gesture.dragging) pointTo(event);
+  }
+  // The last finger lifted ends the gesture: a tap clicks left (`lifted`:
+  // false when the browser took the touch away, which clicks nothing).
+  function touchUp(event, lifted) {
+    if (!fingers.delete(event.pointerId) || fingers.size > 0 || !gesture) return;
+    clearTimeout(gesture.timer);
+    if (lifted && !gesture.dragging && !gesture.clicked) touchClick(1);
+    gesture = null;
+  }
+  addEventListener('pointercancel', (event) => {
+    if (event.pointerType === 'touch') touchUp(event, false);
+  });
+
+  // The touch bar: the keys a phone has not, as buttons beside the picture.
+  // Saves is Ctrl+F5 (the saves menu), Pause F5, Skip Esc; Hint is Space,
+  // held while the button is.
+  const touchBar = document.getElementById('touch-bar');
+  touchBar.addEventListener('pointerdown', (event) => event.preventDefault());  // the keyboard stays the game's
+  const press = {
+    saves: () => pushPort(portKind.key, ctrlKeys.F5),
+    pause: () => { if (!portCaptured) keys.push(63 << 8); },
+    skip: () => (portCaptured ? pushPort(portKind.key, portKeys.Escape) : keys.push(27)),
+    fullscreen: () => document.getElementById('fullscreen').click(),
+  };
+  for (const [name, action] of Object.entries(press)) {
+    touchBar.querySelector(`[data-press="${name}"]`).addEventListener('click', action);
+  }
+  const hint = touchBar.querySelector('[data-press="hint"]');
+  hint.addEventListener('pointerdown', () => { if (!portCaptured) keys.push(32); });
+  for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+    hint.addEventListener(end, () => keys.push(kHintKeyReleased));
+  }
   addEventListener('keydown', (event) => {
-    // Keys aimed at the page's controls are theirs, not the game's.
-    const target = event.target;
-    if ([HTMLInputElement, HTMLButtonElement, HTMLSelectElement].some((control) => target instanceof control)) return;
+    // Keys aimed at the saves panel's controls, or at a message's Retry, are
+    // theirs; every other key is the game's, Tab and Space included, and the
+    // focus goes back to the picture.
+    if (event.target instanceof Element && event.target.closest('#saves, #message')) return;
+    if (document.activeElement !== canvas) canvas.focus();
+    if (event.key === 'Tab') event.preventDefault();
     if (event.ctrlKey && !event.altKey && !event.metaKey && event.key in ctrlKeys) {
       event.preventDefault();
       if (!event.repeat) pushPort(portKind.key, ctrlKeys[event.key]);
@@ -471,7 +624,7 @@
     nextAnimationFrame: () => new Promise((resolve) => requestAnimationFrame(resolve)),
     putImage(pointer) {
       image.data.set(Module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
-      context.putImageData(image, 0, 0);
+      showFrame();
     },
     readKey: () => (keys.length ? keys.shift() : -1),
     readPortEvent(index) {
@@ -529,9 +682,11 @@
       window.pointclickStatus = status;
       if (status !== 0) {
         showMessage(errors.length ? errors.join('\n') : `The engine stopped with status ${status}.`);
-      } else {
+      } else if (script) {
         document.documentElement.dataset.pointclick = 'ended';
-        if (!script) showMessage('The game has ended. Reload the page to play again.');
+      } else {
+        // The game's end, or a Quit: the page offers to start it again.
+        showMessage('The game has ended.', playAgain, { label: 'Play again', state: 'ended' });
       }
     },
   };
@@ -621,11 +776,15 @@
   function fetchAll(urls) {
     const files = urls.map((url) => (
       { url, received: 0, size: 0, answered: false, bytes: null, failure: '', abort: () => {} }));
-    // The bar moves once every file has answered, and so told its size if it tells one.
+    // The bar moves once every file has answered, and so told its size if it
+    // tells one; beside it, the bytes come so far of the files' sizes on the
+    // wire (game.pack holds its files deflated: what comes is what counts).
     const moved = () => {
       const total = files.reduce((n, f) => n + f.size, 0);
       if (!total || !files.every((f) => f.answered)) return;
-      progress.value = files.reduce((n, f) => n + f.received, 0) / total;
+      const received = files.reduce((n, f) => n + f.received, 0);
+      progress.value = received / total;
+      loaded.textContent = amount(received, total);
     };
     return new Promise((resolve, reject) => {
       let over = false;
