@@ -1,5 +1,5 @@
 // `pointclick build`: turns a game source (TOML manifests, indexed PNGs and
-// script text, described in authoring/README.md) into a game directory.
+// script text, described in docs/authoring/sources.md) into a game directory.
 #pragma once
 
 #include <filesystem>

@@ -61,7 +61,7 @@ TEST(OptionsFileTest, AFlagBeatsTheGamesSectionWhichBeatsTheGlobalPart) {
   EXPECT_TRUE(OptionsForGame({}, "demo", {}) == PlayerOptions{}) << "no file: every option as it starts";
 }
 
-// Every option starts as the README's table says (all off but confirm-quit,
+// Every option starts as docs/playing.md's table says (all off but confirm-quit,
 // on in the window; the text at its own speed; the largest scale that fits;
 // whole-number scaling), and each key of the config file sets its own option
 // and no other.
