@@ -62,7 +62,8 @@ TEST(OptionsFileTest, AFlagBeatsTheGamesSectionWhichBeatsTheGlobalPart) {
 }
 
 // Every option starts as docs/playing.md's table says (all off but confirm-quit,
-// on in the window; the text at its own speed; the largest scale that fits;
+// on in the window, which with the page puts the intro skip on over these
+// defaults; the text at its own speed; the largest scale that fits;
 // whole-number scaling), and each key of the config file sets its own option
 // and no other.
 TEST(OptionsFileTest, EachOptionStartsAtItsDefaultAndEachKeySetsItsOwn) {
