@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "authoring/shared/findings.h"
+#include "authoring/shared/json_limits.h"
 #include "authoring/shared/toml_limits.h"
 
 namespace pointclick::authoring {
@@ -18,28 +19,6 @@ namespace {
 // deeper is damaged, and refusing it before the parser keeps a file of
 // brackets from costing a deep tree.
 constexpr int kMaxTableNesting = 3;
-
-bool NestedTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > kMaxTableNesting) return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 constexpr std::string_view CueName(EffectCue cue) {
   switch (cue) {
@@ -180,7 +159,7 @@ std::string WriteAudioTable(const AudioTable& table) {
 }
 
 std::optional<AudioTable> ParseAudioTable(std::string_view text, std::string& error) {
-  if (NestedTooDeep(text)) {
+  if (JsonNestedDeeperThan(text, kMaxTableNesting)) {
     error = "nested deeper than a table of music and sounds";
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "authoring/shared/json_limits.h"
 #include "authoring/shared/toml_limits.h"
 #include "core/errors.h"
 
@@ -18,28 +19,6 @@ namespace {
 // deeper is damaged, and refusing it before the parser keeps a file of
 // brackets from costing a deep tree.
 constexpr int kMaxInfoNesting = 2;
-
-bool NestedTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > kMaxInfoNesting) return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 // A text of the file, or the reason it is refused.
 std::optional<std::string> TextOf(const json& object, const char* key, std::string& error) {
@@ -91,7 +70,7 @@ std::optional<GameInfo> ParseGameInfo(std::string_view text, std::string& error)
     error = "larger than " + std::to_string(kMaxGameInfoBytes / 1024) + " KB";
     return std::nullopt;
   }
-  if (NestedTooDeep(text)) {
+  if (JsonNestedDeeperThan(text, kMaxInfoNesting)) {
     error = "nested deeper than a game.info is";
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "authoring/shared/json_limits.h"
 #include "authoring/shared/toml_limits.h"
 
 namespace pointclick::authoring {
@@ -133,28 +134,10 @@ std::optional<GameNames> ParseGameNames(std::string_view text, std::string& erro
     error = "larger than " + std::to_string(kMaxGameNamesBytes / 1024) + " KB";
     return std::nullopt;
   }
-  // The parser's own depth limit would let a file of brackets cost a deep
-  // tree; the file nests four deep at most (the starts' BinVars and items).
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > 4) {
-        error = "nested deeper than a names.info is";
-        return std::nullopt;
-      }
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
+  // The file nests four deep at most (the starts' BinVars and items).
+  if (JsonNestedDeeperThan(text, 4)) {
+    error = "nested deeper than a names.info is";
+    return std::nullopt;
   }
   const json parsed = json::parse(text.begin(), text.end(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {

@@ -9,27 +9,26 @@
 
 namespace pointclick {
 
-std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::vector<std::uint8_t> DeflateAt(std::span<const std::uint8_t> bytes, int level) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::vector<std::uint8_t> out(size);
-  // The fastest level: a save is taken while the game waits, and most of
-  // the store is empty or flat picture that every level packs alike.
-  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK) {
-    return {};
-  }
+  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), level) != Z_OK) return {};
   out.resize(size);
   return out;
 }
 
+}  // namespace
+
+// The fastest level: a save is taken while the game waits, and most of the
+// store is empty or flat picture that every level packs alike.
+std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
+  return DeflateAt(bytes, Z_BEST_SPEED);
+}
+
 std::vector<std::uint8_t> DeflateSmallest(std::span<const std::uint8_t> bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::vector<std::uint8_t> out(size);
-  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) !=
-      Z_OK) {
-    return {};
-  }
-  out.resize(size);
-  return out;
+  return DeflateAt(bytes, Z_BEST_COMPRESSION);
 }
 
 std::vector<std::vector<std::uint8_t>> DeflatePieces(std::span<const std::uint8_t> bytes,

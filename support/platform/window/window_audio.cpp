@@ -14,13 +14,13 @@ constexpr int kChannels = 2;
 
 // The samples of a WAV file, converted by SDL to floats in stereo at the rate.
 std::vector<float> DecodeWav(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) return {};
+  if (SDL_LoadWAV(path.c_str(), &wav, &buffer, &length) == nullptr) return {};
   SDL_AudioCVT cvt;
   std::vector<float> out;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels,
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels,
                         WindowAudio::kRate) >= 0) {
     std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
     std::memcpy(work.data(), buffer, length);
